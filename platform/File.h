@@ -42,11 +42,12 @@ public:
     bool Open(std::string_view systemPath); // false when the temporary file cannot be made
     bool IsOpen() const { return fd_ >= 0; }
     bool Write(const void* bytes, size_t count); // false when fewer bytes were written
-    bool Commit();                               // flush and rename over the target
-    void Abandon();                              // drop the temporary file
+    bool Commit();  // flush and rename over the target; false (old file kept) after a failed Write
+    void Abandon(); // drop the temporary file
 
 private:
     int fd_ = -1;
+    bool writeFailed_ = false;
     std::string tempPath_; // Linux paths
     std::string targetPath_;
 };

@@ -1,0 +1,38 @@
+// Test helper: one of the built shared libraries, loaded from $ORBISK_BIN_DIR.
+#pragma once
+
+#include "platform/FilePath.h"
+#include "platform/Module.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+class CLoadedModule {
+  public:
+    explicit CLoadedModule(const char* fileName) {
+        const char* binFolder = std::getenv("ORBISK_BIN_DIR");
+        if (!binFolder) {
+            ADD_FAILURE() << "ORBISK_BIN_DIR is not set";
+            return;
+        }
+        handle_ = platform::LoadModule(platform::ToSystemPath(std::string(binFolder) + "/" + fileName));
+        if (!handle_) ADD_FAILURE() << fileName << ": " << platform::LastModuleError();
+    }
+    CLoadedModule(const CLoadedModule&) = delete;
+    CLoadedModule& operator=(const CLoadedModule&) = delete;
+    ~CLoadedModule() {
+        if (handle_) platform::FreeModule(handle_);
+    }
+
+    // The export cast to its function type; null (and a test failure) when missing.
+    template <class Function> Function Export(const char* name) const {
+        void* address = handle_ ? platform::FindExport(handle_, name) : nullptr;
+        if (!address) ADD_FAILURE() << "export " << name << " missing";
+        return reinterpret_cast<Function>(address);
+    }
+
+  private:
+    platform::ModuleHandle handle_ = nullptr;
+};

@@ -24,7 +24,3 @@ public:
     // A new buffer holding the compressed bytes (one reference for the caller), or null.
     virtual IMemory* Compress(const void* source, uint32_t size) = 0;
 };
-
-// Signature of every outside library's "CreateInterface" export: the object for the
-// identifier with one reference for the caller, or null.
-using CreateInterfaceFunction = IInterface* (*)(const GUID* iid);

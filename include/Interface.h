@@ -26,5 +26,9 @@ public:
     virtual int32_t Release() = 0; // the remaining count
 };
 
+// Signature of every outside library's "CreateInterface" export: the object for the
+// identifier with one reference for the caller, or null.
+using CreateInterfaceFunction = IInterface* (*)(const GUID* iid);
+
 // Marks a function exported from a deliverable's shared library.
 #define ORBISK_EXPORT extern "C" __attribute__((visibility("default")))

@@ -1,0 +1,37 @@
+// The user-folder rule shared by the host and the save-folder opener.
+#include "UserFolderRule.h"
+
+#include "FileHandle.h"
+#include "Folders.h"
+#include "PathText.h"
+
+bool ReadSaveFolderSetting(std::string_view path, uint32_t& mode) {
+    if (!IsFile(path)) {
+        mode = kSaveFolderDocuments;
+        return true;
+    }
+    CFileHandle file;
+    if (!file.OpenRead(path)) return false;
+    std::string tag;
+    int32_t version;
+    int32_t storedMode;
+    if (!file.ReadTag(tag) || tag != "SFSF" || !file.ReadInt32(version) || version != 0 ||
+        !file.ReadInt32(storedMode) || static_cast<uint32_t>(storedMode) > kSaveFolderGameFolder)
+        return false;
+    mode = static_cast<uint32_t>(storedMode);
+    return true;
+}
+
+std::string ResolveUserFolder(std::string_view gameFolder, std::string_view gameName) {
+    std::string settingPath(gameFolder);
+    AppendPath(settingPath, kSaveFolderSettingPath);
+    uint32_t mode = kSaveFolderDocuments;
+    ReadSaveFolderSetting(settingPath, mode);
+    if (mode == kSaveFolderGameFolder) return WithTrailingBackslash(gameFolder);
+
+    std::string folder = mode == kSaveFolderAppData ? GetAppDataFolder() : GetMyDocumentsFolder();
+    AppendPath(folder, kMakerFolderName);
+    AppendPath(folder, gameName);
+    CreateDirectoryRecursive(folder);
+    return WithTrailingBackslash(folder);
+}

@@ -1,0 +1,117 @@
+// The host's start-up sequence, run cycle and shutdown.
+#include "CMainSystem.h"
+
+#include "CommandLine.h"
+#include "HostcoreRegistration.h"
+#include "TempDiskSpace.h"
+
+#include "ErrorBox.h"
+#include "Folders.h"
+#include "PathText.h"
+
+#include "Encoding.h"
+#include "MessageBox.h"
+
+#include <vector>
+
+CMainSystem::CMainSystem() : mainWindow_(*this), debugMode_(vmLibrary_) {}
+
+// What the members do not free themselves, in the order the end of the process needs:
+// the VM library, the LoadDLL list (empty after a normal shutdown), then the broker.
+CMainSystem::~CMainSystem() {
+    vmLibrary_.Unload();
+    FreeDLLList(dllList_);
+    platform::FreeModule(hostcoreModule_);
+}
+
+bool CMainSystem::LoadIni() {
+    std::string path = GetCurrentFolder();
+    AddTrailingBackslash(path);
+    return ini_.Load(path + "Orbisk.ini");
+}
+
+bool CMainSystem::Init(std::string_view commandLine) {
+    ParseCommandLine(commandLine, commandLineLibraryFolder_, ideWnd_);
+    if (!LoadIni()) return false;
+    paths_.Init(ini_.GetGameName());
+    libraryFolder_ = std::string(paths_.GetGameFolder()) + ini_.GetDLLFolder();
+
+    gameName_ = ini_.GetGameName();
+    SetErrorBoxCaption(gameName_.c_str());
+    msgBox_.SetCaption(gameName_);
+
+    if (!instanceGuard_.Acquire(ini_.GetBootName()))
+        return ErrorBox(platform::SystemText("『%s』は、\n既に起動しています"), gameName_.c_str());
+
+    if (!mainWindow_.Create(gameName_, ini_.GetViewWidth(), ini_.GetViewHeight())) return false;
+    SetErrorBoxOwner(mainWindow_.GetHandle());
+    msgBox_.SetOwner(mainWindow_.GetHandle());
+
+    // A missing broker is no error: start-up goes on without it.
+    RegisterHostcore(commandLineLibraryFolder_, hostcoreModule_, libraryFolder_, this);
+
+    if (!LoadConfiguredDLLs()) return false;
+
+    WarnLowTempDiskSpace();
+    timer_.SetBase();
+
+    if (!LoadVMLibrary()) return false;
+
+    pomelDebug_.Set(mainWindow_.GetHandle(), this);
+    return true;
+}
+
+bool CMainSystem::LoadConfiguredDLLs() {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < ini_.GetLoadDLLCount(); ++i)
+        names.push_back(ini_.GetLoadDLL(i));
+    return LoadDLLList(commandLineLibraryFolder_, libraryFolder_, names, dllList_);
+}
+
+bool CMainSystem::LoadVMLibrary() {
+    return vmLibrary_.Load(commandLineLibraryFolder_, ini_.GetMainVM(), libraryFolder_);
+}
+
+bool CMainSystem::Reload() {
+    resetRequested_ = false;
+    FreeDLLList(dllList_);
+    vmLibrary_.Unload();
+    return LoadConfiguredDLLs() && LoadVMLibrary();
+}
+
+int32_t CMainSystem::Run() {
+    while (IVM* vm = vmLibrary_.GetVM()) {
+        if (!vm->Init(this)) {
+            vm->Release();
+            break;
+        }
+        mainWindow_.ClearMainSurface();
+        vm->Run();
+        callbacks_.ReleaseCallbacks();
+        vm->Release();
+        if (!resetRequested_) {
+            Shutdown();
+            return 0;
+        }
+        // A library that does not load again ends the program through the same orderly
+        // shutdown as any failed start.
+        if (!Reload()) break;
+    }
+    Shutdown();
+    return -1;
+}
+
+void CMainSystem::Shutdown() {
+    mainWindow_.ReleaseDisplay();
+    while (mainWindow_.PumpMessages()) {
+        if (platform::IsHeadless())
+            mainWindow_.PostCloseRequest();
+        else
+            mainWindow_.WaitForMessage();
+    }
+    FreeDLLList(dllList_);
+}
+
+void CMainSystem::OnMainWindowClosing() {
+    callbacks_.ReleaseCallbacks();
+}

@@ -1,0 +1,80 @@
+// CMainSystem: the host's one system object, its start-up, run cycle and shutdown.
+#pragma once
+
+#include "CDebugMode.h"
+#include "CGameVersion.h"
+#include "CIDEWnd.h"
+#include "CMainWindow.h"
+#include "CMsgBox.h"
+#include "CPomelDebug.h"
+#include "CSetCallback.h"
+#include "CSleep.h"
+#include "DLLList.h"
+#include "LTimer.h"
+#include "SingleInstanceGuard.h"
+#include "VMLibrary.h"
+
+#include "IMainSystem.h"
+#include "IniFile.h"
+#include "PentarPath.h"
+
+#include <string>
+#include <string_view>
+
+// Owns every host service as a member and hands them out through IMainSystem. Members
+// are built in declaration order and destroyed in reverse; the order matters (the lock is
+// released last, the libraries are freed before the window goes).
+class CMainSystem : public IMainSystem {
+  public:
+    CMainSystem();
+    CMainSystem(const CMainSystem&) = delete;
+    CMainSystem& operator=(const CMainSystem&) = delete;
+    ~CMainSystem();
+
+    // The table of host objects by identifier; null for any identifier not in it.
+    void* GetInterface(const GUID* iid) override;
+
+    // The start-up sequence; false when the program must not run (the failing step has
+    // shown its message). Shutdown still has to run after a false.
+    bool Init(std::string_view commandLine);
+    // Runs the VM, restarting it on request, and ends with Shutdown: the exit code,
+    // 0 after a normal end, -1 when a run cannot be started or a restart cannot reload.
+    int32_t Run();
+    // Releases the display and the LoadDLL libraries, waiting first for the main window
+    // to close (at once while headless, where nobody can close it).
+    void Shutdown();
+    // The main window's close: releases what the run registered.
+    void OnMainWindowClosing();
+
+    bool IsResetRequested() const { return resetRequested_; }
+    void RequestReset() { resetRequested_ = true; }
+    IVM* GetLoadedVM() const { return vmLibrary_.GetVM(); }
+    const std::string& GetGameName() const { return gameName_; }
+
+  private:
+    bool LoadIni();
+    bool LoadConfiguredDLLs();
+    bool LoadVMLibrary();
+    // Frees the LoadDLL libraries and the VM library and loads them again.
+    bool Reload();
+
+    SingleInstanceGuard instanceGuard_;
+    CIniFile ini_;
+    CMainWindow mainWindow_;
+    LTimer timer_;
+    CMsgBox msgBox_;
+    CPentarPath paths_;
+    CIDEWnd ideWnd_;
+    CSleep sleep_;
+    platform::ModuleHandle hostcoreModule_ = nullptr;
+    DLLList dllList_;
+    std::string commandLineLibraryFolder_; // the switch D
+    std::string libraryFolder_;            // the game folder + the DLL key
+    VMLibrary vmLibrary_;
+    CSetCallback callbacks_;
+    CGameVersion gameVersion_;
+    std::string gameName_;
+    CPomelDebug pomelDebug_;
+    CDebugMode debugMode_;
+    bool resetRequested_ = false;
+};

@@ -1,0 +1,224 @@
+// The SDL window backend: a real window, its events, and presentation through a
+// streaming texture drawn 1:1 on a black client area.
+#include "WindowBackends.h"
+
+#include "SdlEvents.h"
+
+#include "DebugOutput.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+void ReportSdlError(const char* what) { DebugOutput((std::string(what) + ": " + SDL_GetError()).c_str()); }
+
+class SdlWindowBackend : public WindowBackend {
+public:
+    ~SdlWindowBackend() override {
+        Destroy();
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Create(std::string_view utf8Title, int32_t clientWidth, int32_t clientHeight) override {
+        Destroy();
+        if (!videoStarted_) {
+            // The window's close box asks the game first; it must not end SDL's loop itself.
+            SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                ReportSdlError("SDL video");
+                return false;
+            }
+            videoStarted_ = true;
+        }
+        std::string title(utf8Title);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight,
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        if (!window_) {
+            ReportSdlError("SDL window");
+            return false;
+        }
+        // The frame cycle paces itself: no wait for the vertical blank here.
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            ReportSdlError("SDL renderer");
+            Destroy();
+            return false;
+        }
+        events_.SetWindowId(SDL_GetWindowID(window_));
+        return true;
+    }
+
+    void Destroy() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        textureWidth_ = textureHeight_ = 0;
+    }
+
+    void* GetHandle() override { return window_; }
+
+    bool PollEvent(WindowEvent& event) override {
+        SDL_Event sdlEvent;
+        while (SDL_PollEvent(&sdlEvent))
+            if (events_.Translate(sdlEvent, event)) return true;
+        return false;
+    }
+
+    void WaitEvent(int32_t timeoutMilliseconds) override { SDL_WaitEventTimeout(nullptr, timeoutMilliseconds); }
+
+    void Show(bool shown) override {
+        if (!window_) return;
+        if (shown) SDL_ShowWindow(window_);
+        else SDL_HideWindow(window_);
+    }
+
+    WindowRect GetPlacement() override {
+        WindowRect placement;
+        if (!window_) return placement;
+        SDL_GetWindowPosition(window_, &placement.x, &placement.y);
+        SDL_GetWindowSize(window_, &placement.width, &placement.height);
+        return placement;
+    }
+
+    void SetPlacement(const WindowRect& placement) override {
+        if (!window_) return;
+        SDL_SetWindowSize(window_, placement.width, placement.height);
+        SDL_SetWindowPosition(window_, placement.x, placement.y);
+    }
+
+    void GetDecorationSize(int32_t& width, int32_t& height) override {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        width = height = 0;
+        if (!window_ || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+        width = left + right;
+        height = top + bottom;
+    }
+
+    void SetMinimumClientSize(int32_t width, int32_t height) override {
+        if (window_) SDL_SetWindowMinimumSize(window_, width, height);
+    }
+
+    WindowRect GetScreen() override {
+        SDL_Rect bounds{0, 0, 0, 0};
+        int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return WindowRect{};
+        return WindowRect{bounds.x, bounds.y, bounds.w, bounds.h};
+    }
+
+    bool IsMinimized() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+
+    bool Restore() override {
+        if (!window_) return false;
+        SDL_RestoreWindow(window_);
+        return true;
+    }
+
+    void Activate() override {
+        if (!window_) return;
+        SDL_RaiseWindow(window_);
+        // Without a window manager nobody else hands out the focus.
+        SDL_SetWindowInputFocus(window_);
+    }
+
+    bool HasFocus() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+
+    bool GetCursor(int32_t& x, int32_t& y) override {
+        if (!window_) return false;
+        int screenX = 0, screenY = 0, windowX = 0, windowY = 0;
+        SDL_GetGlobalMouseState(&screenX, &screenY);
+        SDL_GetWindowPosition(window_, &windowX, &windowY);
+        x = screenX - windowX;
+        y = screenY - windowY;
+        return true;
+    }
+
+    bool WarpCursor(int32_t x, int32_t y) override {
+        if (!window_) return false;
+        SDL_WarpMouseInWindow(window_, x, y);
+        return true;
+    }
+
+    void ShowCursor(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+    bool IsKeyDown(int32_t virtualKey) override { return events_.IsKeyDown(virtualKey); }
+
+    bool Present(const FrameSource& picture, const WindowRect& dirty, int32_t originX, int32_t originY) override {
+        if (!renderer_ || !picture.pixels || picture.width <= 0 || picture.height <= 0) return false;
+        if (!EnsureTexture(picture.width, picture.height)) return false;
+        SDL_Rect area{std::max(dirty.x, 0), std::max(dirty.y, 0), 0, 0};
+        area.w = std::min(dirty.x + dirty.width, picture.width) - area.x;
+        area.h = std::min(dirty.y + dirty.height, picture.height) - area.y;
+        if (area.w > 0 && area.h > 0) {
+            const uint8_t* first = picture.pixels + static_cast<ptrdiff_t>(area.y) * picture.pitch + area.x * 4;
+            if (SDL_UpdateTexture(texture_, &area, first, picture.pitch) != 0) return false;
+        }
+        originX_ = originX;
+        originY_ = originY;
+        if (!Draw()) return false;
+        SDL_RenderPresent(renderer_);
+        return true;
+    }
+
+    bool ReadFrame(FrameImage& image) override {
+        if (!renderer_) return false;
+        int width = 0, height = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return false;
+        // The presented buffer may be gone after the swap: draw the last picture again.
+        if (!Draw()) return false;
+        image.width = width;
+        image.height = height;
+        image.pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+        return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, image.pixels.data(), width * 4) == 0;
+    }
+
+private:
+    bool EnsureTexture(int32_t width, int32_t height) {
+        if (texture_ && textureWidth_ == width && textureHeight_ == height) return true;
+        if (texture_) SDL_DestroyTexture(texture_);
+        // A little-endian ARGB word is B, G, R, A in memory, the surface's own layout.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!texture_) {
+            ReportSdlError("SDL texture");
+            textureWidth_ = textureHeight_ = 0;
+            return false;
+        }
+        // The surface's alpha bytes carry no meaning on the screen.
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        textureWidth_ = width;
+        textureHeight_ = height;
+        return true;
+    }
+
+    // Black client area with the picture at the origin.
+    bool Draw() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        if (SDL_RenderClear(renderer_) != 0) return false;
+        if (!texture_) return true;
+        SDL_Rect target{originX_, originY_, textureWidth_, textureHeight_};
+        return SDL_RenderCopy(renderer_, texture_, nullptr, &target) == 0;
+    }
+
+    bool videoStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int32_t textureWidth_ = 0;
+    int32_t textureHeight_ = 0;
+    int32_t originX_ = 0;
+    int32_t originY_ = 0;
+    SdlEventTranslator events_;
+};
+
+} // namespace
+
+std::unique_ptr<WindowBackend> CreateSdlWindowBackend() { return std::make_unique<SdlWindowBackend>(); }
+
+} // namespace platform

@@ -1,0 +1,147 @@
+// "GD" compressed save files and CSaveStore with its "<memory>" names.
+#include "CompressedFile.h"
+#include "SaveStore.h"
+#include "VmFileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+class VmFileSaves : public testing::Test {
+protected:
+    void SetUp() override {
+        LoadCompressionLibrary();
+        ASSERT_TRUE(GetDecompressInterface(compression_));
+        ASSERT_TRUE(GetCompressInterface(compression_));
+        for (int i = 0; i < 5000; ++i) data_.push_back(static_cast<uint8_t>(i * 7 % 13));
+        ASSERT_TRUE(writer_.AppendBytes(static_cast<int32_t>(data_.size()), data_.data()));
+    }
+    std::vector<uint8_t> Bytes(const CByteReader& reader) const {
+        return std::vector<uint8_t>(reader.Data(), reader.Data() + reader.Size());
+    }
+    std::vector<uint8_t> Bytes(const CByteBlock& block) const {
+        return std::vector<uint8_t>(block.Data(), block.Data() + block.Size());
+    }
+
+    TempFolder folder_;
+    SCompression compression_;
+    CSaveStore store_{compression_};
+    std::vector<uint8_t> data_;
+    CByteWriter writer_;
+};
+
+TEST_F(VmFileSaves, CompressedFileRoundTrip) {
+    const std::string path = folder_.File("save.dat");
+    ASSERT_TRUE(WriteCompressedFile(compression_, path.c_str(), data_.data(), static_cast<int32_t>(data_.size())));
+    const std::vector<uint8_t> file = ReadBytes(path);
+    ASSERT_GT(file.size(), 8u);
+    EXPECT_EQ(file[0], 'G');
+    EXPECT_EQ(file[1], 'D');
+    EXPECT_EQ(file[2], 1);
+    EXPECT_EQ(file[3], 1);
+    EXPECT_EQ(file[4] | file[5] << 8 | file[6] << 16 | file[7] << 24, 5000);
+    EXPECT_LT(file.size(), data_.size()); // really compressed
+
+    CByteBlock block;
+    ASSERT_TRUE(ReadCompressedFile(block, compression_, path.c_str()));
+    EXPECT_EQ(Bytes(block), data_);
+}
+
+TEST_F(VmFileSaves, DamagedCompressedFilesAreRefused) {
+    const std::string path = folder_.File("save.dat");
+    ASSERT_TRUE(WriteCompressedFile(compression_, path.c_str(), data_.data(), static_cast<int32_t>(data_.size())));
+    const std::vector<uint8_t> good = ReadBytes(path);
+    struct SDamage {
+        const char* what;
+        void (*apply)(std::vector<uint8_t>&);
+    };
+    const SDamage kDamages[] = {
+        {"third byte 2", [](std::vector<uint8_t>& f) { f[2] = 2; }},
+        {"fourth byte 0", [](std::vector<uint8_t>& f) { f[3] = 0; }},
+        {"other magic", [](std::vector<uint8_t>& f) { f[1] = 'X'; }},
+        {"shorter than the header", [](std::vector<uint8_t>& f) { f.resize(7); }},
+        {"cut data", [](std::vector<uint8_t>& f) { f.resize(f.size() / 2); }},
+        {"flipped data", [](std::vector<uint8_t>& f) { f[f.size() / 2] ^= 0x55; }},
+        {"raw size too small", [](std::vector<uint8_t>& f) { f[4] = 1, f[5] = 0; }},
+        {"huge raw size", [](std::vector<uint8_t>& f) { f[4] = f[5] = f[6] = 0xFF, f[7] = 0x7F; }},
+    };
+    for (const SDamage& damage : kDamages) {
+        std::vector<uint8_t> file = good;
+        damage.apply(file);
+        WriteBytes(path, file);
+        CByteBlock block;
+        EXPECT_FALSE(ReadCompressedFile(block, compression_, path.c_str())) << damage.what;
+    }
+    CByteBlock block;
+    EXPECT_FALSE(ReadCompressedFile(block, compression_, folder_.File("missing").c_str()));
+    SCompression none;
+    EXPECT_FALSE(WriteCompressedFile(none, path.c_str(), data_.data(), 1));
+}
+
+TEST_F(VmFileSaves, MemoryNames) {
+    const char* const kMemory[] = {"<memory>", "<memory>quick1"};
+    const char* const kFiles[] = {"<MEMORY>quick", "<memory", "save<memory>", ""};
+    for (const char* name : kMemory) EXPECT_TRUE(CSaveStore::IsMemoryName(name)) << name;
+    for (const char* name : kFiles) EXPECT_FALSE(CSaveStore::IsMemoryName(name)) << name;
+}
+
+TEST_F(VmFileSaves, MemorySaveRoundTripAndDelete) {
+    ASSERT_TRUE(store_.Write("<memory>a", folder_.Path(), writer_, true));
+    EXPECT_TRUE(store_.Exists("<memory>a", folder_.Path()));
+    EXPECT_FALSE(store_.Exists("<memory>b", folder_.Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path())); // nothing touched the disk
+    CByteReader reader;
+    ASSERT_TRUE(store_.Read("<memory>a", folder_.Path(), reader, true));
+    EXPECT_EQ(Bytes(reader), data_);
+    EXPECT_FALSE(store_.Read("<memory>b", folder_.Path(), reader, true));
+    EXPECT_TRUE(store_.Delete("<memory>a", folder_.Path()));
+    EXPECT_FALSE(store_.Exists("<memory>a", folder_.Path()));
+    EXPECT_TRUE(store_.Delete("<memory>a", folder_.Path()));
+}
+
+TEST_F(VmFileSaves, FileSavesWithAndWithoutCompression) {
+    ASSERT_TRUE(store_.Write("plain.sav", folder_.Path(), writer_, false));
+    EXPECT_EQ(ReadBytes(folder_.File("plain.sav")), data_);
+    ASSERT_TRUE(store_.Write("packed.sav", folder_.Path(), writer_, true));
+    EXPECT_EQ(ReadBytes(folder_.File("packed.sav"))[0], 'G');
+    CByteReader reader;
+    ASSERT_TRUE(store_.Read("packed.sav", folder_.Path(), reader, true));
+    EXPECT_EQ(Bytes(reader), data_);
+    ASSERT_TRUE(store_.Read("plain.sav", folder_.Path(), reader, false));
+    EXPECT_EQ(Bytes(reader), data_);
+    EXPECT_FALSE(store_.Read("plain.sav", folder_.Path(), reader, true)); // no "GD" header
+    EXPECT_TRUE(store_.Exists("plain.sav", folder_.Path()));
+
+    EXPECT_TRUE(store_.Delete("plain.sav", folder_.Path()));
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("plain.sav")));
+    EXPECT_TRUE(store_.Delete("never.sav", folder_.Path()));
+    std::filesystem::create_directory(folder_.File("folder.sav"));
+    EXPECT_FALSE(store_.Exists("folder.sav", folder_.Path()));
+    EXPECT_TRUE(store_.Delete("folder.sav", folder_.Path()));
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.File("folder.sav")));
+}
+
+TEST_F(VmFileSaves, CopyConvertsBetweenMemoryAndFileForms) {
+    ASSERT_TRUE(store_.Write("<memory>first", folder_.Path(), writer_, true));
+    ASSERT_TRUE(store_.Copy(folder_.Path(), "copy.sav", "<memory>first"));
+    EXPECT_EQ(ReadBytes(folder_.File("copy.sav"))[0], 'G'); // memory to file compresses
+    ASSERT_TRUE(store_.Copy(folder_.Path(), "<memory>second", "copy.sav"));
+    CByteReader reader;
+    ASSERT_TRUE(store_.Read("<memory>second", folder_.Path(), reader, true));
+    EXPECT_EQ(Bytes(reader), data_);
+
+    ASSERT_TRUE(store_.Copy(folder_.Path(), "again.sav", "copy.sav")); // file to file: unchanged bytes
+    EXPECT_EQ(ReadBytes(folder_.File("again.sav")), ReadBytes(folder_.File("copy.sav")));
+    ASSERT_TRUE(store_.Copy(folder_.Path(), "<memory>third", "<memory>second"));
+    ASSERT_TRUE(store_.Read("<memory>third", folder_.Path(), reader, true));
+    EXPECT_EQ(Bytes(reader), data_);
+
+    EXPECT_FALSE(store_.Copy(folder_.Path(), "<memory>x", "missing.sav"));
+    EXPECT_FALSE(store_.Copy(folder_.Path(), "x.sav", "<memory>missing"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("x.sav")));
+}
+
+} // namespace

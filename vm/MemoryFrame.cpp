@@ -1,0 +1,48 @@
+// The page object: buffer growth, reuse from the spare pool, swaps and array shape queries.
+#include "MemoryFrame.h"
+
+#include "TypeCodes.h"
+
+#include <utility>
+
+CMemoryFrame::CMemoryFrame(uint32_t kind) {
+    Reset(kind);
+}
+
+void CMemoryFrame::Reset(uint32_t newKind) {
+    kind = newKind;
+    refCount = 1;
+    owner = -1;
+    types.clear();
+    constructor = -1;
+    destructor = -1;
+    destructorRun = false;
+    temporary = false;
+    dimensionLevel = -1;
+    arrayCode = -1;
+    elementStruct = -1;
+    rank = -1;
+    allocated = false;
+    size_ = 0;
+    if (kind == PAGE_KIND_STRING) {
+        Resize(1);
+        Bytes()[0] = 0;
+    }
+}
+
+void CMemoryFrame::Resize(uint32_t bytes) {
+    if (bytes >= Capacity()) {
+        size_t capacity = size_t{Capacity()} + bytes;
+        buffer_.resize((capacity + 3) / 4);
+    }
+    size_ = bytes;
+}
+
+void CMemoryFrame::SwapValues(CMemoryFrame& other) {
+    std::swap(buffer_, other.buffer_);
+    std::swap(size_, other.size_);
+}
+
+int32_t CMemoryFrame::GetElementType() const {
+    return dimensionLevel == 0 ? vmtype::ElementOf(arrayCode) : arrayCode;
+}

@@ -1,0 +1,260 @@
+// The page table: numbers, spare page objects, reference counts, release and teardown.
+#include "MemoryFrameManager.h"
+
+#include "Encoding.h"
+#include "LibraryErrorBox.h"
+#include "ProgramImage.h"
+#include "TypeCodes.h"
+
+#include <algorithm>
+
+namespace {
+
+// The page table's messages, shown in the library error box.
+bool NullCheckError() {
+    return LibraryErrorBox("%s", platform::SystemText("ページNULLチェックエラー"));
+}
+
+bool CountError(int32_t page, int32_t count) {
+    return LibraryErrorBox(platform::SystemText("ReleasePage(%d)で参照カウンタが【 %d 】です"), page, count);
+}
+
+bool DestructorTwiceError() {
+    return LibraryErrorBox(
+        "%s", platform::SystemText("デストラクタが２回以上呼び出されました。\n"
+                                   "デストラクタ内から解放されるページの参照カウンタが変動しました"));
+}
+
+} // namespace
+
+CMemoryFrameManager::CMemoryFrameManager(const CProgramImage& image, INestedCaller& nestedCaller)
+    : image_(image), nestedCaller_(nestedCaller) {}
+
+int32_t CMemoryFrameManager::NewPageNumber() {
+    if (freeNumbers_.empty()) {
+        pages_.emplace_back();
+        return static_cast<int32_t>(pages_.size() - 1);
+    }
+    int32_t number = freeNumbers_.back();
+    freeNumbers_.pop_back();
+    if (number < 0 || number >= TableSize() || pages_[number]) {
+        NullCheckError();
+        return -1;
+    }
+    return number;
+}
+
+int32_t CMemoryFrameManager::AddPage(uint32_t kind) {
+    int32_t number = NewPageNumber();
+    if (number < 0) return -1;
+    if (spares_.empty()) {
+        pages_[number] = std::make_unique<CMemoryFrame>(kind);
+    } else {
+        pages_[number] = std::move(spares_.back());
+        spares_.pop_back();
+        pages_[number]->Reset(kind);
+    }
+    return number;
+}
+
+void CMemoryFrameManager::FreePage(int32_t number) {
+    if (spares_.size() < kSparePageLimit) spares_.push_back(std::move(pages_[number]));
+    pages_[number].reset();
+    freeNumbers_.push_back(number);
+}
+
+CMemoryFrame* CMemoryFrameManager::GetPage(int32_t number) {
+    return number >= 0 && number < TableSize() ? pages_[number].get() : nullptr;
+}
+
+const CMemoryFrame* CMemoryFrameManager::GetPage(int32_t number) const {
+    return number >= 0 && number < TableSize() ? pages_[number].get() : nullptr;
+}
+
+int32_t CMemoryFrameManager::CountPages() const {
+    return static_cast<int32_t>(
+        std::count_if(pages_.begin(), pages_.end(), [](auto& page) { return page != nullptr; }));
+}
+
+void CMemoryFrameManager::RebuildFreeNumbers() {
+    freeNumbers_.clear();
+    for (int32_t number = 0; number < TableSize(); ++number)
+        if (!pages_[number]) freeNumbers_.push_back(number);
+}
+
+void CMemoryFrameManager::FreeAllPages() {
+    pages_.clear();
+    freeNumbers_.clear();
+    globalPage_ = -1;
+}
+
+int32_t CMemoryFrameManager::GetSlotCount(int32_t number) const {
+    const CMemoryFrame* page = GetPage(number);
+    return page ? page->SlotCount() : -1;
+}
+
+bool CMemoryFrameManager::IsArrayPage(int32_t number) const {
+    const CMemoryFrame* page = GetPage(number);
+    return page && page->kind == PAGE_KIND_ARRAY;
+}
+
+bool CMemoryFrameManager::GetSlot(int32_t number, int32_t index, int32_t& value) const {
+    const CMemoryFrame* page = GetPage(number);
+    if (!page || !page->HasSlot(index)) return false;
+    value = page->Slots()[index];
+    return true;
+}
+
+bool CMemoryFrameManager::SetSlot(int32_t number, int32_t index, int32_t value) {
+    CMemoryFrame* page = GetPage(number);
+    if (!page || !page->HasSlot(index)) return false;
+    page->Slots()[index] = value;
+    return true;
+}
+
+bool CMemoryFrameManager::SetSlotPair(int32_t number, int32_t index, int32_t first, int32_t second) {
+    return SetSlot(number, index, first) && SetSlot(number, index + 1, second);
+}
+
+bool CMemoryFrameManager::AddRefPage(int32_t number) {
+    CMemoryFrame* page = GetPage(number);
+    if (!page) return false;
+    ++page->refCount;
+    return true;
+}
+
+bool CMemoryFrameManager::DecRefPage(int32_t number) {
+    CMemoryFrame* page = GetPage(number);
+    if (!page) return false;
+    if (page->refCount == 1) return ReleasePage(number);
+    --page->refCount;
+    return true;
+}
+
+bool CMemoryFrameManager::ReleasePage(int32_t number) {
+    CMemoryFrame* page = GetPage(number);
+    if (!page) return false;
+    if (page->refCount <= 0) return CountError(number, page->refCount);
+    if (page->refCount > 1) {
+        --page->refCount;
+        return true;
+    }
+    if (!ReleaseContents(number)) return false;
+    // A destructor may have taken a count of its own page: then the page stays.
+    if (page->refCount-- == 1) FreePage(number);
+    return true;
+}
+
+bool CMemoryFrameManager::ReleaseContents(int32_t number) {
+    CMemoryFrame* page = GetPage(number);
+    switch (page->kind) {
+    case PAGE_KIND_GLOBAL:
+        if (!TeardownSlots(number)) return false;
+        if (globalPage_ == number) globalPage_ = -1;
+        return true;
+    case PAGE_KIND_LOCAL:
+        return ReleaseSlots(number);
+    case PAGE_KIND_STRING:
+        return true;
+    case PAGE_KIND_ARRAY:
+        FreeArrayPage(number);
+        return true;
+    case PAGE_KIND_STRUCT:
+        return RunDestructor(number) && ReleaseSlots(number);
+    }
+    return false;
+}
+
+// Walks the typed slots from the last to the first; `visit` gets each counted slot's
+// page number and says whether the walk goes on. The page is read afresh at every step:
+// destructors run in between and may swap its values.
+template <class Visit> static bool WalkCountedSlots(CMemoryFrame& page, Visit visit) {
+    for (int32_t index = static_cast<int32_t>(page.types.size()) - 1; index >= 0; --index) {
+        int32_t code = page.types[index];
+        if (vmtype::IsValueCode(code)) continue;
+        if (!vmtype::IsPageCode(code) || !page.HasSlot(index)) return false;
+        if (page.Slots()[index] != -1 && !visit(index)) return false;
+    }
+    return true;
+}
+
+bool CMemoryFrameManager::ReleaseSlots(int32_t number) {
+    CMemoryFrame* page = GetPage(number);
+    if (!page) return false;
+    return WalkCountedSlots(*page, [&](int32_t index) {
+        int32_t held = page->Slots()[index];
+        page->Slots()[index] = -1;
+        return ReleasePage(held);
+    });
+}
+
+bool CMemoryFrameManager::TeardownSlots(int32_t number) {
+    CMemoryFrame* page = GetPage(number);
+    if (!page) return false;
+    return WalkCountedSlots(*page, [&](int32_t index) { return TeardownPage(page->Slots()[index]); });
+}
+
+bool CMemoryFrameManager::TeardownPage(int32_t number) {
+    CMemoryFrame* page = GetPage(number);
+    if (!page) return false;
+    int32_t count = --page->refCount;
+    if (count < 0) return CountError(number, count);
+    if (count > 0) return true;
+    switch (page->kind) {
+    case PAGE_KIND_LOCAL:
+        return TeardownSlots(number);
+    case PAGE_KIND_STRING:
+        return true;
+    case PAGE_KIND_ARRAY:
+        return TeardownArray(number);
+    case PAGE_KIND_STRUCT:
+        return RunDestructor(number) && TeardownSlots(number);
+    }
+    return false;
+}
+
+bool CMemoryFrameManager::ReleaseGlobalPage() {
+    if (globalPage_ == -1) return true;
+    if (!TeardownSlots(globalPage_)) return false;
+    globalPage_ = -1;
+    return true;
+}
+
+bool CMemoryFrameManager::RunDestructor(int32_t number) {
+    CMemoryFrame* page = GetPage(number);
+    if (!page) return false;
+    if (page->destructorRun) return DestructorTwiceError();
+    page->destructorRun = true;
+    return page->destructor == -1 || nestedCaller_.CallNested(page->destructor, number);
+}
+
+// Sets every reference variable of the list to -1 on the page.
+template <class Variables> static bool ClearReferenceSlots(CMemoryFrame& page, const Variables& variables) {
+    for (size_t index = 0; index < variables.size(); ++index) {
+        if (!vmtype::IsRefCode(variables[index].type)) continue;
+        if (!page.HasSlot(static_cast<int32_t>(index))) return false;
+        page.Slots()[index] = -1;
+    }
+    return true;
+}
+
+bool CMemoryFrameManager::ResetReferences() {
+    for (auto& page : pages_) {
+        if (!page || (page->kind != PAGE_KIND_GLOBAL && page->kind != PAGE_KIND_LOCAL &&
+                      page->kind != PAGE_KIND_STRUCT))
+            continue;
+        const SOwner* owner = image_.GetOwner(page->owner);
+        if (!owner) return false;
+        bool cleared = false;
+        if (owner->kind == SOwner::Function && owner->function)
+            cleared = ClearReferenceSlots(*page, owner->function->variables);
+        else if (owner->kind == SOwner::Structure && owner->structure)
+            cleared = ClearReferenceSlots(*page, owner->structure->members);
+        else if (owner->kind == SOwner::Globals && owner->globals)
+            cleared = ClearReferenceSlots(*page, *owner->globals);
+        if (!cleared) return false;
+    }
+    for (auto& page : pages_)
+        if (page) page->refCount = 1;
+    return true;
+}

@@ -1,0 +1,155 @@
+// CMemoryFrameManager: the page table, page numbers, spare pages, counts and release.
+#pragma once
+
+#include "MemoryFrame.h"
+#include "NestedCaller.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+class CProgramImage;
+struct SFunction;
+struct SStructure;
+
+// Every page of a running program lives here, addressed by its number (-1: no page).
+// A page's last release frees its contents (a structure's destructor first) and its
+// number, which the next page takes (last freed, first reused).
+//
+// Operations that take page numbers refuse numbers that name no page (false, -1 or
+// null, nothing changed). Those that fail after a count or a text was already changed
+// leave what was done as it is. Messages go to the library error box; callers raise
+// their own fatal error on false.
+class CMemoryFrameManager {
+public:
+    static constexpr size_t kSparePageLimit = 32;
+    static constexpr int32_t kMaxArrayRank = 4;
+
+    // The image gives the variable lists that pages are made from; constructors and
+    // destructors run through `nestedCaller`. Both outlive the manager.
+    CMemoryFrameManager(const CProgramImage& image, INestedCaller& nestedCaller);
+    CMemoryFrameManager(const CMemoryFrameManager&) = delete;
+    CMemoryFrameManager& operator=(const CMemoryFrameManager&) = delete;
+
+    // --- the table ---
+    int32_t NewPageNumber(); // a free number (the last freed first), or -1
+    CMemoryFrame* GetPage(int32_t number);
+    const CMemoryFrame* GetPage(int32_t number) const;
+    int32_t CountPages() const;
+    int32_t TableSize() const { return static_cast<int32_t>(pages_.size()); }
+    size_t SparePageCount() const { return spares_.size(); }
+    int32_t GetGlobalPageNumber() const { return globalPage_; }
+    // Free numbers become every empty entry, the highest reused first (after a resume load).
+    void RebuildFreeNumbers();
+    // Destroys every page and empties the table and the free numbers.
+    void FreeAllPages();
+
+    // --- slots ---
+    int32_t GetSlotCount(int32_t page) const;
+    bool IsArrayPage(int32_t page) const;
+    bool GetSlot(int32_t page, int32_t index, int32_t& value) const;
+    bool SetSlot(int32_t page, int32_t index, int32_t value);
+    bool SetSlotPair(int32_t page, int32_t index, int32_t first, int32_t second);
+
+    // --- counts and release ---
+    bool AddRefPage(int32_t page);
+    // Drops a count; the last one releases the page as ReleasePage does.
+    bool DecRefPage(int32_t page);
+    // Drops a count; at the last one the contents are released by kind (a structure runs
+    // its destructor once, then its members go from the last to the first) and the page
+    // is freed, unless the release itself took a new count of the page.
+    bool ReleasePage(int32_t page);
+    // Releases every counted slot from the last to the first, setting each to -1.
+    bool ReleaseSlots(int32_t page);
+    // End-of-program walk: counts go down and destructors run, but nothing is freed.
+    bool TeardownSlots(int32_t page);
+    bool TeardownPage(int32_t page);
+    bool ReleaseGlobalPage();
+    // Before a global save or load: every reference variable of every frame becomes -1
+    // (nothing released) and every page is held by exactly one owner (count 1).
+    bool ResetReferences();
+
+    // --- frames and globals ---
+    bool CreateGlobalPage();
+    // The global page's slots from the image's global list, structures constructed.
+    bool InitGlobals(int32_t page);
+    bool ApplyGlobalInitialValues(int32_t page);
+    // A call's local page: strings and arrays made, structures and references -1.
+    CMemoryFrame* CreateLocalPage(const SFunction& function, int32_t& page);
+    // `cells` as popped from the operand stack, the top cell first; the deepest cell goes
+    // to slot 0. Strings, structures and arrays hand over their page; references add a count.
+    bool StoreArguments(std::span<const int32_t> cells, int32_t page);
+
+    // --- strings ---
+    // A new temporary string page holding a copy of `text`.
+    bool CreateStringPage(std::string_view text, int32_t& page);
+
+    // --- structures ---
+    // Members are made (and, with `runConstructors`, constructed) in member order before
+    // the structure's own constructor runs. `page` is set as soon as the page exists.
+    bool CreateStruct(int32_t structNumber, int32_t& page, bool runConstructors);
+    bool CloneStruct(int32_t structNumber, int32_t source, int32_t& page);
+    // The destination keeps its own member pages and receives copies into them; its
+    // references are dropped and the copied ones counted.
+    bool AssignStruct(int32_t destination, int32_t source);
+    bool CopyStructFrom(int32_t destination, int32_t source);
+    bool AddRefReferences(int32_t page);
+    bool ReleaseReferences(int32_t page);
+    // Runs the destructor at most once per page.
+    bool RunDestructor(int32_t page);
+    const SStructure* GetStructRecord(const CMemoryFrame& page) const;
+    bool SwapValues(int32_t a, int32_t b);
+    bool SwapStructs(int32_t a, int32_t b);
+    bool SwapArrays(int32_t a, int32_t b);
+
+    // --- arrays ---
+    // A new array page, not allocated, for an array variable of `arrayCode`.
+    bool CreateArrayPage(int32_t arrayCode, int32_t elementStruct, int32_t& page);
+    // `dims[0]` is the innermost count, the last entry the outermost; at most four.
+    bool AllocArray(int32_t page, std::span<const int32_t> dims, bool runConstructors);
+    bool AllocOne(int32_t page);
+    bool FreeArrayPage(int32_t page);
+    // Resizes an allocated one-dimensional array to `count` elements (at least 1).
+    bool ReallocArray(int32_t page, int32_t count);
+    // dims[level] := the count of each dimension, read along the first elements.
+    bool GetDims(int32_t page, int32_t (&dims)[kMaxArrayRank]) const;
+    // The count of dimension `dimension` (1 = outermost).
+    bool GetDimCount(int32_t page, int32_t dimension, int32_t& count) const;
+    bool CopyArrayFrom(int32_t destination, int32_t source);
+    // `page` is set to the new array even when a later step fails.
+    bool CloneArray(int32_t source, int32_t& page);
+    // Negative starts shorten the run, which is clipped to both arrays; `count` comes back
+    // as the number of elements copied. Overlapping runs in one array copy correctly.
+    bool CopyArrayRange(int32_t destination, int32_t destinationStart, int32_t source, int32_t sourceStart,
+                        int32_t& count);
+    bool FillArray(int32_t page, int32_t start, int32_t& count, int32_t value);
+    bool PushBackStruct(int32_t array, int32_t structPage);
+    bool PushBackString(int32_t array, int32_t stringPage);
+    // Releases element `index` of a string or structure array and sets it to -1.
+    bool ReleaseElement(int32_t array, int32_t index);
+    bool TeardownArray(int32_t page);
+
+private:
+    int32_t AddPage(uint32_t kind);
+    void FreePage(int32_t page);
+    bool ReleaseContents(int32_t page);
+    template <class Variables>
+    bool MakeSlotPages(int32_t page, const Variables& variables, bool localPage, bool runConstructors,
+                       int32_t depth);
+    bool CreateStructAt(int32_t structNumber, int32_t& page, bool runConstructors, int32_t depth);
+    bool MakeElement(int32_t array, int32_t index, bool runConstructors);
+    bool GrowElements(int32_t array, int32_t count, bool runConstructors);
+    bool ReleaseElements(int32_t array, int32_t first);
+    bool AppendElement(int32_t array);
+    bool AssignElement(int32_t array, int32_t index, int32_t value);
+    bool ReplicateArray(int32_t destination, int32_t source);
+
+    const CProgramImage& image_;
+    INestedCaller& nestedCaller_;
+    std::vector<std::unique_ptr<CMemoryFrame>> pages_; // null: a free number
+    int32_t globalPage_ = -1;
+    std::vector<std::unique_ptr<CMemoryFrame>> spares_;
+    std::vector<int32_t> freeNumbers_; // the last freed on top
+};

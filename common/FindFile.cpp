@@ -6,7 +6,7 @@ bool CFindFile::FindFirst(std::string_view pattern, std::string& name) {
 }
 
 bool CFindFile::FindNext(std::string& name) {
-    return search_.IsOpen() && search_.Next(name);
+    return search_.Next(name);
 }
 
 void CFindFile::Close() {

@@ -5,21 +5,19 @@
 
 namespace {
 
-size_t CharacterLength(std::string_view text, size_t offset) {
-    return platform::IsLeadByte(static_cast<unsigned char>(text[offset])) && offset + 1 < text.size() ? 2 : 1;
-}
+using platform::Cp932CharacterLength;
 
 // Offset of the last character equal to the single byte `wanted`, or npos.
 size_t FindLastCharacter(std::string_view text, char wanted) {
     size_t found = std::string_view::npos;
-    for (size_t i = 0; i < text.size(); i += CharacterLength(text, i))
+    for (size_t i = 0; i < text.size(); i += Cp932CharacterLength(text, i))
         if (text[i] == wanted) found = i;
     return found;
 }
 
 bool EndsWithBackslash(std::string_view text) {
     size_t last = std::string_view::npos;
-    for (size_t i = 0; i < text.size(); i += CharacterLength(text, i))
+    for (size_t i = 0; i < text.size(); i += Cp932CharacterLength(text, i))
         last = i;
     return last != std::string_view::npos && text[last] == '\\';
 }
@@ -82,7 +80,7 @@ std::string GetExtensionLower(std::string_view path) {
 
 std::string ToLowerAscii(std::string_view text) {
     std::string lowered(text);
-    for (size_t i = 0; i < lowered.size(); i += CharacterLength(lowered, i))
+    for (size_t i = 0; i < lowered.size(); i += Cp932CharacterLength(lowered, i))
         if (lowered[i] >= 'A' && lowered[i] <= 'Z') lowered[i] = static_cast<char>(lowered[i] - 'A' + 'a');
     return lowered;
 }

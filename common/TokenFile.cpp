@@ -30,8 +30,8 @@ bool CTokenFile::Open(std::string_view path) {
 
 // A lead byte and its trail byte are one character; a lead byte at the very end is one byte.
 size_t CTokenFile::NextCharacter(size_t offset) {
-    size_t end = static_cast<size_t>(GetSize());
-    return platform::IsLeadByte(GetBuffer()[offset]) && offset + 1 < end ? offset + 2 : offset + 1;
+    std::string_view text(reinterpret_cast<const char*>(GetBuffer()), static_cast<size_t>(GetSize()));
+    return offset + platform::Cp932CharacterLength(text, offset);
 }
 
 size_t CTokenFile::SkipLine(size_t offset) {

@@ -22,16 +22,24 @@ bool ReadSaveFolderSetting(std::string_view path, uint32_t& mode) {
     return true;
 }
 
-std::string ResolveUserFolder(std::string_view gameFolder, std::string_view gameName) {
+uint32_t ReadSaveFolderMode(std::string_view gameFolder) {
     std::string settingPath(gameFolder);
     AppendPath(settingPath, kSaveFolderSettingPath);
     uint32_t mode = kSaveFolderDocuments;
-    ReadSaveFolderSetting(settingPath, mode);
-    if (mode == kSaveFolderGameFolder) return WithTrailingBackslash(gameFolder);
+    ReadSaveFolderSetting(settingPath, mode); // a refused file leaves mode 0
+    return mode;
+}
 
+std::string CreateMakerUserFolder(uint32_t mode, std::string_view gameName) {
     std::string folder = mode == kSaveFolderAppData ? GetAppDataFolder() : GetMyDocumentsFolder();
     AppendPath(folder, kMakerFolderName);
     AppendPath(folder, gameName);
     CreateDirectoryRecursive(folder);
-    return WithTrailingBackslash(folder);
+    return folder;
+}
+
+std::string ResolveUserFolder(std::string_view gameFolder, std::string_view gameName) {
+    uint32_t mode = ReadSaveFolderMode(gameFolder);
+    if (mode == kSaveFolderGameFolder) return WithTrailingBackslash(gameFolder);
+    return WithTrailingBackslash(CreateMakerUserFolder(mode, gameName));
 }

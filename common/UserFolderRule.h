@@ -20,8 +20,14 @@ inline constexpr const char* kSaveFolderSettingPath = "InstallInfo\\SaveFolderSe
 // No file: mode := 0, true. Any other content or an unreadable file: false, mode unchanged.
 bool ReadSaveFolderSetting(std::string_view path, uint32_t& mode);
 
+// The mode of the game folder's setting file; 0 when there is none or it is refused.
+uint32_t ReadSaveFolderMode(std::string_view gameFolder);
+
+// <documents or application data>\Veldrane\<game name> (application data in mode 1,
+// documents in any other), created when missing; no backslash is added after the name.
+// A folder that cannot be made is still answered: writes below it fail and report later.
+std::string CreateMakerUserFolder(uint32_t mode, std::string_view gameName);
+
 // The user folder of a game, ending in a backslash: the game folder in mode 2, else
-// <documents or application data>\Veldrane\<game name>\, created when missing (a folder
-// that cannot be made is still answered; writes below it fail and report later). A
-// setting file that is refused counts as mode 0.
+// CreateMakerUserFolder's.
 std::string ResolveUserFolder(std::string_view gameFolder, std::string_view gameName);

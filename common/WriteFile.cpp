@@ -15,14 +15,14 @@ void CWriteFile::Clear() {
     position_ = 0;
 }
 
-bool CWriteFile::Grow(size_t growth) {
+bool CWriteFile::Grow(size_t growth, size_t count) {
     size_t grown = static_cast<size_t>(GetSize()) + growth;
     if (grown > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
-    return Resize(static_cast<int32_t>(grown));
+    return static_cast<size_t>(position_) + count <= grown && Resize(static_cast<int32_t>(grown));
 }
 
 bool CWriteFile::WriteByte(uint8_t value) {
-    if (static_cast<size_t>(position_) + 1 >= static_cast<size_t>(GetSize()) && !Grow(kGrowthStep))
+    if (static_cast<size_t>(position_) + 1 >= static_cast<size_t>(GetSize()) && !Grow(kGrowthStep, 1))
         return false;
     GetBuffer()[position_] = value;
     position_ += 1;
@@ -30,7 +30,7 @@ bool CWriteFile::WriteByte(uint8_t value) {
 }
 
 bool CWriteFile::WriteInt(int32_t value) {
-    if (static_cast<size_t>(position_) + 4 >= static_cast<size_t>(GetSize()) && !Grow(kGrowthStep))
+    if (static_cast<size_t>(position_) + 4 >= static_cast<size_t>(GetSize()) && !Grow(kGrowthStep, 4))
         return false;
     WriteLittleEndian32(GetBuffer() + position_, value);
     position_ += 4;
@@ -43,7 +43,8 @@ bool CWriteFile::WriteBool(bool value) {
 
 bool CWriteFile::WriteString(std::string_view text) {
     size_t count = text.size() + 1;
-    if (static_cast<size_t>(GetSize()) < static_cast<size_t>(position_) + count && !Grow(count + kGrowthStep))
+    if (static_cast<size_t>(GetSize()) < static_cast<size_t>(position_) + count &&
+        !Grow(count + kGrowthStep, count))
         return false;
     uint8_t* destination = GetBuffer() + position_;
     std::memcpy(destination, text.data(), text.size());

@@ -22,8 +22,10 @@ public:
     int32_t GetPosition() const { return position_; }
 
 private:
-    // Adds `growth` bytes to the buffer; false when the size would pass what IMemory holds.
-    bool Grow(size_t growth);
+    // Adds `growth` bytes to the buffer; false when the size would pass what IMemory holds,
+    // or when `count` bytes still do not fit at the position (a buffer cut down through
+    // IMemory::Resize below the position).
+    bool Grow(size_t growth, size_t count);
 
     int32_t position_ = 0;
 };

@@ -49,7 +49,7 @@ void SyncFolder(const std::string& folder) {
 std::vector<std::string_view> Cp932Characters(std::string_view text) {
     std::vector<std::string_view> characters;
     for (size_t i = 0; i < text.size();) {
-        size_t length = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        size_t length = Cp932CharacterLength(text, i);
         characters.push_back(text.substr(i, length));
         i += length;
     }

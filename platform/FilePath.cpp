@@ -78,13 +78,8 @@ std::string ToSystemPath(std::string_view hostPath) {
 
 size_t FindLastSeparator(std::string_view systemPath) {
     size_t last = std::string_view::npos;
-    for (size_t i = 0; i < systemPath.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(systemPath[i]);
-        if (IsLeadByte(c) && i + 1 < systemPath.size())
-            ++i;
-        else if (c == '\\' || c == '/')
-            last = i;
-    }
+    for (size_t i = 0; i < systemPath.size(); i += Cp932CharacterLength(systemPath, i))
+        if (systemPath[i] == '\\' || systemPath[i] == '/') last = i;
     return last;
 }
 

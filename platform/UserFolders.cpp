@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -13,6 +14,17 @@ namespace {
 std::string AbsoluteVariable(const char* name) {
     const char* value = std::getenv(name);
     return value && value[0] == '/' ? value : "";
+}
+
+// $HOME without its trailing slashes, or nullopt when it is not set. The root folder
+// comes out empty, so that "/Documents" appends to any home with a single slash.
+std::optional<std::string> HomeFolder() {
+    const char* value = std::getenv("HOME");
+    if (!value || !value[0]) return std::nullopt;
+    std::string home = value;
+    while (!home.empty() && home.back() == '/')
+        home.pop_back();
+    return home;
 }
 
 std::string SystemFolder(std::string hostFolder) {
@@ -47,11 +59,9 @@ std::string DocumentsLineValue(std::string_view line, const std::string& home) {
 } // namespace
 
 std::string GetDocumentsFolder() {
-    const char* homeValue = std::getenv("HOME");
-    if (!homeValue || !homeValue[0]) return {};
-    std::string home = homeValue;
-    while (home.size() > 1 && home.back() == '/')
-        home.pop_back();
+    std::optional<std::string> homeFolder = HomeFolder();
+    if (!homeFolder) return {};
+    const std::string& home = *homeFolder;
     std::string config = AbsoluteVariable("XDG_CONFIG_HOME");
     if (config.empty()) config = home + "/.config";
 
@@ -68,9 +78,9 @@ std::string GetDocumentsFolder() {
 std::string GetApplicationDataFolder() {
     std::string data = AbsoluteVariable("XDG_DATA_HOME");
     if (!data.empty()) return SystemFolder(data);
-    const char* home = std::getenv("HOME");
-    if (!home || !home[0]) return {};
-    return SystemFolder(std::string(home) + "/.local/share");
+    std::optional<std::string> home = HomeFolder();
+    if (!home) return {};
+    return SystemFolder(*home + "/.local/share");
 }
 
 } // namespace platform

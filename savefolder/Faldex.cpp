@@ -18,23 +18,13 @@ std::string GameFolderFile(const char* relativePath) {
     return path;
 }
 
-uint32_t ReadSaveFolderMode() {
-    uint32_t mode = kSaveFolderDocuments;
-    // A refused file leaves the mode as it was.
-    ReadSaveFolderSetting(GameFolderFile(kSaveFolderSettingPath), mode);
-    return mode;
-}
-
 // The host's user folder without its final backslash (it keeps one when the game name
 // is empty), created when missing; the game folder itself in mode 2.
-std::string UserFolder(uint32_t mode, const std::string& gameName) {
-    if (mode == kSaveFolderGameFolder) return GetCurrentFolder();
-    std::string folder = mode == kSaveFolderAppData ? GetAppDataFolder() : GetMyDocumentsFolder();
-    AppendPath(folder, kMakerFolderName);
-    AppendPath(folder, gameName);
-    // A failure is not reported: the path is then no folder and is not opened below.
-    CreateDirectoryRecursive(folder);
-    return folder;
+std::string UserFolder(const std::string& gameName) {
+    const std::string gameFolder = GetCurrentFolder();
+    const uint32_t mode = ReadSaveFolderMode(gameFolder);
+    // A failure to create is not reported: the path is then no folder and is not opened below.
+    return mode == kSaveFolderGameFolder ? gameFolder : CreateMakerUserFolder(mode, gameName);
 }
 
 } // namespace
@@ -46,7 +36,7 @@ int main() {
         if (!ini.Load(GameFolderFile("Orbisk.ini"))) return -1; // the reader has shown why
         gameName = ini.GetGameName();
     }
-    const std::string folder = UserFolder(ReadSaveFolderMode(), gameName);
+    const std::string folder = UserFolder(gameName);
 
     // Only a real folder goes to the desktop: whatever else stands at the path (a file,
     // nothing at all) is never handed to an opener that would open or run it.

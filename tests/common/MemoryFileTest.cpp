@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -86,6 +87,17 @@ TEST_F(CommonWholeFile, RefusesEmptyMissingAndFolderPaths) {
         EXPECT_FALSE(LoadFileToMemory(SystemPath(name), &memory)) << name;
 }
 
+// A file larger than an IMemory can hold is refused before anything is allocated (the
+// file is sparse: it takes no room on disk).
+TEST_F(CommonWholeFile, RefusesAFileTooLargeForIMemory) {
+    WriteBytes("huge.bin", "");
+    std::filesystem::resize_file(HostPath("huge.bin"), uint64_t{1} << 31);
+    CMemory memory;
+    ASSERT_TRUE(memory.Alloc(2));
+    EXPECT_FALSE(LoadFileToMemory(SystemPath("huge.bin"), &memory));
+    EXPECT_EQ(memory.GetSize(), 2);
+}
+
 TEST_F(CommonWholeFile, SavesAndReplacesAFile) {
     WriteBytes("out.bin", "old contents");
     CMemory memory;
@@ -145,6 +157,20 @@ TEST(CommonWriteFileGrowth, AStringGrowsByItsLengthAndTheStep) {
     EXPECT_EQ(file.GetSize(), 3001 + 2048);
     EXPECT_EQ(file.GetPosition(), 3001);
     EXPECT_EQ(file.GetBuffer()[3000], 0);
+}
+
+// The buffer is an IMemory anyone may resize: cut below the position, one growth step
+// no longer reaches the position, and the writes refuse rather than land past the end.
+TEST(CommonWriteFileGrowth, ABufferCutBelowThePositionTakesNoWrite) {
+    CWriteFile file;
+    ASSERT_TRUE(file.WriteString(std::string(5000, 'x')));
+    IMemory& memory = file;
+    ASSERT_TRUE(memory.Resize(1));
+    EXPECT_FALSE(file.WriteByte(1));
+    EXPECT_FALSE(file.WriteInt(2));
+    EXPECT_FALSE(file.WriteString("abc"));
+    EXPECT_EQ(file.GetPosition(), 5001);
+    EXPECT_EQ(file.GetSize(), 1);
 }
 
 TEST_F(CommonWriteFile, ValuesRoundTripThroughCReadFile) {

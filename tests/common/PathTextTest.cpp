@@ -32,30 +32,6 @@ std::function<std::string(std::string)> AppendTo(std::string name) {
         return base;
     };
 }
-std::string With(std::string text) {
-    return WithTrailingBackslash(text);
-}
-std::string Without(std::string text) {
-    return WithoutTrailingBackslash(text);
-}
-std::string FileName(std::string text) {
-    return GetFileNamePart(text);
-}
-std::string Directory(std::string text) {
-    return GetDirectoryPart(text);
-}
-std::string Parent(std::string text) {
-    return GetParentFolder(text);
-}
-std::string Strip(std::string text) {
-    return StripExtension(text);
-}
-std::string Extension(std::string text) {
-    return GetExtensionLower(text);
-}
-std::string Lower(std::string text) {
-    return ToLowerAscii(text);
-}
 
 TEST(CommonPathText, EveryFunctionScansWholeCharacters) {
     const PathCase cases[] = {
@@ -75,33 +51,33 @@ TEST(CommonPathText, EveryFunctionScansWholeCharacters) {
         {"AppendPath", AppendTo("b"), "a\\", "a\\b"},
         {"AppendPath", AppendTo("b"), kSo, kSo + "\\b"},
         {"AppendPath", AppendTo(""), "a", "a\\"},
-        {"WithTrailingBackslash", With, "C:", "C:\\"},
-        {"WithTrailingBackslash", With, "C:\\", "C:\\"},
-        {"WithTrailingBackslash", With, kSo, kSo + "\\"},
-        {"WithoutTrailingBackslash", Without, "C:\\", "C:"},
-        {"WithoutTrailingBackslash", Without, "a\\b\\", "a\\b"},
-        {"WithoutTrailingBackslash", Without, kSo, kSo},
-        {"GetFileNamePart", FileName, "a\\b.txt", "b.txt"},
-        {"GetFileNamePart", FileName, "b.txt", "b.txt"},
-        {"GetFileNamePart", FileName, "a\\", ""},
-        {"GetFileNamePart", FileName, "dir\\" + kSo + "x", kSo + "x"},
-        {"GetDirectoryPart", Directory, "a\\b\\c.txt", "a\\b\\"},
-        {"GetDirectoryPart", Directory, "c.txt", ""},
-        {"GetDirectoryPart", Directory, kSo + "x", ""},
-        {"GetParentFolder", Parent, "a\\b\\c", "a\\b"},
-        {"GetParentFolder", Parent, "c.txt", ""},
-        {"GetParentFolder", Parent, "C:\\a", "C:"},
-        {"GetParentFolder", Parent, kSo + "\\" + kHyo, kSo},
-        {"StripExtension", Strip, "dir.old\\name", "dir"},
-        {"StripExtension", Strip, "a.b.c", "a.b"},
-        {"StripExtension", Strip, "name", "name"},
-        {"GetExtensionLower", Extension, "A.INC", "inc"},
-        {"GetExtensionLower", Extension, "dir.X\\name", "x\\name"},
-        {"GetExtensionLower", Extension, "name", ""},
-        {"GetExtensionLower", Extension, "name.", ""},
-        {"ToLowerAscii", Lower, "AbC-Z1", "abc-z1"},
+        {"WithTrailingBackslash", WithTrailingBackslash, "C:", "C:\\"},
+        {"WithTrailingBackslash", WithTrailingBackslash, "C:\\", "C:\\"},
+        {"WithTrailingBackslash", WithTrailingBackslash, kSo, kSo + "\\"},
+        {"WithoutTrailingBackslash", WithoutTrailingBackslash, "C:\\", "C:"},
+        {"WithoutTrailingBackslash", WithoutTrailingBackslash, "a\\b\\", "a\\b"},
+        {"WithoutTrailingBackslash", WithoutTrailingBackslash, kSo, kSo},
+        {"GetFileNamePart", GetFileNamePart, "a\\b.txt", "b.txt"},
+        {"GetFileNamePart", GetFileNamePart, "b.txt", "b.txt"},
+        {"GetFileNamePart", GetFileNamePart, "a\\", ""},
+        {"GetFileNamePart", GetFileNamePart, "dir\\" + kSo + "x", kSo + "x"},
+        {"GetDirectoryPart", GetDirectoryPart, "a\\b\\c.txt", "a\\b\\"},
+        {"GetDirectoryPart", GetDirectoryPart, "c.txt", ""},
+        {"GetDirectoryPart", GetDirectoryPart, kSo + "x", ""},
+        {"GetParentFolder", GetParentFolder, "a\\b\\c", "a\\b"},
+        {"GetParentFolder", GetParentFolder, "c.txt", ""},
+        {"GetParentFolder", GetParentFolder, "C:\\a", "C:"},
+        {"GetParentFolder", GetParentFolder, kSo + "\\" + kHyo, kSo},
+        {"StripExtension", StripExtension, "dir.old\\name", "dir"},
+        {"StripExtension", StripExtension, "a.b.c", "a.b"},
+        {"StripExtension", StripExtension, "name", "name"},
+        {"GetExtensionLower", GetExtensionLower, "A.INC", "inc"},
+        {"GetExtensionLower", GetExtensionLower, "dir.X\\name", "x\\name"},
+        {"GetExtensionLower", GetExtensionLower, "name", ""},
+        {"GetExtensionLower", GetExtensionLower, "name.", ""},
+        {"ToLowerAscii", ToLowerAscii, "AbC-Z1", "abc-z1"},
         // ア (83 41) keeps its trail byte, which is an upper-case A on its own.
-        {"ToLowerAscii", Lower,
+        {"ToLowerAscii", ToLowerAscii,
          "\x83\x41"
          "B",
          "\x83\x41"

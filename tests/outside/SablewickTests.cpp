@@ -206,6 +206,18 @@ TEST_F(OutsideSablewick, RefusesCorruptBytes) {
     EXPECT_TRUE(destination.GuardIntact());
 }
 
+// An oversized source: what follows the stream's end is not part of the data.
+TEST_F(OutsideSablewick, BytesAfterTheStreamAreIgnored) {
+    const std::vector<uint8_t> data = RandomBytes(2000, 13);
+    std::vector<uint8_t> stream = Compress(data);
+    const std::vector<uint8_t> tail = RandomBytes(300, 17);
+    stream.insert(stream.end(), tail.begin(), tail.end());
+    SGuardedBuffer destination(data.size());
+    ASSERT_TRUE(Decompress(destination, stream, stream.size()));
+    EXPECT_EQ(destination.Contents(), data);
+    EXPECT_TRUE(destination.GuardIntact());
+}
+
 TEST_F(OutsideSablewick, RefusesMissingBuffers) {
     EXPECT_EQ(compressor_->Compress(nullptr, 10), nullptr);
     const std::vector<uint8_t> stream = Compress({1, 2, 3});

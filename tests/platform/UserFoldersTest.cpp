@@ -60,6 +60,16 @@ TEST_F(PlatformUserFolders, ApplicationData) {
     EXPECT_EQ(platform::GetApplicationDataFolder(), System(folder.Path("data")));
 }
 
+TEST_F(PlatformUserFolders, HomeWithTrailingSlashesGivesSingleSeparators) {
+    ScopedVariable slashedHome{"HOME", folder.Path("home") + "//"};
+    EXPECT_EQ(platform::GetDocumentsFolder(), System(folder.Path("home/Documents")));
+    EXPECT_EQ(platform::GetApplicationDataFolder(), System(folder.Path("home/.local/share")));
+    ScopedVariable rootHome{"HOME", "/"};
+    ScopedVariable noConfig{"XDG_CONFIG_HOME", std::nullopt};
+    EXPECT_EQ(platform::GetDocumentsFolder(), "\\Documents");
+    EXPECT_EQ(platform::GetApplicationDataFolder(), "\\.local\\share");
+}
+
 TEST_F(PlatformUserFolders, EmptyWithoutHome) {
     ScopedVariable noHome{"HOME", std::nullopt};
     EXPECT_EQ(platform::GetDocumentsFolder(), "");

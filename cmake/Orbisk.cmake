@@ -28,6 +28,6 @@ function(orbisk_test name)
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "ORBISK_BIN_DIR=${ORBISK_BIN_DIR};ORBISK_HEADLESS=1"
+    PROPERTIES ENVIRONMENT "ORBISK_BIN_DIR=${ORBISK_BIN_DIR}" ENVIRONMENT_MODIFICATION "ORBISK_HEADLESS=set:1"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -14,7 +14,9 @@
 
 #include <vector>
 
-CMainSystem::CMainSystem() : mainWindow_(*this), debugMode_(vmLibrary_) {}
+CMainSystem::CMainSystem() : mainWindow_(*this), debugMode_(vmLibrary_) {
+    mouseCursorPos_.SetCursor(&mainWindow_.GetViewCursor());
+}
 
 // What the members do not free themselves, in the order the end of the process needs:
 // the VM library, the LoadDLL list (empty after a normal shutdown), then the broker.
@@ -43,9 +45,13 @@ bool CMainSystem::Init(std::string_view commandLine) {
     if (!instanceGuard_.Acquire(ini_.GetBootName()))
         return ErrorBox(platform::SystemText("『%s』は、\n既に起動しています"), gameName_.c_str());
 
-    if (!mainWindow_.Create(gameName_, ini_.GetViewWidth(), ini_.GetViewHeight())) return false;
+    // The window keeps its settings files in the game's save folder.
+    const std::string settingsFolder = std::string(paths_.GetUserFolder()) + ini_.GetSaveFolder() + "\\";
+    if (!mainWindow_.Create(gameName_, ini_.GetViewWidth(), ini_.GetViewHeight(), settingsFolder)) return false;
     SetErrorBoxOwner(mainWindow_.GetHandle());
     msgBox_.SetOwner(mainWindow_.GetHandle());
+    // Without its memory there is nothing to show: start-up ends without a message.
+    if (!mainWindow_.CreateMainSurface(ini_.GetViewWidth(), ini_.GetViewHeight())) return false;
 
     // A missing broker is no error: start-up goes on without it.
     RegisterHostcore(commandLineLibraryFolder_, hostcoreModule_, libraryFolder_, this);
@@ -96,6 +102,8 @@ int32_t CMainSystem::Run() {
         // A library that does not load again ends the program through the same orderly
         // shutdown as any failed start.
         if (!Reload()) break;
+        // A game's hide request does not carry over into the restarted run.
+        mainWindow_.GetCursorAutoHide().EndOfRun();
     }
     Shutdown();
     return -1;

@@ -5,6 +5,7 @@
 #include "CGameVersion.h"
 #include "CIDEWnd.h"
 #include "CMainWindow.h"
+#include "CursorProxies.h"
 #include "CMsgBox.h"
 #include "CPomelDebug.h"
 #include "CSetCallback.h"
@@ -66,6 +67,7 @@ class CMainSystem : public IMainSystem {
     CPentarPath paths_;
     CIDEWnd ideWnd_;
     CSleep sleep_;
+    CMouseCursorPos mouseCursorPos_;
     platform::ModuleHandle hostcoreModule_ = nullptr;
     DLLList dllList_;
     std::string commandLineLibraryFolder_; // the switch D

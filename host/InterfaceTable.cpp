@@ -4,6 +4,17 @@
 #include "IDebugMode.h"
 #include "IDrumalIni.h"
 #include "IGameVersion.h"
+#include "IHideMouseCursorByGame.h"
+#include "IInputDevice.h"
+#include "IKeyState.h"
+#include "IMenuMsg.h"
+#include "IMouseCursor.h"
+#include "IMouseWheel.h"
+#include "IShutdown.h"
+#include "ISurface.h"
+#include "IUpdateResult.h"
+#include "IWinMsg.h"
+#include "IWindow.h"
 #include "IIDEWnd.h"
 #include "IMsgBox.h"
 #include "IPentarPath.h"
@@ -26,12 +37,31 @@ void* CMainSystem::GetInterface(const GUID* iid) {
         void* (*answer)(CMainSystem&);
     };
     static const Row rows[] = {
+        {{&IID_IMainSurface}, [](CMainSystem& s) -> void* { return static_cast<IMainSurface*>(&s.mainWindow_.GetMainSurface()); }},
+        {{&IID_IWindow, &IID_IMainWindow},
+         [](CMainSystem& s) -> void* { return static_cast<IMainWindow*>(&s.mainWindow_.GetProxy()); }},
+        {{&IID_IWinMsg, &IID_IWinMsg2}, [](CMainSystem& s) -> void* { return static_cast<IWinMsg2*>(&s.mainWindow_.GetWinMsg()); }},
+        {{&IID_IInputDevice, &IID_IInputDevice2},
+         [](CMainSystem& s) -> void* { return static_cast<IInputDevice2*>(&s.mainWindow_.GetInputDevice()); }},
+        {{&IID_IMouseWheel}, [](CMainSystem& s) -> void* { return static_cast<IMouseWheel*>(&s.mainWindow_.GetMouseWheel()); }},
         {{&IID_ITimer}, [](CMainSystem& s) -> void* { return static_cast<ITimer*>(&s.timer_); }},
         {{&IID_IMsgBox}, [](CMainSystem& s) -> void* { return static_cast<IMsgBox*>(&s.msgBox_); }},
         {{&IID_IDrumalIni, &IID_IDrumalIni2},
          [](CMainSystem& s) -> void* { return static_cast<IDrumalIni2*>(&s.ini_); }},
         {{&IID_ISetCallback},
          [](CMainSystem& s) -> void* { return static_cast<ISetCallback*>(&s.callbacks_); }},
+        {{&IID_IMenuMsg}, [](CMainSystem& s) -> void* { return static_cast<IMenuMsg*>(&s.mainWindow_.GetMenuMsg()); }},
+        {{&IID_IShutdown}, [](CMainSystem& s) -> void* { return static_cast<IShutdown*>(&s.mainWindow_); }},
+        {{&IID_IUpdateResult}, [](CMainSystem& s) -> void* { return static_cast<IUpdateResult*>(&s.mainWindow_.GetUpdateResult()); }},
+        // The one answer with a reference for the caller.
+        {{&IID_IKeyState}, [](CMainSystem& s) -> void* { return static_cast<IKeyState*>(s.mainWindow_.GetKeyState()); }},
+        {{&IID_IMouseCursorPos}, [](CMainSystem& s) -> void* { return static_cast<IMouseCursorPos*>(&s.mouseCursorPos_); }},
+        {{&IID_IMouseCursorConfig},
+         [](CMainSystem& s) -> void* { return static_cast<IMouseCursorConfig*>(&s.mainWindow_.GetMouseCursorConfig()); }},
+        {{&IID_IHideMouseCursorByGame},
+         [](CMainSystem& s) -> void* { return static_cast<IHideMouseCursorByGame*>(&s.mainWindow_.GetHideMouseCursorByGame()); }},
+        {{&IID_IDisableScreensaver},
+         [](CMainSystem& s) -> void* { return static_cast<IDisableScreensaver*>(&s.mainWindow_.GetDisableScreensaver()); }},
         {{&IID_IGameVersion},
          [](CMainSystem& s) -> void* { return static_cast<IGameVersion*>(&s.gameVersion_); }},
         {{&IID_IReset, &IID_IReset2},

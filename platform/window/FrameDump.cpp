@@ -49,7 +49,8 @@ bool WriteBmp24(std::string_view hostPath, const FrameImage& image) {
     Put32(bytes, 0);
     for (int32_t y = image.height - 1; y >= 0; --y) {
         const uint8_t* pixel = &image.pixels[static_cast<size_t>(y) * image.width * 4];
-        for (int32_t x = 0; x < image.width; ++x, pixel += 4) bytes.insert(bytes.end(), pixel, pixel + 3);
+        for (int32_t x = 0; x < image.width; ++x, pixel += 4)
+            bytes.insert(bytes.end(), pixel, pixel + 3);
         bytes.resize(bytes.size() + (rowBytes - static_cast<uint32_t>(image.width) * 3), 0);
     }
     return WriteWholeFile(ToSystemPath(hostPath), bytes.data(), bytes.size());

@@ -17,7 +17,7 @@ namespace {
 constexpr WindowRect kScreen{0, 0, 1920, 1080};
 
 class HeadlessWindowBackend : public WindowBackend {
-public:
+  public:
     ~HeadlessWindowBackend() override {
         if (eventsStarted_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
@@ -118,7 +118,8 @@ public:
     void ShowCursor(bool) override {}
     bool IsKeyDown(int32_t virtualKey) override { return events_.IsKeyDown(virtualKey); }
 
-    bool Present(const FrameSource& picture, const WindowRect& dirty, int32_t originX, int32_t originY) override {
+    bool Present(const FrameSource& picture, const WindowRect& dirty, int32_t originX,
+                 int32_t originY) override {
         if (!created_ || !picture.pixels) return false;
         if (frame_.width != placement_.width || frame_.height != placement_.height) ClearFrame();
         // The dirty rectangle, clipped to the picture and to the client area.
@@ -127,9 +128,10 @@ public:
         int32_t right = std::min({dirty.x + dirty.width, picture.width, frame_.width - originX});
         int32_t bottom = std::min({dirty.y + dirty.height, picture.height, frame_.height - originY});
         for (int32_t y = top; y < bottom; ++y)
-            std::memcpy(&frame_.pixels[(static_cast<size_t>(y + originY) * frame_.width + left + originX) * 4],
-                        picture.pixels + static_cast<ptrdiff_t>(y) * picture.pitch + left * 4,
-                        static_cast<size_t>(right - left) * 4);
+            std::memcpy(
+                &frame_.pixels[(static_cast<size_t>(y + originY) * frame_.width + left + originX) * 4],
+                picture.pixels + static_cast<ptrdiff_t>(y) * picture.pitch + left * 4,
+                static_cast<size_t>(right - left) * 4);
         return true;
     }
 
@@ -140,7 +142,7 @@ public:
         return true;
     }
 
-private:
+  private:
     void Queue(const WindowEvent& event) {
         Follow(event);
         pending_.push_back(event);
@@ -149,10 +151,18 @@ private:
     // What a desktop would do with the window on this event.
     void Follow(const WindowEvent& event) {
         switch (event.type) {
-        case WindowEventType::Activate: focused_ = true; break;
-        case WindowEventType::Deactivate: focused_ = false; break;
-        case WindowEventType::Minimize: minimized_ = true; break;
-        case WindowEventType::Restore: minimized_ = false; break;
+        case WindowEventType::Activate:
+            focused_ = true;
+            break;
+        case WindowEventType::Deactivate:
+            focused_ = false;
+            break;
+        case WindowEventType::Minimize:
+            minimized_ = true;
+            break;
+        case WindowEventType::Restore:
+            minimized_ = false;
+            break;
         case WindowEventType::Resize:
             placement_.width = event.x;
             placement_.height = event.y;
@@ -168,7 +178,8 @@ private:
             cursorY_ = event.y;
             cursorKnown_ = true;
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -176,7 +187,8 @@ private:
         frame_.width = std::max(placement_.width, 0);
         frame_.height = std::max(placement_.height, 0);
         frame_.pixels.assign(static_cast<size_t>(frame_.width) * frame_.height * 4, 0);
-        for (size_t i = 3; i < frame_.pixels.size(); i += 4) frame_.pixels[i] = 0xFF;
+        for (size_t i = 3; i < frame_.pixels.size(); i += 4)
+            frame_.pixels[i] = 0xFF;
     }
 
     bool eventsStarted_ = false;
@@ -196,6 +208,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<WindowBackend> CreateHeadlessWindowBackend() { return std::make_unique<HeadlessWindowBackend>(); }
+std::unique_ptr<WindowBackend> CreateHeadlessWindowBackend() {
+    return std::make_unique<HeadlessWindowBackend>();
+}
 
 } // namespace platform

@@ -16,52 +16,85 @@ struct KeyRow {
 
 // Keys outside the letter, digit, function and keypad runs.
 constexpr KeyRow kKeyRows[] = {
-    {SDL_SCANCODE_BACKSPACE, vk::Back},       {SDL_SCANCODE_TAB, vk::Tab},
-    {SDL_SCANCODE_CLEAR, vk::Clear},          {SDL_SCANCODE_RETURN, vk::Return},
-    {SDL_SCANCODE_KP_ENTER, vk::Return},      {SDL_SCANCODE_LSHIFT, vk::Shift},
-    {SDL_SCANCODE_RSHIFT, vk::Shift},         {SDL_SCANCODE_LCTRL, vk::Control},
-    {SDL_SCANCODE_RCTRL, vk::Control},        {SDL_SCANCODE_LALT, vk::Menu},
-    {SDL_SCANCODE_RALT, vk::Menu},            {SDL_SCANCODE_PAUSE, vk::Pause},
-    {SDL_SCANCODE_CAPSLOCK, vk::Capital},     {SDL_SCANCODE_ESCAPE, vk::Escape},
-    {SDL_SCANCODE_SPACE, vk::Space},          {SDL_SCANCODE_PAGEUP, vk::Prior},
-    {SDL_SCANCODE_PAGEDOWN, vk::Next},        {SDL_SCANCODE_END, vk::End},
-    {SDL_SCANCODE_HOME, vk::Home},            {SDL_SCANCODE_LEFT, vk::Left},
-    {SDL_SCANCODE_UP, vk::Up},                {SDL_SCANCODE_RIGHT, vk::Right},
-    {SDL_SCANCODE_DOWN, vk::Down},            {SDL_SCANCODE_PRINTSCREEN, vk::Snapshot},
-    {SDL_SCANCODE_INSERT, vk::Insert},        {SDL_SCANCODE_DELETE, vk::Delete},
-    {SDL_SCANCODE_LGUI, vk::LWin},            {SDL_SCANCODE_RGUI, vk::RWin},
-    {SDL_SCANCODE_APPLICATION, vk::Apps},     {SDL_SCANCODE_KP_MULTIPLY, vk::Multiply},
-    {SDL_SCANCODE_KP_PLUS, vk::Add},          {SDL_SCANCODE_KP_MINUS, vk::Subtract},
-    {SDL_SCANCODE_KP_PERIOD, vk::Decimal},    {SDL_SCANCODE_KP_DIVIDE, vk::Divide},
-    {SDL_SCANCODE_NUMLOCKCLEAR, vk::NumLock}, {SDL_SCANCODE_SCROLLLOCK, vk::Scroll},
-    {SDL_SCANCODE_SEMICOLON, vk::Oem1},       {SDL_SCANCODE_EQUALS, vk::OemPlus},
-    {SDL_SCANCODE_COMMA, vk::OemComma},       {SDL_SCANCODE_MINUS, vk::OemMinus},
-    {SDL_SCANCODE_PERIOD, vk::OemPeriod},     {SDL_SCANCODE_SLASH, vk::Oem2},
-    {SDL_SCANCODE_GRAVE, vk::Oem3},           {SDL_SCANCODE_LEFTBRACKET, vk::Oem4},
-    {SDL_SCANCODE_BACKSLASH, vk::Oem5},       {SDL_SCANCODE_RIGHTBRACKET, vk::Oem6},
-    {SDL_SCANCODE_APOSTROPHE, vk::Oem7},      {SDL_SCANCODE_NONUSBACKSLASH, vk::Oem102},
+    {SDL_SCANCODE_BACKSPACE, vk::Back},
+    {SDL_SCANCODE_TAB, vk::Tab},
+    {SDL_SCANCODE_CLEAR, vk::Clear},
+    {SDL_SCANCODE_RETURN, vk::Return},
+    {SDL_SCANCODE_KP_ENTER, vk::Return},
+    {SDL_SCANCODE_LSHIFT, vk::Shift},
+    {SDL_SCANCODE_RSHIFT, vk::Shift},
+    {SDL_SCANCODE_LCTRL, vk::Control},
+    {SDL_SCANCODE_RCTRL, vk::Control},
+    {SDL_SCANCODE_LALT, vk::Menu},
+    {SDL_SCANCODE_RALT, vk::Menu},
+    {SDL_SCANCODE_PAUSE, vk::Pause},
+    {SDL_SCANCODE_CAPSLOCK, vk::Capital},
+    {SDL_SCANCODE_ESCAPE, vk::Escape},
+    {SDL_SCANCODE_SPACE, vk::Space},
+    {SDL_SCANCODE_PAGEUP, vk::Prior},
+    {SDL_SCANCODE_PAGEDOWN, vk::Next},
+    {SDL_SCANCODE_END, vk::End},
+    {SDL_SCANCODE_HOME, vk::Home},
+    {SDL_SCANCODE_LEFT, vk::Left},
+    {SDL_SCANCODE_UP, vk::Up},
+    {SDL_SCANCODE_RIGHT, vk::Right},
+    {SDL_SCANCODE_DOWN, vk::Down},
+    {SDL_SCANCODE_PRINTSCREEN, vk::Snapshot},
+    {SDL_SCANCODE_INSERT, vk::Insert},
+    {SDL_SCANCODE_DELETE, vk::Delete},
+    {SDL_SCANCODE_LGUI, vk::LWin},
+    {SDL_SCANCODE_RGUI, vk::RWin},
+    {SDL_SCANCODE_APPLICATION, vk::Apps},
+    {SDL_SCANCODE_KP_MULTIPLY, vk::Multiply},
+    {SDL_SCANCODE_KP_PLUS, vk::Add},
+    {SDL_SCANCODE_KP_MINUS, vk::Subtract},
+    {SDL_SCANCODE_KP_PERIOD, vk::Decimal},
+    {SDL_SCANCODE_KP_DIVIDE, vk::Divide},
+    {SDL_SCANCODE_NUMLOCKCLEAR, vk::NumLock},
+    {SDL_SCANCODE_SCROLLLOCK, vk::Scroll},
+    {SDL_SCANCODE_SEMICOLON, vk::Oem1},
+    {SDL_SCANCODE_EQUALS, vk::OemPlus},
+    {SDL_SCANCODE_COMMA, vk::OemComma},
+    {SDL_SCANCODE_MINUS, vk::OemMinus},
+    {SDL_SCANCODE_PERIOD, vk::OemPeriod},
+    {SDL_SCANCODE_SLASH, vk::Oem2},
+    {SDL_SCANCODE_GRAVE, vk::Oem3},
+    {SDL_SCANCODE_LEFTBRACKET, vk::Oem4},
+    {SDL_SCANCODE_BACKSLASH, vk::Oem5},
+    {SDL_SCANCODE_RIGHTBRACKET, vk::Oem6},
+    {SDL_SCANCODE_APOSTROPHE, vk::Oem7},
+    {SDL_SCANCODE_NONUSBACKSLASH, vk::Oem102},
     {SDL_SCANCODE_INTERNATIONAL3, vk::Oem5},
 };
 
 int32_t ButtonKey(uint8_t button) {
     switch (button) {
-    case SDL_BUTTON_LEFT: return vk::LButton;
-    case SDL_BUTTON_RIGHT: return vk::RButton;
-    case SDL_BUTTON_MIDDLE: return vk::MButton;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+        return vk::LButton;
+    case SDL_BUTTON_RIGHT:
+        return vk::RButton;
+    case SDL_BUTTON_MIDDLE:
+        return vk::MButton;
+    default:
+        return 0;
     }
 }
 
 } // namespace
 
 int32_t VirtualKeyFromScancode(SDL_Scancode scancode) {
-    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return vk::LetterA + (scancode - SDL_SCANCODE_A);
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return vk::LetterA + (scancode - SDL_SCANCODE_A);
     // The scancodes run 1..9, 0; the key numbers 0..9.
-    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return vk::Digit0 + 1 + (scancode - SDL_SCANCODE_1);
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return vk::Digit0 + 1 + (scancode - SDL_SCANCODE_1);
     if (scancode == SDL_SCANCODE_0) return vk::Digit0;
-    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return vk::F1 + (scancode - SDL_SCANCODE_F1);
-    if (scancode >= SDL_SCANCODE_F13 && scancode <= SDL_SCANCODE_F24) return vk::F1 + 12 + (scancode - SDL_SCANCODE_F13);
-    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9) return vk::Numpad0 + 1 + (scancode - SDL_SCANCODE_KP_1);
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
+        return vk::F1 + (scancode - SDL_SCANCODE_F1);
+    if (scancode >= SDL_SCANCODE_F13 && scancode <= SDL_SCANCODE_F24)
+        return vk::F1 + 12 + (scancode - SDL_SCANCODE_F13);
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+        return vk::Numpad0 + 1 + (scancode - SDL_SCANCODE_KP_1);
     if (scancode == SDL_SCANCODE_KP_0) return vk::Numpad0;
     for (const KeyRow& row : kKeyRows)
         if (row.scancode == scancode) return row.virtualKey;
@@ -110,7 +143,8 @@ bool SdlEventTranslator::Translate(const SDL_Event& sdlEvent, WindowEvent& event
     case SDL_MOUSEWHEEL: {
         if (!IsForThisWindow(sdlEvent.wheel.windowID)) return false;
         // Fine-grained wheels report parts of a notch; 120 is one whole notch.
-        float notches = sdlEvent.wheel.preciseY != 0.0f ? sdlEvent.wheel.preciseY : static_cast<float>(sdlEvent.wheel.y);
+        float notches =
+            sdlEvent.wheel.preciseY != 0.0f ? sdlEvent.wheel.preciseY : static_cast<float>(sdlEvent.wheel.y);
         if (sdlEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
         event.type = WindowEventType::Wheel;
         event.wheelDelta = static_cast<int32_t>(std::lround(notches * 120.0f));
@@ -129,14 +163,20 @@ bool SdlEventTranslator::Translate(const SDL_Event& sdlEvent, WindowEvent& event
 
 bool SdlEventTranslator::TranslateWindowEvent(const SDL_WindowEvent& sdlEvent, WindowEvent& event) {
     switch (sdlEvent.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED: event.type = WindowEventType::Activate; return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        event.type = WindowEventType::Activate;
+        return true;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         // No key-up arrives for keys released elsewhere.
         down_.reset();
         event.type = WindowEventType::Deactivate;
         return true;
-    case SDL_WINDOWEVENT_MINIMIZED: event.type = WindowEventType::Minimize; return true;
-    case SDL_WINDOWEVENT_RESTORED: event.type = WindowEventType::Restore; return true;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        event.type = WindowEventType::Minimize;
+        return true;
+    case SDL_WINDOWEVENT_RESTORED:
+        event.type = WindowEventType::Restore;
+        return true;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         event.type = WindowEventType::Resize;
         event.x = sdlEvent.data1;
@@ -147,9 +187,14 @@ bool SdlEventTranslator::TranslateWindowEvent(const SDL_WindowEvent& sdlEvent, W
         event.x = sdlEvent.data1;
         event.y = sdlEvent.data2;
         return true;
-    case SDL_WINDOWEVENT_EXPOSED: event.type = WindowEventType::Expose; return true;
-    case SDL_WINDOWEVENT_CLOSE: event.type = WindowEventType::Close; return true;
-    default: return false;
+    case SDL_WINDOWEVENT_EXPOSED:
+        event.type = WindowEventType::Expose;
+        return true;
+    case SDL_WINDOWEVENT_CLOSE:
+        event.type = WindowEventType::Close;
+        return true;
+    default:
+        return false;
     }
 }
 

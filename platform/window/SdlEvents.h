@@ -13,14 +13,14 @@ namespace platform {
 int32_t VirtualKeyFromScancode(SDL_Scancode scancode);
 
 class SdlEventTranslator {
-public:
+  public:
     // Window events of other windows are dropped; 0 takes them from any window.
     void SetWindowId(uint32_t windowId) { windowId_ = windowId; }
     // False for events that mean nothing to the window.
     bool Translate(const SDL_Event& sdlEvent, WindowEvent& event);
     bool IsKeyDown(int32_t virtualKey) const;
 
-private:
+  private:
     bool IsForThisWindow(uint32_t windowId) const { return windowId_ == 0 || windowId == windowId_; }
     bool TranslateWindowEvent(const SDL_WindowEvent& sdlEvent, WindowEvent& event);
 

@@ -14,10 +14,12 @@ namespace platform {
 
 namespace {
 
-void ReportSdlError(const char* what) { DebugOutput((std::string(what) + ": " + SDL_GetError()).c_str()); }
+void ReportSdlError(const char* what) {
+    DebugOutput((std::string(what) + ": " + SDL_GetError()).c_str());
+}
 
 class SdlWindowBackend : public WindowBackend {
-public:
+  public:
     ~SdlWindowBackend() override {
         Destroy();
         if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -35,8 +37,8 @@ public:
             videoStarted_ = true;
         }
         std::string title(utf8Title);
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
+                                   clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!window_) {
             ReportSdlError("SDL window");
             return false;
@@ -72,12 +74,16 @@ public:
         return false;
     }
 
-    void WaitEvent(int32_t timeoutMilliseconds) override { SDL_WaitEventTimeout(nullptr, timeoutMilliseconds); }
+    void WaitEvent(int32_t timeoutMilliseconds) override {
+        SDL_WaitEventTimeout(nullptr, timeoutMilliseconds);
+    }
 
     void Show(bool shown) override {
         if (!window_) return;
-        if (shown) SDL_ShowWindow(window_);
-        else SDL_HideWindow(window_);
+        if (shown)
+            SDL_ShowWindow(window_);
+        else
+            SDL_HideWindow(window_);
     }
 
     WindowRect GetPlacement() override {
@@ -113,7 +119,9 @@ public:
         return WindowRect{bounds.x, bounds.y, bounds.w, bounds.h};
     }
 
-    bool IsMinimized() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+    bool IsMinimized() override {
+        return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+    }
 
     bool Restore() override {
         if (!window_) return false;
@@ -128,7 +136,9 @@ public:
         SDL_SetWindowInputFocus(window_);
     }
 
-    bool HasFocus() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+    bool HasFocus() override {
+        return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    }
 
     bool GetCursor(int32_t& x, int32_t& y) override {
         if (!window_) return false;
@@ -150,14 +160,16 @@ public:
 
     bool IsKeyDown(int32_t virtualKey) override { return events_.IsKeyDown(virtualKey); }
 
-    bool Present(const FrameSource& picture, const WindowRect& dirty, int32_t originX, int32_t originY) override {
+    bool Present(const FrameSource& picture, const WindowRect& dirty, int32_t originX,
+                 int32_t originY) override {
         if (!renderer_ || !picture.pixels || picture.width <= 0 || picture.height <= 0) return false;
         if (!EnsureTexture(picture.width, picture.height)) return false;
         SDL_Rect area{std::max(dirty.x, 0), std::max(dirty.y, 0), 0, 0};
         area.w = std::min(dirty.x + dirty.width, picture.width) - area.x;
         area.h = std::min(dirty.y + dirty.height, picture.height) - area.y;
         if (area.w > 0 && area.h > 0) {
-            const uint8_t* first = picture.pixels + static_cast<ptrdiff_t>(area.y) * picture.pitch + area.x * 4;
+            const uint8_t* first =
+                picture.pixels + static_cast<ptrdiff_t>(area.y) * picture.pitch + area.x * 4;
             if (SDL_UpdateTexture(texture_, &area, first, picture.pitch) != 0) return false;
         }
         originX_ = originX;
@@ -170,21 +182,24 @@ public:
     bool ReadFrame(FrameImage& image) override {
         if (!renderer_) return false;
         int width = 0, height = 0;
-        if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return false;
+        if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
+            return false;
         // The presented buffer may be gone after the swap: draw the last picture again.
         if (!Draw()) return false;
         image.width = width;
         image.height = height;
         image.pixels.assign(static_cast<size_t>(width) * height * 4, 0);
-        return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, image.pixels.data(), width * 4) == 0;
+        return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, image.pixels.data(),
+                                    width * 4) == 0;
     }
 
-private:
+  private:
     bool EnsureTexture(int32_t width, int32_t height) {
         if (texture_ && textureWidth_ == width && textureHeight_ == height) return true;
         if (texture_) SDL_DestroyTexture(texture_);
         // A little-endian ARGB word is B, G, R, A in memory, the surface's own layout.
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
+                                     height);
         if (!texture_) {
             ReportSdlError("SDL texture");
             textureWidth_ = textureHeight_ = 0;
@@ -219,6 +234,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<WindowBackend> CreateSdlWindowBackend() { return std::make_unique<SdlWindowBackend>(); }
+std::unique_ptr<WindowBackend> CreateSdlWindowBackend() {
+    return std::make_unique<SdlWindowBackend>();
+}
 
 } // namespace platform

@@ -25,6 +25,8 @@ std::unique_ptr<WindowBackend> CreateWindowBackend(std::string_view name) {
     return nullptr;
 }
 
-std::string_view DefaultWindowBackendName() { return IsHeadless() ? "headless" : "sdl"; }
+std::string_view DefaultWindowBackendName() {
+    return IsHeadless() ? "headless" : "sdl";
+}
 
 } // namespace platform

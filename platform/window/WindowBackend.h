@@ -37,7 +37,7 @@ struct FrameImage {
 // client sizes. Every operation on a backend without a window does nothing and answers
 // false, zero or null.
 class WindowBackend {
-public:
+  public:
     virtual ~WindowBackend() = default;
 
     // Opens the window hidden, with a UTF-8 title and the given client size.
@@ -80,7 +80,8 @@ public:
     // Copies the rectangle (x, y, w, h) of the picture to the client area with the
     // picture's origin at (originX, originY); the rest of the client area is black.
     // The picture must be the same size on every call until the client size changes.
-    virtual bool Present(const FrameSource& picture, const WindowRect& dirty, int32_t originX, int32_t originY) = 0;
+    virtual bool Present(const FrameSource& picture, const WindowRect& dirty, int32_t originX,
+                         int32_t originY) = 0;
     // Reads back what the window shows.
     virtual bool ReadFrame(FrameImage& image) = 0;
 };

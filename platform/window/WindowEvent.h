@@ -6,21 +6,21 @@
 namespace platform {
 
 enum class WindowEventType {
-    KeyDown,      // virtualKey; systemKey when Alt is held or the key is F10
-    KeyUp,        // virtualKey, systemKey
-    ButtonDown,   // virtualKey (LButton, RButton or MButton), x, y
-    ButtonUp,     // as ButtonDown
-    MouseMove,    // x, y
-    Wheel,        // wheelDelta: 120 a notch, positive away from the user
-    Activate,     // the window took the keyboard focus
-    Deactivate,   // the focus went elsewhere
+    KeyDown,    // virtualKey; systemKey when Alt is held or the key is F10
+    KeyUp,      // virtualKey, systemKey
+    ButtonDown, // virtualKey (LButton, RButton or MButton), x, y
+    ButtonUp,   // as ButtonDown
+    MouseMove,  // x, y
+    Wheel,      // wheelDelta: 120 a notch, positive away from the user
+    Activate,   // the window took the keyboard focus
+    Deactivate, // the focus went elsewhere
     Minimize,
     Restore,
-    Resize,       // x, y: the new client size
-    Move,         // x, y: the client area's new screen position
-    Expose,       // the window's picture has to be drawn again
-    Close,        // the user asked to close the window
-    Quit,         // the process was asked to end (a signal)
+    Resize, // x, y: the new client size
+    Move,   // x, y: the client area's new screen position
+    Expose, // the window's picture has to be drawn again
+    Close,  // the user asked to close the window
+    Quit,   // the process was asked to end (a signal)
 };
 
 struct WindowEvent {

@@ -1,0 +1,151 @@
+// CMainWindow: the game's one window and the services bound to it.
+#pragma once
+
+#include "CDisableScreensaver.h"
+#include "CInputDevice.h"
+#include "CKeyState.h"
+#include "CMainSurface.h"
+#include "CMainWindowProxy.h"
+#include "CMenuMsg.h"
+#include "CMouseWheel.h"
+#include "CReset.h"
+#include "CUpdateResult.h"
+#include "CWinMsg.h"
+#include "CWindow.h"
+#include "CursorAutoHide.h"
+#include "CursorProxies.h"
+#include "MessageQueue.h"
+#include "ScreenPresenter.h"
+#include "ViewCursor.h"
+#include "WindowSettings.h"
+#include "WindowTimer.h"
+
+#include "IShutdown.h"
+#include "VirtualKeys.h"
+#include "WindowBackend.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CMainSystem;
+
+// Members are built in declaration order and destroyed in reverse: the backend and the
+// queue first, since every other member may reach them.
+class CMainWindow : public CWindow, public IShutdown {
+  public:
+    explicit CMainWindow(CMainSystem& system);
+    ~CMainWindow();
+
+    // Reads the settings files of the last close (and removes "WindowSetting.sav"),
+    // opens, places and shows the window with the title (CP932) and the view as its
+    // client size. False, without a message, when the platform cannot make the window.
+    bool Create(std::string_view title, int32_t viewWidth, int32_t viewHeight,
+                std::string_view settingsFolder);
+    // The main surface of the view's size, once; false when its memory cannot be had.
+    bool CreateMainSurface(int32_t width, int32_t height);
+    void ClearMainSurface() { surface_.Dib().Clear(); }
+    // The whole surface, with the saved filter mode.
+    void PresentMainSurface();
+    // Releases the surface at shutdown (the window's picture stays until it closes).
+    void ReleaseDisplay() { surface_.ReleaseDib(); }
+
+    // Dispatches the queued messages. False once WM_QUIT was seen (or before Create) and
+    // while a restart is pending.
+    bool PumpMessages();
+    bool CanContinue() const;
+    // Sleeps until a message may be waiting.
+    void WaitForMessage() { queue_.Wait(); }
+    // Stops the VM and closes the window without a question at the next pump.
+    void Shutdown() override;
+    // Closes the window without a question and without stopping the VM.
+    void PostCloseRequest();
+
+    // Restores and centres the window; always true.
+    bool Activate();
+    bool IsActive() const { return active_; }
+
+    CMainWindowProxy& GetProxy() { return proxy_; }
+    CWinMsg& GetWinMsg() { return winMsg_; }
+    CMainSurface& GetMainSurface() { return surface_; }
+    CUpdateResult& GetUpdateResult() { return updateResult_; }
+    CInputDevice& GetInputDevice() { return inputDevice_; }
+    CMouseWheel& GetMouseWheel() { return wheel_; }
+    CDisableScreensaver& GetDisableScreensaver() { return screensaver_; }
+    // With a reference added for the caller.
+    CKeyState* GetKeyState() {
+        keyState_->AddRef();
+        return keyState_;
+    }
+    CMouseCursorConfigProxy& GetMouseCursorConfig() { return cursorConfig_; }
+    CHideMouseCursorByGameProxy& GetHideMouseCursorByGame() { return hideByGame_; }
+    CMenuMsg& GetMenuMsg() { return menuMsg_; }
+    CReset& GetReset() { return reset_; }
+    ViewCursor& GetViewCursor() { return viewCursor_; }
+    CursorAutoHide& GetCursorAutoHide() { return cursorRecord_; }
+    ScreenPresenter& GetPresenter() { return presenter_; }
+    platform::WindowBackend& GetBackend() { return *backend_; }
+
+  protected:
+    LResult OnCreate(WParam, LParam) override;
+    LResult OnPaint(WParam, LParam) override;
+    LResult OnActivate(WParam, LParam) override;
+    LResult OnKeyDown(WParam, LParam) override;
+    LResult OnKeyUp(WParam, LParam) override;
+    LResult OnLButtonDown(WParam, LParam) override { return OnButton(platform::vk::LButton, true); }
+    LResult OnLButtonUp(WParam, LParam) override { return OnButton(platform::vk::LButton, false); }
+    LResult OnRButtonDown(WParam, LParam) override { return OnButton(platform::vk::RButton, true); }
+    LResult OnRButtonUp(WParam, LParam) override { return OnButton(platform::vk::RButton, false); }
+    LResult OnMButtonDown(WParam, LParam) override { return OnButton(platform::vk::MButton, true); }
+    LResult OnMButtonUp(WParam, LParam) override { return OnButton(platform::vk::MButton, false); }
+    LResult OnSize(WParam, LParam) override;
+    LResult OnSizing(WParam, LParam) override;
+    LResult OnMouseMove(WParam, LParam) override;
+    LResult OnTimer(WParam, LParam) override;
+    LResult OnMouseWheel(WParam, LParam) override;
+    LResult OnMenuSelect(WParam, LParam) override;
+    LResult OnClose(WParam, LParam) override;
+    LResult OnDestroy(WParam, LParam) override;
+    LResult OnCloseRequest(WParam, LParam) override;
+
+  private:
+    LResult OnButton(int32_t virtualKey, bool down);
+    // Sizes the client area (the view size, or the saved size and position when the
+    // settings say so) and centres it unless the saved position is used.
+    void PlaceWindow(bool centre);
+    void RememberPlacement();
+    // After the frames ORBISK_EXIT_AFTER_FRAMES asks for, the window closes as if the user
+    // closed it and confirmed.
+    bool ExitAfterFramesReached() const;
+    // ORBISK_FRAME_DUMP: the window's last picture as a BMP file.
+    void WriteFrameDump();
+
+    CMainSystem& system_;
+    std::unique_ptr<platform::WindowBackend> backend_;
+    MessageQueue queue_;
+    CMainWindowProxy proxy_;
+    bool messageLoopEnded_ = true; // until Create; again once WM_QUIT was seen
+    CWinMsg winMsg_;
+    bool active_ = false; // the focused window, not minimized
+    int32_t clientWidth_ = 0;
+    int32_t clientHeight_ = 0;
+    WindowSettings settings_;
+    CMainSurface surface_;
+    CUpdateResult updateResult_;
+    ScreenPresenter presenter_;
+    ViewCursor viewCursor_;
+    CInputDevice inputDevice_;
+    CursorAutoHide cursorRecord_;
+    CMouseWheel wheel_;
+    CDisableScreensaver screensaver_;
+    CKeyState* keyState_;
+    CMouseCursorConfigProxy cursorConfig_;
+    CHideMouseCursorByGameProxy hideByGame_;
+    bool presentingEnabled_ = false;
+    WindowTimer timer_;
+    CMenuMsg menuMsg_;
+    CReset reset_;
+    std::string settingsFolder_;
+    uint32_t exitAfterFrames_ = 0; // 0: never
+    bool exitStarted_ = false;
+};

@@ -1,0 +1,178 @@
+// A VM library for the window's end-to-end tests: it draws the test pattern into the
+// main surface, presents it and drives the window with synthetic input through SDL's
+// queue. WINDOW_TEST_VM picks what it does:
+//   draw (default)  present frames until the pump ends the run
+//   input           keys, buttons, wheel, a resize and the cursor, then as draw
+//   close           ask the window to close, then end the run if it is still open
+// What it sees is written to the file WINDOW_TEST_TRACE.
+#include "IInputDevice.h"
+#include "IKeyState.h"
+#include "IMainSystem.h"
+#include "IMouseWheel.h"
+#include "ISurface.h"
+#include "IVM.h"
+#include "IWinMsg.h"
+#include "IWindow.h"
+#include "Pattern.h"
+#include "SdlInput.h"
+
+#include <SDL.h>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+using namespace window_test;
+
+__attribute__((format(printf, 1, 2))) void Trace(const char* format, ...) {
+    const char* path = std::getenv("WINDOW_TEST_TRACE");
+    FILE* file = path ? std::fopen(path, "a") : nullptr;
+    if (!file) return;
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(file, format, arguments);
+    va_end(arguments);
+    std::fputc('\n', file);
+    std::fclose(file);
+}
+
+bool ModeIs(const char* mode) {
+    const char* wanted = std::getenv("WINDOW_TEST_VM");
+    return std::strcmp(wanted ? wanted : "draw", mode) == 0;
+}
+
+bool Headless() {
+    const char* value = std::getenv("ORBISK_HEADLESS");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+class WindowTestVM : public IVM {
+  public:
+    int32_t AddRef() override { return 1; }
+    int32_t Release() override { return 0; }
+
+    bool Init(IMainSystem* host) override {
+        surface_ = static_cast<IMainSurface*>(host->GetInterface(&IID_IMainSurface));
+        pump_ = static_cast<IWinMsg2*>(host->GetInterface(&IID_IWinMsg2));
+        window_ = static_cast<IMainWindow*>(host->GetInterface(&IID_IMainWindow));
+        input_ = static_cast<IInputDevice2*>(host->GetInterface(&IID_IInputDevice2));
+        wheel_ = static_cast<IMouseWheel*>(host->GetInterface(&IID_IMouseWheel));
+        keys_ = static_cast<IKeyState*>(host->GetInterface(&IID_IKeyState));
+        bool ready = surface_ && pump_ && window_ && input_ && wheel_ && keys_;
+        Trace("init %d", ready ? 1 : 0);
+        return ready;
+    }
+
+    bool Run() override {
+        sdlWindow_ = Headless() ? nullptr : static_cast<SDL_Window*>(window_->GetHWND());
+        targetWindowId = sdlWindow_ ? SDL_GetWindowID(sdlWindow_) : 0;
+        DrawPattern(surface_->PixelAddress(0, 0), surface_->Pitch(), surface_->Width(), surface_->Height());
+        surface_->Update(0, 0, surface_->Width(), surface_->Height());
+        WaitForFocus();
+        if (ModeIs("input")) DriveInput();
+        if (ModeIs("close")) {
+            PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+            Trace("pump after close %d", pump_->PumpMessages() ? 1 : 0);
+            Trace("continue %d", pump_->CanContinue() ? 1 : 0);
+        } else {
+            PresentUntilTheEnd();
+        }
+        keys_->Release();
+        return true;
+    }
+
+    void* GetInterface(const GUID*) override { return nullptr; }
+    int32_t Reserved(int32_t) override { return 0; }
+
+  private:
+    void Pump(int rounds) {
+        for (int i = 0; i < rounds && pump_->PumpMessages(); ++i)
+            SDL_Delay(5);
+    }
+
+    void WaitForFocus() {
+        for (int i = 0; i < 400 && pump_->PumpMessages(); ++i) {
+            if (!sdlWindow_ || (SDL_GetWindowFlags(sdlWindow_) & SDL_WINDOW_INPUT_FOCUS)) break;
+            SDL_Delay(5);
+        }
+        Pump(3);
+    }
+
+    void DriveInput() {
+        PushKey(SDL_SCANCODE_A, true);
+        Pump(2);
+        Trace("key down flag=%d state=%d", input_->IsKeyDown('A'), keys_->GetState('A'));
+        PushKey(SDL_SCANCODE_A, false);
+        Pump(2);
+        Trace("key up flag=%d state=%d", input_->IsKeyDown('A'), keys_->GetState('A'));
+        PushButton(SDL_BUTTON_LEFT, true, 5, 5);
+        Pump(2);
+        Trace("button down flag=%d", input_->IsKeyDown(1));
+        PushButton(SDL_BUTTON_LEFT, false, 5, 5);
+        Pump(2);
+        Trace("button up flag=%d", input_->IsKeyDown(1));
+        for (int notch : {1, 1, 1, -1})
+            PushWheel(notch);
+        Pump(2);
+        Trace("wheel %d %d", wheel_->GetForward(), wheel_->GetBack());
+
+        // Wider and taller than the view, but not in its aspect: the window corrects it.
+        if (sdlWindow_)
+            SDL_SetWindowSize(sdlWindow_, 400, 240);
+        else
+            PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 400, 240);
+        for (int i = 0; i < 400 && pump_->PumpMessages(); ++i) {
+            int width = 0, height = 0;
+            if (sdlWindow_) SDL_GetWindowSize(sdlWindow_, &width, &height);
+            if (!sdlWindow_ ? i >= 20 : width == 400 && height == 300) break;
+            SDL_Delay(5);
+        }
+        if (sdlWindow_) {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(sdlWindow_, &width, &height);
+            Trace("size %d %d", width, height);
+        }
+        surface_->Update(0, 0, surface_->Width(), surface_->Height());
+
+        if (sdlWindow_)
+            SDL_WarpMouseInWindow(sdlWindow_, 130, 95);
+        else
+            PushMotion(130, 95);
+        Pump(3);
+        int32_t x = -1, y = -1;
+        bool inside = input_->GetCursorPos(&x, &y);
+        Trace("cursor %d %d %d", inside ? 1 : 0, x, y);
+    }
+
+    // Frames until ORBISK_EXIT_AFTER_FRAMES (or a close) ends the run.
+    void PresentUntilTheEnd() {
+        for (int frame = 0; frame < 20000; ++frame) {
+            surface_->Update(0, 0, surface_->Width(), surface_->Height());
+            if (!pump_->PumpMessages()) {
+                Trace("run ended by the pump");
+                return;
+            }
+            SDL_Delay(1);
+        }
+        Trace("run ended by the frame limit");
+    }
+
+    IMainSurface* surface_ = nullptr;
+    IWinMsg2* pump_ = nullptr;
+    IMainWindow* window_ = nullptr;
+    IInputDevice2* input_ = nullptr;
+    IMouseWheel* wheel_ = nullptr;
+    IKeyState* keys_ = nullptr;
+    SDL_Window* sdlWindow_ = nullptr;
+};
+
+WindowTestVM vm;
+
+} // namespace
+
+ORBISK_EXPORT IVM* GetInterface() {
+    return &vm;
+}

@@ -169,12 +169,19 @@ bool CMemoryFrameManager::CopyArrayFrom(int32_t destination, int32_t source) {
     if (!to || !from || to->dimensionLevel != from->dimensionLevel || to->SlotCount() != from->SlotCount())
         return false;
     int32_t code = ElementCode(*from);
+    // Elements that are pages of their own take only elements of the same code: values
+    // written over them would lose the pages they hold.
+    if (from->dimensionLevel <= 0 && code != ElementCode(*to) &&
+        !(vmtype::IsValueCode(code) && vmtype::IsValueCode(ElementCode(*to))))
+        return false;
     if (from->dimensionLevel <= 0 && code != VMT_STRING && code != VMT_STRUCT) {
         // Plain values, function values among them, copy as they are.
         if (vmtype::IsValueCode(code)) std::copy_n(from->Slots(), from->SlotCount(), to->Slots());
         return true;
     }
     for (int32_t index = 0; index < from->SlotCount(); ++index) {
+        // Released references run destructors, which may resize either array meanwhile.
+        if (!to->HasSlot(index)) return false;
         int32_t element = to->Slots()[index];
         int32_t sourceElement = from->Slots()[index];
         bool copied = from->dimensionLevel > 0 ? CopyArrayFrom(element, sourceElement)
@@ -188,7 +195,7 @@ bool CMemoryFrameManager::CopyArrayFrom(int32_t destination, int32_t source) {
 bool CMemoryFrameManager::ReplicateArray(int32_t destination, int32_t source) {
     CMemoryFrame* to = GetPage(destination);
     const CMemoryFrame* from = GetPage(source);
-    int32_t dims[kMaxArrayRank];
+    int32_t dims[kMaxArrayRank] = {};
     if (!to || !from || from->rank < 1 || from->rank > kMaxArrayRank || !GetDims(source, dims)) return false;
     to->arrayCode = from->arrayCode;
     to->elementStruct = from->elementStruct;
@@ -316,6 +323,7 @@ bool CMemoryFrameManager::TeardownArray(int32_t number) {
     bool upper = page->dimensionLevel > 0;
     if (!upper && ElementCode(*page) != VMT_STRUCT) return true;
     for (int32_t index = page->SlotCount() - 1; index >= 0; --index) {
+        if (!page->HasSlot(index)) continue; // a destructor shrank the array meanwhile
         int32_t element = page->Slots()[index];
         if (upper) {
             if (!TeardownArray(element)) return false;

@@ -1,6 +1,8 @@
 // CByteReader: bounded little-endian reads from a byte block.
 #include "ByteReader.h"
 
+#include "LittleEndian.h"
+
 #include <cstring>
 
 bool CByteReader::LoadFile(const char* path) {
@@ -29,8 +31,7 @@ bool CByteReader::ReadBytes(int32_t n, void* destination) {
 bool CByteReader::ReadUInt32(uint32_t& value) {
     uint8_t bytes[4];
     if (!ReadBytes(4, bytes)) return false;
-    value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    value = static_cast<uint32_t>(ReadLittleEndian32(bytes));
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The chunk parser: one reader over the body, one function per record layout.
 #include "CodeFileParser.h"
 
+#include "LittleEndian.h"
+
 #include <cstring>
 
 namespace {
@@ -15,9 +17,7 @@ public:
 
     bool ReadU32(uint32_t& value) {
         if (Remaining() < 4) return false;
-        const uint8_t* p = data_ + position_;
-        value = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-                static_cast<uint32_t>(p[3]) << 24;
+        value = static_cast<uint32_t>(ReadLittleEndian32(data_ + position_));
         position_ += 4;
         return true;
     }
@@ -98,7 +98,11 @@ private:
         return true;
     }
 
-    bool ReadCount(SCodeChunk& chunk) { return in_.ReadI32(chunk.count); }
+    // A table chunk: its i32 count, then that many records.
+    template <typename Record, typename Read>
+    bool ReadTable(SCodeChunk& chunk, std::vector<Record>& records, Read read) {
+        return in_.ReadI32(chunk.count) && ReadRecords(chunk.count, records, read);
+    }
     // Counts stored as u32 (CODE, MSG0, STR0, FNAM).
     bool ReadUnsignedCount(SCodeChunk& chunk, uint32_t& count) {
         if (!in_.ReadU32(count)) return false;
@@ -188,36 +192,30 @@ private:
         case ChunkTag::FNAM:
             return ReadUnsignedCount(chunk, unsignedCount) && ReadTexts(unsignedCount, chunk.texts);
         case ChunkTag::OBJG:
-            return ReadCount(chunk) && ReadTexts(chunk.count, chunk.texts);
+            return ReadTable(chunk, chunk.texts, [&](std::string& text) { return in_.ReadString(text); });
         case ChunkTag::FUNC: {
             int32_t number = 0;
-            return ReadCount(chunk) && ReadRecords(chunk.count, chunk.functions,
-                                                   [&](SFunction& f) { return ReadFunction(f, number++); });
+            return ReadTable(chunk, chunk.functions, [&](SFunction& f) { return ReadFunction(f, number++); });
         }
         case ChunkTag::FNCT: {
             int32_t number = 0;
-            return in_.ReadU32(chunk.skippedWord) && ReadCount(chunk) &&
-                   ReadRecords(chunk.count, chunk.functions, [&](SFunction& f) { return ReadFunctionType(f, number++); });
+            return in_.ReadU32(chunk.skippedWord) &&
+                   ReadTable(chunk, chunk.functions, [&](SFunction& f) { return ReadFunctionType(f, number++); });
         }
         case ChunkTag::STRT:
-            return ReadCount(chunk) && ReadRecords(chunk.count, chunk.structures,
-                                                   [&](SStructure& s) { return ReadStructure(s); });
+            return ReadTable(chunk, chunk.structures, [&](SStructure& s) { return ReadStructure(s); });
         case ChunkTag::GLOB:
-            return ReadCount(chunk) &&
-                   ReadRecords(chunk.count, chunk.globals, [&](SGlobalVariable& g) { return ReadGlobal(g); });
+            return ReadTable(chunk, chunk.globals, [&](SGlobalVariable& g) { return ReadGlobal(g); });
         case ChunkTag::GSET:
-            return ReadCount(chunk) && ReadRecords(chunk.count, chunk.initialValues,
-                                                   [&](SInitialValue& v) { return ReadInitialValue(v); });
+            return ReadTable(chunk, chunk.initialValues, [&](SInitialValue& v) { return ReadInitialValue(v); });
         case ChunkTag::HLL0:
-            return ReadCount(chunk) &&
-                   ReadRecords(chunk.count, chunk.libraries, [&](SHllLibrary& l) { return ReadLibrary(l); });
+            return ReadTable(chunk, chunk.libraries, [&](SHllLibrary& l) { return ReadLibrary(l); });
         case ChunkTag::SWI0:
-            return ReadCount(chunk) &&
-                   ReadRecords(chunk.count, chunk.switches, [&](SSwitch& s) { return ReadSwitch(s); });
+            return ReadTable(chunk, chunk.switches, [&](SSwitch& s) { return ReadSwitch(s); });
         case ChunkTag::SLBL:
-            return ReadCount(chunk) && ReadRecords(chunk.count, chunk.labels, [&](SLabel& label) {
-                       return in_.ReadString(label.name) && in_.ReadI32(label.value);
-                   });
+            return ReadTable(chunk, chunk.labels, [&](SLabel& label) {
+                return in_.ReadString(label.name) && in_.ReadI32(label.value);
+            });
         case ChunkTag::VERS:
             if (!in_.ReadI32(chunk.value)) return false;
             if (chunk.value != kCodeFileVersion) return Fail(CodeParseError::BadVersion, chunk.value);

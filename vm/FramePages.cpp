@@ -28,8 +28,8 @@ template <class Variables> void PresetSlots(CMemoryFrame& page, const Variables&
 } // namespace
 
 // Gives each string, structure and array slot its own new page, in variable order.
-// Structure slots of local pages stay -1; elsewhere they get a new structure, whose
-// members are made one level deeper.
+// Structure slots of local pages stay -1; elsewhere they get a new structure at
+// `depth`, whose own members are made one level deeper.
 template <class Variables>
 bool CMemoryFrameManager::MakeSlotPages(int32_t number, const Variables& variables, bool localPage,
                                         bool runConstructors, int32_t depth) {
@@ -41,7 +41,7 @@ bool CMemoryFrameManager::MakeSlotPages(int32_t number, const Variables& variabl
             made = AddPage(PAGE_KIND_STRING);
             ok = made >= 0;
         } else if (variable.type == VMT_STRUCT && !localPage) {
-            ok = CreateStructAt(variable.structNumber, made, runConstructors, depth + 1);
+            ok = CreateStructAt(variable.structNumber, made, runConstructors, depth);
         } else if (vmtype::IsArrayCode(variable.type)) {
             ok = CreateArrayPage(variable.type, variable.structNumber, made);
         } else {
@@ -182,7 +182,7 @@ bool CMemoryFrameManager::CreateStructAt(int32_t structNumber, int32_t& number, 
     page->destructor = record->destructor;
     page->owner = image_.FirstStructureOwner() + structNumber;
     PresetSlots(*page, record->members);
-    if (!MakeSlotPages(made, record->members, false, runConstructors, depth)) return false;
+    if (!MakeSlotPages(made, record->members, false, runConstructors, depth + 1)) return false;
     return !runConstructors || record->constructor == -1 ||
            nestedCaller_.CallNested(record->constructor, made);
 }

@@ -3,6 +3,7 @@
 
 #include "TypeCodes.h"
 
+#include <algorithm>
 #include <utility>
 
 CMemoryFrame::CMemoryFrame(uint32_t kind) {
@@ -32,7 +33,9 @@ void CMemoryFrame::Reset(uint32_t newKind) {
 
 void CMemoryFrame::Resize(uint32_t bytes) {
     if (bytes >= Capacity()) {
-        size_t capacity = size_t{Capacity()} + bytes;
+        // Capped so that the capacity stays a 32-bit byte count; never below the request.
+        constexpr size_t kMaxCapacity = 0xFFFFFFFCu;
+        size_t capacity = std::max<size_t>(std::min(size_t{Capacity()} + bytes, kMaxCapacity), bytes);
         buffer_.resize((capacity + 3) / 4);
     }
     size_ = bytes;

@@ -16,6 +16,20 @@ int32_t NumberOf(const Map& map, std::string_view name) {
     return entry == map.end() ? -1 : entry->second;
 }
 
+// The case of a table of `kind`, else its default; nothing for a table of the other kind.
+template <typename Map, typename Key>
+bool FindCase(const SSwitch& table, int32_t kind, const Map& addresses, const Key& key, int32_t& address) {
+    if (table.kind != kind) return false;
+    auto entry = addresses.find(key);
+    if (entry != addresses.end()) {
+        address = entry->second;
+        return true;
+    }
+    if (table.defaultAddress == -1) return false;
+    address = table.defaultAddress;
+    return true;
+}
+
 bool CopyEntry(const std::vector<std::string>& table, int32_t number, std::string& text) {
     const std::string* entry = Entry(table, number);
     if (!entry) return false;
@@ -90,11 +104,8 @@ SHllLibrary* CProgramImage::GetHllLibrary(uint32_t library) {
 
 SHllFunc* CProgramImage::GetHllFunc(uint32_t library, uint32_t function) {
     SHllLibrary* entry = GetHllLibrary(library);
-    // The stored count rules; the records read bound it, so a damaged count cannot reach past them.
-    if (!entry || entry->functionCount < 0 || function >= static_cast<uint32_t>(entry->functionCount) ||
-        function >= entry->functions.size())
-        return nullptr;
-    return &entry->functions[function];
+    // The records read are as many as the stored count says (none for a negative count).
+    return entry && function < entry->functions.size() ? &entry->functions[function] : nullptr;
 }
 
 bool CProgramImage::FindHllFuncNumber(uint32_t library, std::string_view exportName, int32_t& number) const {
@@ -112,27 +123,11 @@ bool CProgramImage::FindHllFuncNumber(uint32_t library, std::string_view exportN
 const SSwitch* CProgramImage::GetSwitch(int32_t number) const { return Entry(switches_, number); }
 
 bool CProgramImage::FindIntegerCase(const SSwitch& table, int32_t key, int32_t& address) {
-    if (table.kind != SSwitch::kIntegerKeys) return false;
-    auto entry = table.addressByKey.find(key);
-    if (entry != table.addressByKey.end()) {
-        address = entry->second;
-        return true;
-    }
-    if (table.defaultAddress == -1) return false;
-    address = table.defaultAddress;
-    return true;
+    return FindCase(table, SSwitch::kIntegerKeys, table.addressByKey, key, address);
 }
 
 bool CProgramImage::FindStringCase(const SSwitch& table, std::string_view text, int32_t& address) {
-    if (table.kind != SSwitch::kStringKeys) return false;
-    auto entry = table.addressByText.find(text);
-    if (entry != table.addressByText.end()) {
-        address = entry->second;
-        return true;
-    }
-    if (table.defaultAddress == -1) return false;
-    address = table.defaultAddress;
-    return true;
+    return FindCase(table, SSwitch::kStringKeys, table.addressByText, text, address);
 }
 
 bool CProgramImage::SignaturesEqual(const SFunction& a, const SFunction& b) {

@@ -8,11 +8,8 @@
 
 namespace {
 
-// Bytes of the character at `offset`. A lead byte takes its second byte with it, except
-// a lone lead byte at the end of the text, which is one character of its own.
-size_t CharWidth(std::string_view text, size_t offset) {
-    return platform::IsLeadByte(static_cast<unsigned char>(text[offset])) && offset + 1 < text.size() ? 2 : 1;
-}
+// A lone lead byte at the end of the text is one character of its own.
+constexpr auto CharWidth = platform::Cp932CharacterLength;
 
 // Byte offset of character `position`; text.size() when the text has fewer characters.
 size_t CharOffset(std::string_view text, int64_t position) {
@@ -68,7 +65,9 @@ void CMemoryFrame::EraseChar(int32_t position) {
     size_t offset = CharOffset(text, position);
     if (offset >= text.size()) return;
     size_t width = CharWidth(text, offset);
-    std::memmove(Bytes() + offset, Bytes() + offset + width, text.size() - offset - width + 1);
+    // The NUL is written rather than moved: a buffer filled to its end holds none.
+    std::memmove(Bytes() + offset, Bytes() + offset + width, text.size() - offset - width);
+    Bytes()[text.size() - width] = 0;
 }
 
 int32_t CMemoryFrame::CharAt(int32_t position) const {
@@ -87,12 +86,14 @@ void CMemoryFrame::SetCharAt(int32_t position, int32_t value) {
     uint8_t first = static_cast<uint8_t>(value);
     uint8_t second = static_cast<uint8_t>(value >> 8);
     bool twoByte = platform::IsLeadByte(first);
-    if (twoByte && oldWidth == 1) {
-        // The text grows by one byte: make room before moving the rest (NUL included) up.
-        if (Size() < length + 2) Resize(static_cast<uint32_t>(length + 2));
-        std::memmove(Bytes() + offset + 2, Bytes() + offset + 1, length - offset);
-    } else if (!twoByte && oldWidth == 2) {
-        std::memmove(Bytes() + offset + 1, Bytes() + offset + 2, length - offset - 1);
+    const size_t newWidth = twoByte ? 2 : 1;
+    if (newWidth != oldWidth) {
+        // The rest of the text moves by one byte; a longer text first gets room for its
+        // NUL, which is written rather than moved (a buffer filled to its end holds none).
+        const size_t newLength = length - oldWidth + newWidth;
+        if (newWidth > oldWidth && Size() < newLength + 1) Resize(static_cast<uint32_t>(newLength + 1));
+        std::memmove(Bytes() + offset + newWidth, Bytes() + offset + oldWidth, length - offset - oldWidth);
+        Bytes()[newLength] = 0;
     }
     Bytes()[offset] = first;
     if (twoByte) Bytes()[offset + 1] = second;

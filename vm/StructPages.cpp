@@ -18,7 +18,10 @@ bool CMemoryFrameManager::CloneStruct(int32_t structNumber, int32_t source, int3
 }
 
 bool CMemoryFrameManager::AssignStruct(int32_t destination, int32_t source) {
-    if (!GetPage(destination) || !GetPage(source)) return false;
+    const CMemoryFrame* to = GetPage(destination);
+    const CMemoryFrame* from = GetPage(source);
+    // Refused before anything is released when the types differ (see CopyStructFrom).
+    if (!to || !from || to->owner != from->owner) return false;
     // Dropping the references first would lose them when a structure is assigned to itself.
     if (destination == source) return true;
     return ReleaseReferences(destination) && CopyStructFrom(destination, source) &&
@@ -28,7 +31,9 @@ bool CMemoryFrameManager::AssignStruct(int32_t destination, int32_t source) {
 bool CMemoryFrameManager::CopyStructFrom(int32_t destination, int32_t source) {
     CMemoryFrame* to = GetPage(destination);
     CMemoryFrame* from = GetPage(source);
-    if (!to || !from) return false;
+    // Only a structure of the same type: the source's member codes would otherwise put
+    // values into the destination's counted slots.
+    if (!to || !from || to->owner != from->owner) return false;
     const SStructure* record = GetStructRecord(*from);
     if (!record) return false;
     int32_t count = std::min(from->SlotCount(), static_cast<int32_t>(record->members.size()));
@@ -78,6 +83,8 @@ bool CMemoryFrameManager::ReleaseReferences(int32_t number) {
     if (!page) return false;
     for (int32_t index = std::min(static_cast<int32_t>(page->types.size()), page->SlotCount()) - 1;
          index >= 0; --index) {
+        // A released page's destructor may have swapped this page's values meanwhile.
+        if (!page->HasSlot(index)) continue;
         int32_t held = page->Slots()[index];
         if (!vmtype::IsRefCode(page->types[index]) || held == -1) continue;
         page->Slots()[index] = -1;

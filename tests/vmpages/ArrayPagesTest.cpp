@@ -277,6 +277,23 @@ TEST_F(VmPagesArray, CloneCopiesShapeAndElementsWithoutConstructors) {
         pages_->ReleasePage(page);
 }
 
+TEST_F(VmPagesArray, WholeCopiesKeepElementPagesFromValues) {
+    int32_t numbers = NewArray(VMT_ARRAY_INT, {2});
+    int32_t reals = NewArray(VMT_ARRAY_FLOAT, {2});
+    int32_t strings = NewArray(VMT_ARRAY_STRING, {2});
+    SetValues(numbers, {3, 4});
+    const std::vector<int32_t> held = Values(strings);
+
+    EXPECT_TRUE(pages_->CopyArrayFrom(reals, numbers)); // values of any kind move as they are
+    EXPECT_EQ(Values(reals), (std::vector<int32_t>{3, 4}));
+    EXPECT_FALSE(pages_->CopyArrayFrom(strings, numbers));
+    EXPECT_FALSE(pages_->CopyArrayFrom(numbers, strings));
+    EXPECT_EQ(Values(strings), held);
+    EXPECT_EQ(Values(numbers), (std::vector<int32_t>{3, 4}));
+    for (int32_t page : {numbers, reals, strings})
+        EXPECT_TRUE(pages_->ReleasePage(page));
+}
+
 TEST_F(VmPagesArray, PushBackAppendsConstructedCopies) {
     int32_t items = NewArray(VMT_ARRAY_STRUCT);
     int32_t source = -1;

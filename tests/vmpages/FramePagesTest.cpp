@@ -158,6 +158,19 @@ TEST_F(VmPagesFrames, GlobalsAreConstructedAndTakeTheirInitialValues) {
     keepPages_ = true;
 }
 
+// A global holding the outermost structure of the longest chain (Holder > Inner) is made
+// at the top level: its chain is as deep as there are structures, and no deeper.
+TEST_F(VmPagesFrames, AGlobalOfTheOutermostStructureIsMade) {
+    program_.globals = {Global(VMT_STRUCT, kHolder)};
+    Load(program_);
+    ASSERT_TRUE(pages_->CreateGlobalPage());
+    const int32_t global = pages_->GetGlobalPageNumber();
+    ASSERT_TRUE(pages_->InitGlobals(global));
+    const int32_t holder = Slot(global, 0);
+    EXPECT_EQ(calls_.calls, (std::vector<RecordingNestedCaller::Call>{{kInnerConstructor, Slot(holder, 1)}}));
+    keepPages_ = true;
+}
+
 TEST_F(VmPagesFrames, InitialValuesOfUnknownCodesOrOutsideTheGlobalsFail) {
     program_.globals = {Global(VMT_INT), Global(VMT_REF_INT)};
     const SInitialValue bad[] = {{0, VMT_REF_T27, 0, 0, ""},

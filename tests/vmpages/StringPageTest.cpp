@@ -1,6 +1,7 @@
 // String pages: text replacement and the Shift-JIS character operations.
 #include "PageFixture.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -115,6 +116,27 @@ TEST(VmPagesString, EraseCharRemovesOneCharacter) {
         page->EraseChar(c.position);
         EXPECT_EQ(page->GetText(), c.result) << c.text << " @" << c.position;
     }
+}
+
+TEST(VmPagesString, EditsStayInsideABufferThatHoldsNoNul) {
+    // Raw bytes can fill a page's buffer to its end (a swap with a slot page, a debugger
+    // write); the edits then read and write nothing past it.
+    auto fill = [](CMemoryFrame& page) {
+        std::fill(page.Bytes(), page.Bytes() + page.Capacity(), '\x82');
+        page.Bytes()[page.Capacity() - 1] = 'a';
+    };
+    auto erase = StringPage("");
+    fill(*erase);
+    const size_t full = erase->TextLength();
+    ASSERT_EQ(full, erase->Capacity());
+    erase->EraseChar(0);
+    EXPECT_EQ(erase->TextLength(), full - 2);
+
+    auto narrow = StringPage("");
+    fill(*narrow);
+    narrow->SetCharAt(0, 'x');
+    EXPECT_EQ(narrow->TextLength(), full - 1);
+    EXPECT_EQ(narrow->CharAt(0), 'x');
 }
 
 struct SubstringCase {

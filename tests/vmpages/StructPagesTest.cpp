@@ -150,6 +150,26 @@ TEST_F(VmPagesStruct, AssignmentCopiesIntoOwnPagesAndMovesReferenceCounts) {
     EXPECT_FALSE(pages_->AssignStruct(source, destination));
 }
 
+TEST_F(VmPagesStruct, AssignmentBetweenStructureTypesIsRefusedAndChangesNothing) {
+    int32_t inner = Make(kInner), outer = Make(kOuter);
+    int32_t p = NewString("p");
+    Refer(Slot(outer, 0), p);
+    Refer(inner, p);
+    pages_->SetSlot(inner, 0, 5);
+    const int32_t members[] = {Slot(outer, 0), Slot(outer, 1), Slot(outer, 2)};
+
+    EXPECT_FALSE(pages_->AssignStruct(outer, inner));
+    EXPECT_FALSE(pages_->AssignStruct(inner, outer));
+    EXPECT_FALSE(pages_->CopyStructFrom(outer, inner));
+    for (int32_t index = 0; index < 3; ++index) EXPECT_EQ(Slot(outer, index), members[index]);
+    EXPECT_EQ(Slot(inner, 0), 5);
+    EXPECT_EQ(Slot(inner, 1), p);
+    EXPECT_EQ(Page(p).refCount, 3);
+
+    for (int32_t page : {inner, outer, p})
+        EXPECT_TRUE(pages_->ReleasePage(page));
+}
+
 TEST_F(VmPagesStruct, CloneIsAnIndependentCopyMadeWithoutConstructors) {
     int32_t bag = Make(kBag);
     Alloc(Slot(bag, 0), 2);

@@ -3,6 +3,7 @@
 #include "Assembler.h"
 
 #include "FunctionChecksums.h"
+#include "LittleEndian.h"
 #include "OpcodeTable.h"
 #include "SourceLexer.h"
 #include "SystemCallNames.h"
@@ -39,12 +40,6 @@ struct SLibraryCallFixup {
     size_t offset; // of the library word; the function word follows
 };
 
-// The canonical chunk order when the source gives none.
-constexpr ChunkTag kDefaultOrder[] = {ChunkTag::VERS, ChunkTag::KEYC, ChunkTag::GVER, ChunkTag::MAIN, ChunkTag::MSGF,
-                                      ChunkTag::OJMP, ChunkTag::STR0, ChunkTag::MSG0, ChunkTag::FNAM, ChunkTag::OBJG,
-                                      ChunkTag::STRT, ChunkTag::FNCT, ChunkTag::GLOB, ChunkTag::GSET, ChunkTag::HLL0,
-                                      ChunkTag::SWI0, ChunkTag::SLBL, ChunkTag::FUNC, ChunkTag::CODE};
-
 std::string Upper(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -62,7 +57,13 @@ bool FindTypeName(std::string_view name, int32_t& code) {
 }
 
 void PutWord(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    WriteLittleEndian32(&bytes[offset], static_cast<int32_t>(value));
+}
+
+// An instruction starts with its 16-bit little-endian opcode.
+void AppendOpcode(std::vector<uint8_t>& bytes, uint16_t opcode) {
+    bytes.push_back(static_cast<uint8_t>(opcode));
+    bytes.push_back(static_cast<uint8_t>(opcode >> 8));
 }
 
 void AppendWord(std::vector<uint8_t>& bytes, uint32_t value) {
@@ -638,8 +639,7 @@ bool CAssembler::CodeDirective(const std::string& name, CCursor& in) {
     if (name == "op") {
         int32_t opcode;
         if (!Integer(in, opcode, "an opcode")) return false;
-        code_.push_back(static_cast<uint8_t>(opcode));
-        code_.push_back(static_cast<uint8_t>(opcode >> 8));
+        AppendOpcode(code_, static_cast<uint16_t>(opcode));
         return EndOfLine(in);
     }
     if (name == "int" || name == "byte") {
@@ -662,8 +662,7 @@ bool CAssembler::Instruction(CCursor& in) {
     const SToken& mnemonic = in.Next();
     const SOpcodeInfo* info = FindOpcodeByMnemonic(Upper(mnemonic.text));
     if (!info) return Fail("unknown instruction " + mnemonic.text);
-    code_.push_back(static_cast<uint8_t>(info->number));
-    code_.push_back(static_cast<uint8_t>(info->number >> 8));
+    AppendOpcode(code_, info->number);
     if (info->number == OP_CALLHLL) return LibraryCall(in) && EndOfLine(in);
     for (size_t i = 0; i < info->OperandCount(); ++i) {
         if (i > 0) in.TakePunct(",");
@@ -812,24 +811,24 @@ bool CAssembler::MakeChunk(ChunkTag tag, SCodeChunk& chunk) {
     case ChunkTag::OJMP:
         chunk.value = onJumpFunction_.value_or(-1);
         return onJumpFunction_.has_value();
-    case ChunkTag::STR0: chunk.texts = strings_; return !chunk.texts.empty();
-    case ChunkTag::MSG0: chunk.texts = messages_; return !chunk.texts.empty();
-    case ChunkTag::FNAM: chunk.texts = sourceFiles_; return !chunk.texts.empty();
-    case ChunkTag::OBJG: chunk.texts = groups_; return !chunk.texts.empty();
-    case ChunkTag::STRT: chunk.structures = structures_; return !structures_.empty();
+    case ChunkTag::STR0: chunk.texts = strings_; break;
+    case ChunkTag::MSG0: chunk.texts = messages_; break;
+    case ChunkTag::FNAM: chunk.texts = sourceFiles_; break;
+    case ChunkTag::OBJG: chunk.texts = groups_; break;
+    case ChunkTag::STRT: chunk.structures = structures_; break;
     case ChunkTag::FNCT:
         chunk.functions = functionTypes_;
         chunk.skippedWord = functionTypePrefix_;
-        return !functionTypes_.empty() || functionTypePrefix_ != 0;
-    case ChunkTag::GLOB: chunk.globals = globals_; return !globals_.empty();
-    case ChunkTag::GSET: chunk.initialValues = initialValues_; return !initialValues_.empty();
-    case ChunkTag::HLL0: chunk.libraries = libraries_; return !libraries_.empty();
-    case ChunkTag::SWI0: chunk.switches = switches_; return !switches_.empty();
-    case ChunkTag::SLBL: chunk.labels = sourceLabels_; return !sourceLabels_.empty();
-    case ChunkTag::FUNC: chunk.functions = functions_; return !functions_.empty();
-    case ChunkTag::CODE: chunk.bytes = code_; return !code_.empty();
+        break;
+    case ChunkTag::GLOB: chunk.globals = globals_; break;
+    case ChunkTag::GSET: chunk.initialValues = initialValues_; break;
+    case ChunkTag::HLL0: chunk.libraries = libraries_; break;
+    case ChunkTag::SWI0: chunk.switches = switches_; break;
+    case ChunkTag::SLBL: chunk.labels = sourceLabels_; break;
+    case ChunkTag::FUNC: chunk.functions = functions_; break;
+    case ChunkTag::CODE: chunk.bytes = code_; break;
     }
-    return false;
+    return ChunkHasContent(chunk);
 }
 
 void CAssembler::BuildPieces(SAssembly& assembly) {
@@ -855,7 +854,7 @@ void CAssembler::BuildPieces(SAssembly& assembly) {
             assembly.pieces.push_back(std::move(piece));
         }
     } else {
-        for (ChunkTag tag : kDefaultOrder) {
+        for (ChunkTag tag : kDefaultChunkOrder) {
             SBodyPiece piece;
             if (MakeChunk(tag, piece.chunk)) assembly.pieces.push_back(std::move(piece));
         }

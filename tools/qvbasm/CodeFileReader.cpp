@@ -2,6 +2,7 @@
 #include "CodeFileReader.h"
 
 #include "Compression.h"
+#include "LittleEndian.h"
 
 #include <cstring>
 #include <zlib.h>
@@ -9,8 +10,7 @@
 namespace {
 
 uint32_t U32At(const std::vector<uint8_t>& bytes, size_t offset) {
-    return static_cast<uint32_t>(bytes[offset]) | static_cast<uint32_t>(bytes[offset + 1]) << 8 |
-           static_cast<uint32_t>(bytes[offset + 2]) << 16 | static_cast<uint32_t>(bytes[offset + 3]) << 24;
+    return static_cast<uint32_t>(ReadLittleEndian32(&bytes[offset]));
 }
 
 std::string ParseFailureText(const SCodeParseFailure& failure) {

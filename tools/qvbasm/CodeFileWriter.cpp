@@ -1,6 +1,8 @@
 // The code-file writer: record layouts mirrored from the parser, zlib for the body.
 #include "CodeFileWriter.h"
 
+#include "LittleEndian.h"
+
 #include <cstring>
 #include <zlib.h>
 
@@ -11,7 +13,8 @@ public:
     explicit CBodySink(std::vector<uint8_t>& out) : out_(out) {}
 
     void U32(uint32_t value) {
-        for (int i = 0; i < 4; ++i) out_.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        out_.resize(out_.size() + 4);
+        WriteLittleEndian32(&out_[out_.size() - 4], static_cast<int32_t>(value));
     }
     void I32(int32_t value) { U32(static_cast<uint32_t>(value)); }
     void Count(size_t count) { U32(static_cast<uint32_t>(count)); }
@@ -160,6 +163,31 @@ void WriteChunk(CBodySink& out, const SCodeChunk& chunk, int32_t& version) {
 }
 
 } // namespace
+
+bool ChunkHasContent(const SCodeChunk& chunk) {
+    switch (chunk.tag) {
+    case ChunkTag::STR0:
+    case ChunkTag::MSG0:
+    case ChunkTag::FNAM:
+    case ChunkTag::OBJG: return !chunk.texts.empty();
+    case ChunkTag::STRT: return !chunk.structures.empty();
+    case ChunkTag::FNCT: return !chunk.functions.empty() || chunk.skippedWord != 0;
+    case ChunkTag::GLOB: return !chunk.globals.empty();
+    case ChunkTag::GSET: return !chunk.initialValues.empty();
+    case ChunkTag::HLL0: return !chunk.libraries.empty();
+    case ChunkTag::SWI0: return !chunk.switches.empty();
+    case ChunkTag::SLBL: return !chunk.labels.empty();
+    case ChunkTag::FUNC: return !chunk.functions.empty();
+    case ChunkTag::CODE: return !chunk.bytes.empty();
+    case ChunkTag::MAIN:
+    case ChunkTag::MSGF:
+    case ChunkTag::OJMP:
+    case ChunkTag::GVER:
+    case ChunkTag::VERS:
+    case ChunkTag::KEYC: break;
+    }
+    return true;
+}
 
 std::vector<uint8_t> SerializeBody(const std::vector<SBodyPiece>& pieces) {
     std::vector<uint8_t> body;

@@ -27,6 +27,14 @@ struct SContainerOverrides {
     std::optional<uint32_t> fileSize;  // cut or zero-padded to this many bytes
 };
 
+// The chunk order of an assembled file whose source names none.
+inline constexpr ChunkTag kDefaultChunkOrder[] = {
+    ChunkTag::VERS, ChunkTag::KEYC, ChunkTag::GVER, ChunkTag::MAIN, ChunkTag::MSGF, ChunkTag::OJMP, ChunkTag::STR0,
+    ChunkTag::MSG0, ChunkTag::FNAM, ChunkTag::OBJG, ChunkTag::STRT, ChunkTag::FNCT, ChunkTag::GLOB, ChunkTag::GSET,
+    ChunkTag::HLL0, ChunkTag::SWI0, ChunkTag::SLBL, ChunkTag::FUNC, ChunkTag::CODE};
+// Whether that order writes the chunk: a table chunk only when it holds something.
+bool ChunkHasContent(const SCodeChunk& chunk);
+
 // Counts are those of the records given. FUNC and GLOB records take the layout of the
 // version of the last VERS chunk before them, as the loader reads them.
 std::vector<uint8_t> SerializeBody(const std::vector<SBodyPiece>& pieces);

@@ -1,7 +1,10 @@
 // The disassembler: tables first, then the code split into function blocks.
 #include "Disassembler.h"
 
+#include "CodeFileWriter.h"
+
 #include "FunctionChecksums.h"
+#include "LittleEndian.h"
 #include "OpcodeTable.h"
 #include "SystemCallNames.h"
 #include "TextLiteral.h"
@@ -16,11 +19,6 @@
 #include <set>
 
 namespace {
-
-constexpr ChunkTag kDefaultOrder[] = {ChunkTag::VERS, ChunkTag::KEYC, ChunkTag::GVER, ChunkTag::MAIN, ChunkTag::MSGF,
-                                      ChunkTag::OJMP, ChunkTag::STR0, ChunkTag::MSG0, ChunkTag::FNAM, ChunkTag::OBJG,
-                                      ChunkTag::STRT, ChunkTag::FNCT, ChunkTag::GLOB, ChunkTag::GSET, ChunkTag::HLL0,
-                                      ChunkTag::SWI0, ChunkTag::SLBL, ChunkTag::FUNC, ChunkTag::CODE};
 
 std::string TypeText(int32_t code) {
     for (const SVMTypeName& type : kVMTypeNames)
@@ -46,8 +44,7 @@ std::string FloatText(float value) {
 }
 
 uint32_t WordAt(const std::vector<uint8_t>& code, size_t offset) {
-    return static_cast<uint32_t>(code[offset]) | static_cast<uint32_t>(code[offset + 1]) << 8 |
-           static_cast<uint32_t>(code[offset + 2]) << 16 | static_cast<uint32_t>(code[offset + 3]) << 24;
+    return static_cast<uint32_t>(ReadLittleEndian32(&code[offset]));
 }
 
 // One decoded stretch of code: an instruction of the table, a raw opcode above the
@@ -190,27 +187,10 @@ bool CDisassembler::Run(std::string& text, std::string& error) {
 // Whether the assembler's own order, from these contents, gives the file's sequence.
 bool CDisassembler::DefaultOrderHolds() const {
     std::vector<ChunkTag> expected;
-    for (ChunkTag tag : kDefaultOrder) {
+    for (ChunkTag tag : kDefaultChunkOrder) {
         const SCodeChunk* chunk = Chunk(tag);
         if (!chunk) continue;
-        bool present = true;
-        switch (tag) {
-        case ChunkTag::STR0:
-        case ChunkTag::MSG0:
-        case ChunkTag::FNAM:
-        case ChunkTag::OBJG: present = !chunk->texts.empty(); break;
-        case ChunkTag::STRT: present = !chunk->structures.empty(); break;
-        case ChunkTag::FNCT: present = !chunk->functions.empty() || chunk->skippedWord != 0; break;
-        case ChunkTag::GLOB: present = !chunk->globals.empty(); break;
-        case ChunkTag::GSET: present = !chunk->initialValues.empty(); break;
-        case ChunkTag::HLL0: present = !chunk->libraries.empty(); break;
-        case ChunkTag::SWI0: present = !chunk->switches.empty(); break;
-        case ChunkTag::SLBL: present = !chunk->labels.empty(); break;
-        case ChunkTag::FUNC: present = !chunk->functions.empty(); break;
-        case ChunkTag::CODE: present = !chunk->bytes.empty(); break;
-        default: break;
-        }
-        if (!present) return false;
+        if (!ChunkHasContent(*chunk)) return false;
         expected.push_back(tag);
     }
     if (expected.size() != contents_.chunks.size()) return false;

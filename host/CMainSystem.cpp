@@ -92,12 +92,14 @@ int32_t CMainSystem::Run() {
             break;
         }
         mainWindow_.ClearMainSurface();
-        vm->Run();
+        // Run answers false when the program could not start or halted with nobody to
+        // resume it (headless): the game did not end as it meant to.
+        const bool endedNormally = vm->Run();
         callbacks_.ReleaseCallbacks();
         vm->Release();
         if (!resetRequested_) {
             Shutdown();
-            return 0;
+            return endedNormally ? 0 : 1;
         }
         // A library that does not load again ends the program through the same orderly
         // shutdown as any failed start.

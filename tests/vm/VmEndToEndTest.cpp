@@ -1,0 +1,273 @@
+// End-to-end runs of the real bin/Orbisk, headless, on game folders made here: the
+// machine's results reach the message-box log, its errors end the run.
+#include "VmTestSupport.h"
+
+#include "Encoding.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class VmEndToEnd : public testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(game_);
+        fs::create_directories(scratch_.Path() / "run");
+        environment_ = {
+            {"ORBISK_HEADLESS", "1"},
+            {"ORBISK_MSGBOX_LOG", (scratch_.Path() / "msgbox.log").string()},
+            {"HOME", scratch_.Path().string()},
+            {"XDG_RUNTIME_DIR", (scratch_.Path() / "run").string()},
+            {"XDG_CONFIG_HOME", (scratch_.Path() / "config").string()},
+            {"XDG_DATA_HOME", (scratch_.Path() / "data").string()},
+        };
+        std::ofstream(game_ / "Orbisk.ini", std::ios::binary) << platform::Utf8ToCp932(
+            "GameName = \"ゲーム\"\nBootName = \"VmEndToEnd\"\nLoadDLL = { \"Sablewick.dll\" }\n");
+    }
+
+    // Assembles the program into the game folder and runs Orbisk on it; the exit code.
+    int Run(const std::string& source) {
+        AssembleFile(source, game_ / "code.qvb");
+        const std::string bin = std::getenv("ORBISK_BIN_DIR");
+        const std::string program = bin + "/Orbisk";
+        std::vector<std::string> arguments = {program, "-D=" + bin, game_.string()};
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string entry = *variable;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (!environment_.count(name) && name != "ORBISK_MSGBOX_ANSWER") variables.push_back(entry);
+        }
+        for (const auto& [name, value] : environment_)
+            variables.push_back(name + "=" + value);
+        std::vector<char*> argv, envp;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        for (std::string& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        pid_t process = -1;
+        if (posix_spawn(&process, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+            ADD_FAILURE() << "cannot start " << program;
+            return -1;
+        }
+        return Wait(process);
+    }
+
+    // A run that does not end within a minute is killed and fails.
+    static int Wait(pid_t process) {
+        const timespec pause{0, 10 * 1000 * 1000};
+        for (int i = 0; i < 6000; ++i) {
+            int status = 0;
+            if (waitpid(process, &status, WNOHANG) == process)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            nanosleep(&pause, nullptr);
+        }
+        kill(process, SIGKILL);
+        waitpid(process, nullptr, 0);
+        ADD_FAILURE() << "Orbisk did not end";
+        return -1;
+    }
+
+    std::vector<std::string> Boxes() const { return ReadLines(scratch_.Path() / "msgbox.log"); }
+
+    ScratchFolder scratch_;
+    fs::path game_ = scratch_.Path() / "game";
+    std::map<std::string, std::string> environment_;
+};
+
+// Shows the integer on top of the stack, which the box keeps.
+const char* const kShowInt = "  I_STRING\n  CALLSYS system.MsgBox\n  POP\n";
+
+TEST_F(VmEndToEnd, ResultsReachTheMessageBoxLogAndExitEndsWithZero) {
+    std::string source = R"(
+.main main
+.global int g_start = 40
+.struct Part constructor=Part@0 destructor=Part@1
+  .member int v
+.end
+.struct Whole constructor=Whole@0 destructor=Whole@1
+  .member struct part struct=Part
+.end
+.function void Part@0
+  PUSH 1
+  RETURN
+.end
+.function void Part@1
+  PUSH 4
+  RETURN
+.end
+.function void Whole@0
+  PUSH 2
+  RETURN
+.end
+.function void Whole@1
+  PUSH 3
+  RETURN
+.end
+.function int fib
+  .arg int n
+  SH_IF_LOC_GE_IMM 0, 2, recurse
+  SH_LOCALREF 0
+  RETURN
+recurse:
+  SH_LOCALREF 0
+  PUSH 1
+  SUB
+  CALLFUNC fib
+  SH_LOCALREF 0
+  PUSH 2
+  SUB
+  CALLFUNC fib
+  ADD
+  RETURN
+.end
+.function int main
+  .local int i
+  PUSH 15
+  CALLFUNC fib
+)";
+    source += kShowInt;
+    // Constructors and destructors leave 1 2 3 4 on the stack: fold them into 1234.
+    source += "  PUSH 1\n  NEW\n  DELETE\n  SWAP\n  PUSH 10\n  MUL\n  ADD\n  SWAP\n  PUSH 100\n  MUL\n  ADD\n"
+              "  SWAP\n  PUSH 1000\n  MUL\n  ADD\n";
+    source += kShowInt;
+    source += "  SH_GLOBALREF 0\n  PUSH 2\n  ADD\n";
+    source += kShowInt;
+    source += "  F_PUSH 1.5\n  F_PUSH 3.0\n  F_MUL\n  PUSH 2\n  FTOS\n  CALLSYS system.MsgBox\n  POP\n";
+    source += "  PUSH 0x7FFFFFFF\n  PUSH 1\n  LI_ADD\n";
+    source += kShowInt;
+    source += "  PUSH 7\n  PUSH 0\n  DIV\n";
+    source += kShowInt;
+    source += "  PUSH 0x80000000\n  PUSH -1\n  DIV\n";
+    source += kShowInt;
+    source += "  PUSH 0\n  CALLSYS system.Exit\n.end\n";
+    EXPECT_EQ(Run(source), 0);
+    EXPECT_THAT(Boxes(), ElementsAre("ゲーム\t610", "ゲーム\t1234", "ゲーム\t42", "ゲーム\t4.50",
+                                     "ゲーム\t2147483647", "ゲーム\t0", "ゲーム\t-2147483648"));
+}
+
+TEST_F(VmEndToEnd, StructuresFloatsAndSaturationGiveTheirResults) {
+    std::string source = R"(
+.main main
+.global int g_a = 5
+.global int g_b = 6
+.struct Point
+  .member int x
+  .member int y
+.end
+.function int Point@Sum
+  .arg int k
+  SH_STRUCTREF 0
+  SH_STRUCTREF 1
+  ADD
+  SH_LOCALREF 0
+  ADD
+  RETURN
+.end
+.function int main
+  .local struct a struct=Point
+  .local struct b struct=Point
+  SH_LOCALCREATE 0, Point
+  SH_LOCALCREATE 1, Point
+  SH_LOCALSTRUCT_ASSIGN_IMM 0, 0, 11
+  SH_LOCALSTRUCT_ASSIGN_IMM 0, 1, 22
+  SH_LOCALREF 1
+  SH_LOCALREF 0
+  PUSH 0
+  SR_ASSIGN
+  POP
+  SH_LOCALREF 1
+  PAGE_REF 1
+)";
+    source += kShowInt; // b.y after b := a: 22
+    source += "  SH_LOCALSTRUCT_ASSIGN_IMM 1, 0, 99\n"
+              "  PUSHLOCALPAGE\n  PUSH 0\n  PUSHLOCALPAGE\n  PUSH 1\n  PUSH 13\n  OBJSWAP\n"
+              "  SH_LOCALREF 0\n  PAGE_REF 0\n";
+    source += kShowInt; // a.x after the swap: 99
+    source += "  SH_LOCALREF 1\n  PUSH 100\n  CALLMETHOD Point@Sum\n";
+    source += kShowInt; // b.x + b.y + 100: 133
+    source +=
+        "  PUSHGLOBALPAGE\n  PUSH 0\n  PUSHGLOBALPAGE\n  PUSH 1\n  PUSH 10\n  OBJSWAP\n  SH_GLOBALREF 0\n";
+    source += kShowInt; // g_a after the swap: 6
+    source += "  PUSH 7\n  ITOF\n  F_PUSH 0.5\n  F_ADD\n  FTOI\n";
+    source += kShowInt; // 7.5 truncated: 7
+    source += "  F_PUSH 1.0\n  F_PUSH -0.0\n  F_DIV\n  PUSH -1\n  FTOS\n  CALLSYS system.MsgBox\n  POP\n";
+    source += "  PUSH 65536\n  PUSH 65536\n  LI_MUL\n";
+    source += kShowInt;
+    source += "  PUSH 0\n  PUSH 1\n  LI_SUB\n";
+    source += kShowInt;
+    source += "  PUSH 0\n  CALLSYS system.Exit\n.end\n";
+    EXPECT_EQ(Run(source), 0);
+    EXPECT_THAT(Boxes(), ElementsAre("ゲーム\t22", "ゲーム\t99", "ゲーム\t133", "ゲーム\t6", "ゲーム\t7",
+                                     "ゲーム\t0.000000", "ゲーム\t2147483647", "ゲーム\t0"));
+}
+
+struct SFailureCase {
+    const char* name;
+    const char* code;
+    const char* message;
+};
+
+const SFailureCase kFailures[] = {
+    {"UndefinedOpcode", ".op 71",
+     "未定義命令コード【 71 】が現れました\\nQuellor.dllが最新かどうか確認してください"},
+    {"UnknownFunction", "CALLFUNC 42", "存在しない関数番号42：命令コード【 CALLFUNC 】"},
+    {"MissingPage", "PUSH 999\n  PUSH 0\n  REF", "【 REF 】命令\\n範囲外アクセスエラー"},
+    {"EndOfMain", "RETURN", "main関数の処理が終わりました。\\nVMスタック残り = 0"},
+    {"JumpOutsideTheCode", "JUMP 0x10000", "コード範囲外へのジャンプ (Offset = 65536)"},
+};
+
+class VmEndToEndFailure : public VmEndToEnd, public testing::WithParamInterface<SFailureCase> {};
+
+TEST_P(VmEndToEndFailure, ShowsTheMessageAndTheHostEnds) {
+    const std::string source =
+        std::string(".main main\n.function int main\n  ") + GetParam().code + "\n  RETURN\n.end\n";
+    // Headless, a halted machine ends the host at once with a failure code.
+    EXPECT_EQ(Run(source), 1);
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_THAT(boxes[0], testing::StartsWith("Quellorｴﾗｰ\t"));
+    EXPECT_THAT(boxes[0], HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(Vm, VmEndToEndFailure, testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VmEndToEnd, AssertAnsweredNoHalts) {
+    environment_["ORBISK_MSGBOX_ANSWER"] = "no";
+    const char* source = R"(
+.main main
+.function int main
+  PUSH 0
+  PUSH 11
+  I_STRING
+  PUSH 22
+  I_STRING
+  PUSH 3
+  ASSERT
+  PUSH 5
+  I_STRING
+  CALLSYS system.MsgBox
+  RETURN
+.end
+)";
+    EXPECT_EQ(Run(source), 1);
+    EXPECT_THAT(Boxes(), ElementsAre("アサート - Quellor\t【 22(3) 】\\n\\nＶＭを続行しますか？"));
+}
+
+} // namespace

@@ -1,0 +1,635 @@
+// The dispatch loop: opcode fetch with its bounds check, the inline instructions, the
+// handler table, and the loop's one way out on an error.
+#include "Instructions.h"
+#include "PomelVM.h"
+
+#include <cassert>
+#include <climits>
+#include <cstring>
+
+// The dispatch style: a switch, or GCC's labels as values with the table of labels that
+// the switch would compile to (no range check, one indirect jump per instruction).
+#if defined(__GNUC__) && !defined(ORBISK_DISPATCH_SWITCH)
+#define VM_COMPUTED_GOTO 1
+#endif
+
+namespace {
+
+// Bytes of each instruction, opcode included; the extra last row covers every opcode above 241.
+constexpr auto kInstructionLength = [] {
+    struct {
+        uint8_t bytes[kDispatchTableSize];
+    } lengths{};
+    for (size_t op = 0; op < kOpcodeCount; ++op) {
+        size_t operands = 0;
+        while (kOpcodeTable[op].operandKinds[operands] != '\0')
+            ++operands;
+        lengths.bytes[op] = static_cast<uint8_t>(2 + 4 * operands);
+    }
+    lengths.bytes[kOpcodeCount] = 2;
+    return lengths;
+}();
+
+inline int32_t ReadCell(const uint8_t* p) {
+    int32_t value;
+    std::memcpy(&value, p, 4);
+    return value;
+}
+
+inline uint16_t ReadOpcode(const uint8_t* p) {
+    uint16_t value;
+    std::memcpy(&value, p, 2);
+    return value;
+}
+
+inline float AsFloat(int32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+inline int32_t AsBits(float value) {
+    int32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+// Truncation toward zero; NaN and values outside the 32-bit range give INT_MIN.
+inline int32_t FloatToInt(float value) {
+    return value >= -2147483648.0f && value < 2147483648.0f ? static_cast<int32_t>(value) : INT_MIN;
+}
+
+// Wrap-around arithmetic without signed overflow.
+inline int32_t Wrap(uint32_t value) {
+    return static_cast<int32_t>(value);
+}
+
+// The instructions the loop carries out itself: the simple stack, arithmetic, slot and
+// branch instructions, and the plain call. Each has a case below; its table entry runs
+// that case once.
+// clang-format off
+#define VM_INLINE_OPCODES(X) \
+    X(PUSH) X(POP) X(PUSHGLOBALPAGE) X(PUSHLOCALPAGE) X(PUSHSTRUCTPAGE) X(INV) X(NOT) X(COMPL) X(ADD) X(SUB) \
+    X(MUL) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NOTE) X(EQUALE) X(DUP) X(DUP2) \
+    X(SWAP) X(CMP) X(CHECKUDO) X(JUMP) X(IFZ) X(IFNZ) X(FTOI) X(ITOF) X(F_INV) X(F_PUSH) X(ITOB) X(ITOLI) \
+    X(SH_GLOBALREF) X(SH_LOCALREF) X(SH_STRUCTREF) X(SH_LOCALINC) X(SH_LOCALDEC) X(SH_LOCALASSIGN) \
+    X(SH_LOCALASSIGN_SUB_IMM) X(SH_MEM_ASSIGN_LOCAL) X(SH_MEM_ASSIGN_IMM) X(SH_GLOBAL_ASSIGN_LOCAL) \
+    X(SH_GLOBAL_ASSIGN_IMM) X(SH_STRUCT_ASSIGN_LOCALREF_ITOB) X(SH_LOCAL_ASSIGN_STRUCTREF) X(SH_IF_LOC_LT_IMM) \
+    X(SH_IF_LOC_GE_IMM) X(SH_IF_LOC_GT_IMM) X(SH_IF_LOC_NE_IMM) X(SH_IF_STRUCTREF_NE_LOCALREF) \
+    X(SH_IF_STRUCTREF_GT_IMM) X(SH_IF_STRUCTREF_NE_IMM) X(SH_IF_STRUCTREF_EQ_IMM) X(SH_IF_STRUCTREF_Z) \
+    X(CALLFUNC)
+// clang-format on
+
+constexpr auto kInlineOpcode = [] {
+    struct {
+        bool flags[kDispatchTableSize];
+    } inlineOpcodes{};
+#define VM_INLINE_FLAG(name) inlineOpcodes.flags[OP_##name] = true;
+    VM_INLINE_OPCODES(VM_INLINE_FLAG)
+#undef VM_INLINE_FLAG
+    return inlineOpcodes;
+}();
+
+} // namespace
+
+// Runs the loop. With `kSingle`, exactly one instruction: the one at the IP, or, when
+// `decoded` is an opcode, that one with the IP already past it (its table entry).
+struct DispatchLoop {
+    template <bool kSingle> static void Execute(CPomelVM& vm, int32_t decoded, bool untilHalted);
+
+    // Whether the loop goes on after an instruction that was not carried out inline.
+    static bool KeepRunning(const CPomelVM& vm, bool untilHalted) {
+        return vm.executionActive_ && vm.runState_ < (untilHalted ? RUN_STATE_HALTED : RUN_STATE_QUIT);
+    }
+};
+
+template <bool kSingle> void DispatchLoop::Execute(CPomelVM& vm, int32_t decoded, bool untilHalted) {
+    const uint8_t* ip = vm.ip_;
+    int32_t* sp = vm.top_;
+    int32_t* const stackBase = vm.stackBase_;
+    int32_t* const stackLimit = vm.stackLimit_;
+    const uint8_t* const codeStart = vm.codeStart_;
+    const uint8_t* const codeEnd = vm.codeEnd_;
+    const uint32_t codeSize = static_cast<uint32_t>(codeEnd - codeStart);
+    uint32_t op = 0;
+    uint32_t raw = 0; // the opcode as read, also above 241
+    int32_t faultIndex = 0;
+    const CMemoryFrame* faultFrame = nullptr;
+
+#define SAVE_REGISTERS() (vm.ip_ = ip, vm.top_ = sp)
+#define LOAD_REGISTERS() (ip = vm.ip_, sp = vm.top_)
+#define OPERAND() (ip += 4, ReadCell(ip - 4))
+#define NEED(count)                                                                                          \
+    do {                                                                                                     \
+        if (sp - stackBase < (count)) goto stack_underflow;                                                  \
+    } while (0)
+#define ROOM(count)                                                                                          \
+    do {                                                                                                     \
+        if (stackLimit - sp < (count)) goto stack_overflow;                                                  \
+    } while (0)
+#define PUSH(value)                                                                                          \
+    do {                                                                                                     \
+        if (sp == stackLimit) goto stack_overflow;                                                           \
+        *sp++ = (value);                                                                                     \
+    } while (0)
+#define SLOT(pointer, frame, n)                                                                              \
+    do {                                                                                                     \
+        const CMemoryFrame* slotFrame = (frame);                                                             \
+        const int32_t slotIndex = (n);                                                                       \
+        if (static_cast<uint32_t>(slotIndex) >= static_cast<uint32_t>(slotFrame->SlotCount())) {             \
+            faultFrame = slotFrame;                                                                          \
+            faultIndex = slotIndex;                                                                          \
+            goto slot_error;                                                                                 \
+        }                                                                                                    \
+        pointer = const_cast<CMemoryFrame*>(slotFrame)->Slots() + slotIndex;                                 \
+    } while (0)
+#define LOCAL(pointer, n) SLOT(pointer, vm.localFrame_, n)
+#define MEMBER(pointer, n) SLOT(pointer, vm.objectFrame_, n)
+#define GLOBAL(pointer, n) SLOT(pointer, vm.globalFrame_, n)
+#define JUMP_TO(target)                                                                                      \
+    do {                                                                                                     \
+        const int32_t jumpTarget = (target);                                                                 \
+        if (static_cast<uint32_t>(jumpTarget) >= codeSize) {                                                 \
+            faultIndex = jumpTarget;                                                                         \
+            goto jump_error;                                                                                 \
+        }                                                                                                    \
+        ip = codeStart + jumpTarget;                                                                         \
+    } while (0)
+// Binary operations on the two top cells: pop b, a := a op b.
+#define BINARY(expression)                                                                                   \
+    do {                                                                                                     \
+        NEED(2);                                                                                             \
+        const int32_t b = *--sp;                                                                             \
+        const int32_t a = sp[-1];                                                                            \
+        sp[-1] = (expression);                                                                               \
+    } while (0)
+#define UNARY(expression)                                                                                    \
+    do {                                                                                                     \
+        NEED(1);                                                                                             \
+        const int32_t a = sp[-1];                                                                            \
+        sp[-1] = (expression);                                                                               \
+    } while (0)
+// The conditional shortcuts: fetch the operands, then jump when the condition holds.
+#define IF_LOCAL_IMM(comparison)                                                                             \
+    do {                                                                                                     \
+        const int32_t l = OPERAND();                                                                         \
+        const int32_t k = OPERAND();                                                                         \
+        const int32_t target = OPERAND();                                                                    \
+        int32_t* slot;                                                                                       \
+        LOCAL(slot, l);                                                                                      \
+        if (*slot comparison k) JUMP_TO(target);                                                             \
+    } while (0)
+#define IF_MEMBER_IMM(comparison)                                                                            \
+    do {                                                                                                     \
+        const int32_t m = OPERAND();                                                                         \
+        const int32_t k = OPERAND();                                                                         \
+        const int32_t target = OPERAND();                                                                    \
+        int32_t* slot;                                                                                       \
+        MEMBER(slot, m);                                                                                     \
+        if (*slot comparison k) JUMP_TO(target);                                                             \
+    } while (0)
+
+#ifdef VM_COMPUTED_GOTO
+    // Every entry goes to the table but those of the inline instructions.
+    static const void* labels[kDispatchTableSize];
+    static bool labelsReady = false;
+    if (!labelsReady) {
+        for (const void*& label : labels)
+            label = &&out_of_line;
+#define VM_INLINE_LABEL(name) labels[OP_##name] = &&CASE_##name;
+        VM_INLINE_OPCODES(VM_INLINE_LABEL)
+#undef VM_INLINE_LABEL
+        labelsReady = true;
+    }
+#define CASE(name) CASE_##name:
+#define DISPATCH() goto* labels[op]
+#else
+#define CASE(name) case OP_##name:
+#define DISPATCH() switch (op)
+#endif
+#define NEXT()                                                                                               \
+    do {                                                                                                     \
+        if constexpr (kSingle) goto done;                                                                    \
+        goto fetch;                                                                                          \
+    } while (0)
+
+    if (decoded >= 0) {
+        raw = op = static_cast<uint32_t>(decoded);
+        if (static_cast<size_t>(codeEnd - ip) + 2 < kInstructionLength.bytes[op]) goto ran_off_end;
+        goto dispatch;
+    }
+
+fetch:
+    // The code is followed by padding, so the opcode read is safe whenever ip <= codeEnd;
+    // one compare then covers the end of the code and a truncated last instruction.
+    raw = op = ReadOpcode(ip);
+    if (op > kOpcodeCount) op = kOpcodeCount;
+    if (static_cast<size_t>(codeEnd - ip) < kInstructionLength.bytes[op]) goto ran_off_end;
+    ip += 2;
+
+dispatch:
+#ifdef VM_COMPUTED_GOTO
+    DISPATCH();
+#else
+    DISPATCH() {
+#endif
+    CASE(PUSH) {
+        const int32_t value = OPERAND();
+        PUSH(value);
+        NEXT();
+    }
+    CASE(F_PUSH) {
+        const int32_t value = OPERAND();
+        PUSH(value);
+        NEXT();
+    }
+    CASE(POP) {
+        NEED(1);
+        --sp;
+        NEXT();
+    }
+    CASE(PUSHGLOBALPAGE) {
+        PUSH(vm.globalPage_);
+        NEXT();
+    }
+    CASE(PUSHLOCALPAGE) {
+        PUSH(vm.LocalPage());
+        NEXT();
+    }
+    CASE(PUSHSTRUCTPAGE) {
+        PUSH(vm.ObjectPage());
+        NEXT();
+    }
+    CASE(INV) {
+        UNARY(Wrap(0u - static_cast<uint32_t>(a)));
+        NEXT();
+    }
+    CASE(NOT) {
+        UNARY(a == 0 ? 1 : 0);
+        NEXT();
+    }
+    CASE(COMPL) {
+        UNARY(~a);
+        NEXT();
+    }
+    CASE(ITOB) {
+        UNARY(a != 0 ? 1 : 0);
+        NEXT();
+    }
+    CASE(ITOLI) {
+        UNARY(a > 0 ? a : 0);
+        NEXT();
+    }
+    CASE(FTOI) {
+        UNARY(FloatToInt(AsFloat(a)));
+        NEXT();
+    }
+    CASE(ITOF) {
+        UNARY(AsBits(static_cast<float>(a)));
+        NEXT();
+    }
+    CASE(F_INV) {
+        UNARY(AsBits(-AsFloat(a)));
+        NEXT();
+    }
+    CASE(ADD) {
+        BINARY(Wrap(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)));
+        NEXT();
+    }
+    CASE(SUB) {
+        BINARY(Wrap(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)));
+        NEXT();
+    }
+    CASE(MUL) {
+        BINARY(Wrap(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)));
+        NEXT();
+    }
+    CASE(AND) {
+        BINARY(a & b);
+        NEXT();
+    }
+    CASE(OR) {
+        BINARY(a | b);
+        NEXT();
+    }
+    CASE(XOR) {
+        BINARY(a ^ b);
+        NEXT();
+    }
+    CASE(LSHIFT) {
+        BINARY(Wrap(static_cast<uint32_t>(a) << (b & 31)));
+        NEXT();
+    }
+    CASE(RSHIFT) {
+        BINARY(a >> (b & 31));
+        NEXT();
+    }
+    CASE(LT) {
+        BINARY(a < b ? 1 : 0);
+        NEXT();
+    }
+    CASE(GT) {
+        BINARY(a > b ? 1 : 0);
+        NEXT();
+    }
+    CASE(LTE) {
+        BINARY(a <= b ? 1 : 0);
+        NEXT();
+    }
+    CASE(GTE) {
+        BINARY(a >= b ? 1 : 0);
+        NEXT();
+    }
+    CASE(NOTE) {
+        BINARY(a != b ? 1 : 0);
+        NEXT();
+    }
+    CASE(EQUALE) {
+        BINARY(a == b ? 1 : 0);
+        NEXT();
+    }
+    CASE(DUP) {
+        NEED(1);
+        ROOM(1);
+        *sp = sp[-1];
+        ++sp;
+        NEXT();
+    }
+    CASE(DUP2) {
+        NEED(2);
+        ROOM(2);
+        sp[0] = sp[-2];
+        sp[1] = sp[-1];
+        sp += 2;
+        NEXT();
+    }
+    CASE(SWAP) {
+        NEED(2);
+        const int32_t top = sp[-1];
+        sp[-1] = sp[-2];
+        sp[-2] = top;
+        NEXT();
+    }
+    CASE(JUMP) {
+        const int32_t target = OPERAND();
+        JUMP_TO(target);
+        NEXT();
+    }
+    CASE(IFZ) {
+        const int32_t target = OPERAND();
+        NEED(1);
+        if (*--sp == 0) JUMP_TO(target);
+        NEXT();
+    }
+    CASE(IFNZ) {
+        const int32_t target = OPERAND();
+        NEED(1);
+        if (*--sp != 0) JUMP_TO(target);
+        NEXT();
+    }
+    CASE(SH_GLOBALREF) {
+        int32_t* slot;
+        GLOBAL(slot, OPERAND());
+        PUSH(*slot);
+        NEXT();
+    }
+    CASE(SH_LOCALREF) {
+        int32_t* slot;
+        LOCAL(slot, OPERAND());
+        PUSH(*slot);
+        NEXT();
+    }
+    CASE(SH_STRUCTREF) {
+        int32_t* slot;
+        MEMBER(slot, OPERAND());
+        PUSH(*slot);
+        NEXT();
+    }
+    CASE(SH_LOCALINC) {
+        int32_t* slot;
+        LOCAL(slot, OPERAND());
+        *slot = Wrap(static_cast<uint32_t>(*slot) + 1u);
+        NEXT();
+    }
+    CASE(SH_LOCALDEC) {
+        int32_t* slot;
+        LOCAL(slot, OPERAND());
+        *slot = Wrap(static_cast<uint32_t>(*slot) - 1u);
+        NEXT();
+    }
+    CASE(SH_LOCALASSIGN) {
+        int32_t* slot;
+        LOCAL(slot, OPERAND());
+        *slot = OPERAND();
+        NEXT();
+    }
+    CASE(SH_LOCALASSIGN_SUB_IMM) {
+        int32_t* slot;
+        LOCAL(slot, OPERAND());
+        *slot = Wrap(static_cast<uint32_t>(*slot) - static_cast<uint32_t>(OPERAND()));
+        NEXT();
+    }
+    CASE(SH_MEM_ASSIGN_LOCAL) {
+        int32_t* member;
+        int32_t* local;
+        MEMBER(member, OPERAND());
+        LOCAL(local, OPERAND());
+        *member = *local;
+        NEXT();
+    }
+    CASE(SH_MEM_ASSIGN_IMM) {
+        int32_t* member;
+        MEMBER(member, OPERAND());
+        *member = OPERAND();
+        NEXT();
+    }
+    CASE(SH_GLOBAL_ASSIGN_LOCAL) {
+        int32_t* global;
+        int32_t* local;
+        GLOBAL(global, OPERAND());
+        LOCAL(local, OPERAND());
+        *global = *local;
+        NEXT();
+    }
+    CASE(SH_GLOBAL_ASSIGN_IMM) {
+        int32_t* global;
+        GLOBAL(global, OPERAND());
+        *global = OPERAND();
+        NEXT();
+    }
+    CASE(SH_STRUCT_ASSIGN_LOCALREF_ITOB) {
+        int32_t* member;
+        int32_t* local;
+        MEMBER(member, OPERAND());
+        LOCAL(local, OPERAND());
+        *member = *local != 0 ? 1 : 0;
+        NEXT();
+    }
+    CASE(SH_LOCAL_ASSIGN_STRUCTREF) {
+        int32_t* local;
+        int32_t* member;
+        LOCAL(local, OPERAND());
+        MEMBER(member, OPERAND());
+        *local = *member;
+        NEXT();
+    }
+    CASE(SH_IF_LOC_LT_IMM) {
+        IF_LOCAL_IMM(<);
+        NEXT();
+    }
+    CASE(SH_IF_LOC_GE_IMM) {
+        IF_LOCAL_IMM(>=);
+        NEXT();
+    }
+    CASE(SH_IF_LOC_GT_IMM) {
+        IF_LOCAL_IMM(>);
+        NEXT();
+    }
+    CASE(SH_IF_LOC_NE_IMM) {
+        IF_LOCAL_IMM(!=);
+        NEXT();
+    }
+    CASE(SH_IF_STRUCTREF_GT_IMM) {
+        IF_MEMBER_IMM(>);
+        NEXT();
+    }
+    CASE(SH_IF_STRUCTREF_NE_IMM) {
+        IF_MEMBER_IMM(!=);
+        NEXT();
+    }
+    CASE(SH_IF_STRUCTREF_EQ_IMM) {
+        IF_MEMBER_IMM(==);
+        NEXT();
+    }
+    CASE(SH_IF_STRUCTREF_NE_LOCALREF) {
+        const int32_t m = OPERAND();
+        const int32_t l = OPERAND();
+        const int32_t target = OPERAND();
+        int32_t* member;
+        int32_t* local;
+        MEMBER(member, m);
+        LOCAL(local, l);
+        if (*member != *local) JUMP_TO(target);
+        NEXT();
+    }
+    CASE(SH_IF_STRUCTREF_Z) {
+        const int32_t m = OPERAND();
+        const int32_t target = OPERAND();
+        int32_t* member;
+        MEMBER(member, m);
+        if (*member == 0) JUMP_TO(target);
+        NEXT();
+    }
+    CASE(CHECKUDO) {
+        NEED(1);
+        if (*--sp != -1) {
+            SAVE_REGISTERS();
+            vm.opcode_ = static_cast<uint16_t>(op);
+            vm.FatalError("未解放オブジェクトが発見されました");
+            goto done;
+        }
+        NEXT();
+    }
+    CASE(CALLFUNC) {
+        // Entering a frame frees no page, so the cached frames need no refresh.
+        const int32_t function = OPERAND();
+        SAVE_REGISTERS();
+        vm.opcode_ = static_cast<uint16_t>(op);
+        vm.CallFunction(function);
+        LOAD_REGISTERS();
+        if constexpr (kSingle) goto done;
+        if (KeepRunning(vm, untilHalted)) goto fetch;
+        goto done;
+    }
+    CASE(CMP) {
+        SAVE_REGISTERS();
+        vm.opcode_ = static_cast<uint16_t>(op);
+        vm.FatalError("謎命令が実行されました：命令コード【 CMP 】");
+        goto done;
+    }
+
+#ifndef VM_COMPUTED_GOTO
+default:
+    goto out_of_line;
+}
+#endif
+
+out_of_line : assert(!kInlineOpcode.flags[op]); // an inline opcode without its case would come back here
+SAVE_REGISTERS();
+vm.opcode_ = static_cast<uint16_t>(raw);
+kDispatchTable[op](vm);
+vm.RefreshFrames();
+LOAD_REGISTERS();
+if constexpr (kSingle) goto done;
+if (KeepRunning(vm, untilHalted)) goto fetch;
+goto done;
+
+// The one way out on an error: registers saved, the error raised (which stops
+// execution), the loop left.
+stack_underflow : SAVE_REGISTERS();
+vm.opcode_ = static_cast<uint16_t>(op);
+vm.StackUnderflow();
+goto done;
+stack_overflow : SAVE_REGISTERS();
+vm.opcode_ = static_cast<uint16_t>(op);
+vm.StackOverflow();
+goto done;
+slot_error : SAVE_REGISTERS();
+vm.opcode_ = static_cast<uint16_t>(op);
+vm.SlotError(faultFrame, faultIndex);
+goto done;
+jump_error : SAVE_REGISTERS();
+vm.opcode_ = static_cast<uint16_t>(op);
+vm.InstructionError(vm.CurrentMnemonic(), "コード範囲外へのジャンプ (Offset = %d)", faultIndex);
+goto done;
+ran_off_end : SAVE_REGISTERS();
+vm.FatalError("コードの範囲外を実行しようとしました (IP = %d)", static_cast<int32_t>(ip - codeStart));
+goto done;
+
+done : SAVE_REGISTERS();
+
+#undef SAVE_REGISTERS
+#undef LOAD_REGISTERS
+#undef OPERAND
+#undef NEED
+#undef ROOM
+#undef PUSH
+#undef SLOT
+#undef LOCAL
+#undef MEMBER
+#undef GLOBAL
+#undef JUMP_TO
+#undef BINARY
+#undef UNARY
+#undef IF_LOCAL_IMM
+#undef IF_MEMBER_IMM
+#undef CASE
+#undef DISPATCH
+#undef NEXT
+}
+
+// The table entries of the inline instructions: their case, once.
+#define VM_INLINE_HANDLER(name)                                                                              \
+    bool Op_##name(CPomelVM& vm) {                                                                           \
+        DispatchLoop::Execute<true>(vm, OP_##name, false);                                                   \
+        return vm.ExecutionActive();                                                                         \
+    }
+VM_INLINE_OPCODES(VM_INLINE_HANDLER)
+#undef VM_INLINE_HANDLER
+
+const InstructionHandler kDispatchTable[kDispatchTableSize] = {
+#define VM_OPCODE(number, name, kinds, meaning) &Op_##name,
+#define VM_UNDEFINED_OPCODE(number, name) &Op_Undefined,
+#include "Opcodes.def"
+#undef VM_OPCODE
+#undef VM_UNDEFINED_OPCODE
+    &Op_Undefined,
+};
+
+void CPomelVM::ExecuteInstruction() {
+    DispatchLoop::Execute<true>(*this, -1, false);
+}
+
+void CPomelVM::RunInstructions(bool untilHalted) {
+    if (DispatchLoop::KeepRunning(*this, untilHalted)) DispatchLoop::Execute<false>(*this, -1, untilHalted);
+}

@@ -1,0 +1,41 @@
+// Instruction handlers: one per defined opcode, the entries of the dispatch table.
+#pragma once
+
+#include <cstdint>
+
+#include "OpcodeTable.h"
+
+class CPomelVM;
+
+// Every handler has this form. It is called with the instruction pointer just after the
+// opcode and all of the instruction's operand words present (CPomelVM::ReadOperand reads
+// them in order). It returns false after it has raised its error; the dispatcher ignores
+// the result and looks at the machine's state instead. See CPomelVM for the rest of the
+// contract.
+using InstructionHandler = bool (*)(CPomelVM& vm);
+
+// bool Op_PUSH(CPomelVM& vm); ... for every defined opcode. Where each is defined:
+//  - Dispatch.cpp: the simple stack, arithmetic, slot and branch instructions, carried out
+//    inline by the dispatch loop (PUSH ... SH_GLOBAL_ASSIGN_IMM, IFZ, IFNZ, the
+//    SH_IF_LOC_* and SH_IF_STRUCTREF_* shortcuts, ITOLI, and CALLFUNC, whose work is
+//    CPomelVM::CallFunction); the same bodies also make their table entries;
+//  - CallInstructions.cpp: the other calls, returns and FT_ASSIGNS;
+//  - SystemCalls.cpp: CALLSYS;
+//  - IntegerInstructions.cpp, VariableInstructions.cpp, FloatInstructions.cpp,
+//    StructInstructions.cpp, SaturatingInstructions.cpp (with ASSERT, SP_INC, SP_DEC):
+//    their families;
+//  - PendingInstructions.cpp: the families that are not built yet, which raise the
+//    undefined-opcode error until they are.
+#define VM_OPCODE(number, name, kinds, meaning) bool Op_##name(CPomelVM& vm);
+#define VM_UNDEFINED_OPCODE(number, name)
+#include "Opcodes.def"
+#undef VM_OPCODE
+#undef VM_UNDEFINED_OPCODE
+
+// The undefined-opcode error for the opcode just read (the five undefined ones, those
+// above 241 and, for now, the families not built yet).
+bool Op_Undefined(CPomelVM& vm);
+
+// The table: one entry per opcode 0 to 241, and a last one for every opcode above.
+inline constexpr size_t kDispatchTableSize = kOpcodeCount + 1;
+extern const InstructionHandler kDispatchTable[kDispatchTableSize];

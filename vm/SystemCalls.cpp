@@ -1,0 +1,258 @@
+// CALLSYS: the system calls, selected by the number that follows the opcode.
+#include "Instructions.h"
+#include "PomelVM.h"
+
+#include "Clock.h"
+#include "DebugOutput.h"
+#include "Encoding.h"
+#include "File.h"
+#include "IDrumalIni.h"
+#include "IMainSystem.h"
+#include "IPentarPath.h"
+#include "IReset.h"
+#include "IShutdown.h"
+#include "ITimer.h"
+#include "IWinMsg.h"
+#include "MessageBox.h"
+#include "SystemCallNames.h"
+
+#include <string>
+
+// The host's web-page opener (asks the user, then opens http and https addresses only).
+// {A35D64B3-E0B7-4A7F-BAF8-73AFC7B2EA00}
+inline constexpr GUID IID_IOpenWeb = {
+    0xA35D64B3, 0xE0B7, 0x4A7F, {0xBA, 0xF8, 0x73, 0xAF, 0xC7, 0xB2, 0xEA, 0x00}};
+class IOpenWeb {
+  public:
+    virtual void OpenWeb(const char* url) = 0;
+};
+
+namespace {
+
+using SystemCall = bool (*)(CPomelVM& vm, const char* name);
+
+// <user folder><SaveFolder>: no separator between them, none at the end.
+std::string SaveFolder(CPomelVM& vm) {
+    const char* userFolder = vm.PentarPath() ? vm.PentarPath()->GetUserFolder() : nullptr;
+    const char* saveFolder = vm.Ini() ? vm.Ini()->GetSaveFolder() : nullptr;
+    std::string folder = userFolder ? userFolder : "";
+    if (saveFolder) folder += saveFolder;
+    return folder;
+}
+
+std::string CreateSaveFolder(CPomelVM& vm) {
+    std::string folder = SaveFolder(vm);
+    if (!platform::IsDirectory(folder)) platform::CreateOneDirectory(folder);
+    return folder;
+}
+
+bool PushNewString(CPomelVM& vm, const std::string& text, const char* name) {
+    int32_t page = -1;
+    if (!vm.Pages().CreateStringPage(text, page))
+        return vm.FatalError("文字列フレームの生成に失敗：命令コード【 %s 】", name);
+    return vm.Push(page);
+}
+
+// The kept-string form: the page is read in place and pushed back.
+const CMemoryFrame* PopKeptString(CPomelVM& vm, const char* name, int32_t& page) {
+    if (!vm.Pop(page)) return nullptr;
+    const CMemoryFrame* frame = vm.Pages().GetPage(page);
+    if (!frame) vm.FatalError("ページフレームの取得に失敗１:%d：命令コード【 %s 】", page, name);
+    return frame;
+}
+
+bool ShowBox(CPomelVM& vm, const std::string& text, platform::MessageBoxButtons buttons) {
+    platform::MessageBoxRequest request;
+    request.owner = vm.OwnerWindow();
+    const std::string caption = vm.GetGameNameString();
+    request.caption = caption;
+    request.text = text;
+    request.buttons = buttons;
+    return platform::ShowMessageBox(request) == platform::MessageBoxAnswer::Ok;
+}
+
+// FindFirstFile semantics: a file or a folder, wildcards allowed in the last part.
+bool PathExists(const std::string& path) {
+    platform::FolderSearch search;
+    std::string name;
+    return search.First(path, name);
+}
+
+bool Exit(CPomelVM& vm, const char*) {
+    int32_t exitCode;
+    if (!vm.Pop(exitCode)) return false;
+    vm.Release();
+    if (vm.Shutdown()) vm.Shutdown()->Shutdown();
+    vm.SetExecutionActive(false);
+    vm.PeekLock().Clear();
+    return true;
+}
+
+bool LockPeek(CPomelVM& vm, const char*) {
+    return vm.Push(vm.PeekLock().Lock());
+}
+
+bool UnlockPeek(CPomelVM& vm, const char*) {
+    return vm.Push(vm.PeekLock().Unlock());
+}
+
+bool Reset(CPomelVM& vm, const char*) {
+    vm.SetRunning(false);
+    vm.PeekLock().Clear();
+    if (vm.Reset()) vm.Reset()->Reset();
+    return true;
+}
+
+bool Output(CPomelVM& vm, const char* name) {
+    int32_t page;
+    if (!vm.Pop(page)) return false;
+    if (vm.IsDebugMode()) {
+        const CMemoryFrame* text = vm.Pages().GetPage(page);
+        if (!text) return vm.FatalError("ページフレームの取得に失敗１:%d：命令コード【 %s 】", page, name);
+        platform::DebugOutput(text->GetText().c_str());
+    }
+    return vm.Push(page);
+}
+
+bool MsgBox(CPomelVM& vm, const char* name) {
+    int32_t page;
+    const CMemoryFrame* text = PopKeptString(vm, name, page);
+    if (!text) return false;
+    ShowBox(vm, text->GetText(), platform::MessageBoxButtons::Ok);
+    return vm.Push(page);
+}
+
+bool ExistFile(CPomelVM& vm, const char* name) {
+    std::string path;
+    return vm.PopStringArgument(name, path) && vm.Push(PathExists(path) ? 1 : 0);
+}
+
+bool OpenWeb(CPomelVM& vm, const char* name) {
+    std::string url;
+    if (!vm.PopStringArgument(name, url)) return false;
+    if (auto* opener = static_cast<IOpenWeb*>(vm.Host() ? vm.Host()->GetInterface(&IID_IOpenWeb) : nullptr))
+        opener->OpenWeb(url.c_str());
+    return true;
+}
+
+bool GetSaveFolderName(CPomelVM& vm, const char* name) {
+    return PushNewString(vm, CreateSaveFolder(vm), name);
+}
+
+bool GetTime(CPomelVM& vm, const char*) {
+    const uint32_t now = vm.Timer() ? vm.Timer()->Get() : platform::GetMilliseconds();
+    return vm.Push(static_cast<int32_t>(now));
+}
+
+bool GetGameName(CPomelVM& vm, const char* name) {
+    return PushNewString(vm, vm.GetGameNameString(), name);
+}
+
+bool Error(CPomelVM& vm, const char* name) {
+    int32_t page;
+    const CMemoryFrame* text = PopKeptString(vm, name, page);
+    if (!text) return false;
+    vm.ShowErrorMsgBox(text->GetText());
+    return vm.Push(page);
+}
+
+bool ExistSaveFile(CPomelVM& vm, const char* name) {
+    std::string save;
+    return vm.PopStringArgument(name, save) && vm.Push(vm.SaveStore().Exists(save, SaveFolder(vm)) ? 1 : 0);
+}
+
+bool IsDebugMode(CPomelVM& vm, const char*) {
+    return vm.Push(vm.IsDebugMode() ? 1 : 0);
+}
+
+bool MsgBoxOkCancel(CPomelVM& vm, const char* name) {
+    std::string text;
+    return vm.PopStringArgument(name, text) &&
+           vm.Push(ShowBox(vm, text, platform::MessageBoxButtons::OkCancel) ? 1 : 0);
+}
+
+bool GetFuncStackName(CPomelVM& vm, const char* name) {
+    int32_t depth;
+    if (!vm.Pop(depth)) return false;
+    const SFunction* function = vm.CallStackFunction(depth);
+    return PushNewString(vm, function ? function->name : std::string(), name);
+}
+
+bool Peek(CPomelVM& vm, const char*) {
+    if (!vm.WinMsg() || !vm.WinMsg()->PumpMessages()) vm.SetRunState(RUN_STATE_QUIT);
+    return true;
+}
+
+bool Sleep(CPomelVM& vm, const char*) {
+    int32_t milliseconds;
+    if (!vm.Pop(milliseconds)) return false;
+    if (milliseconds >= 0) platform::SleepMilliseconds(static_cast<uint32_t>(milliseconds));
+    return true;
+}
+
+bool DeleteSaveFile(CPomelVM& vm, const char* name) {
+    std::string save;
+    return vm.PopStringArgument(name, save) && vm.Push(vm.SaveStore().Delete(save, SaveFolder(vm)) ? 1 : 0);
+}
+
+bool ExistFunc(CPomelVM& vm, const char* name) {
+    std::string function;
+    return vm.PopStringArgument(name, function) &&
+           vm.Push(vm.Image().FuncList().GetIndex(function.c_str()) != -1 ? 1 : 0);
+}
+
+bool CopySaveFile(CPomelVM& vm, const char* name) {
+    std::string source, destination;
+    if (!vm.PopStringArgument(name, source) || !vm.PopStringArgument(name, destination)) return false;
+    return vm.Push(vm.SaveStore().Copy(SaveFolder(vm), destination, source) ? 1 : 0);
+}
+
+struct SSystemCallEntry {
+    SystemCall run; // null: comes with the save formats, unknown until then
+    bool needsIni;  // the configuration check comes first
+};
+
+// Indexed by the call number.
+constexpr SSystemCallEntry kSystemCalls[] = {
+    {Exit, false}, // 0 system.Exit
+    {nullptr, true}, // 1 system.GlobalSave
+    {nullptr, true}, // 2 system.GlobalLoad
+    {LockPeek, false}, // 3 system.LockPeek
+    {UnlockPeek, false}, // 4 system.UnlockPeek
+    {Reset, false}, // 5 system.Reset
+    {Output, false}, // 6 system.Output
+    {MsgBox, false}, // 7 system.MsgBox
+    {nullptr, true}, // 8 system.ResumeSave
+    {nullptr, true}, // 9 system.ResumeLoad
+    {ExistFile, false}, // 10 system.ExistFile
+    {OpenWeb, false}, // 11 system.OpenWeb
+    {GetSaveFolderName, true}, // 12 system.GetSaveFolderName
+    {GetTime, false}, // 13 system.GetTime
+    {GetGameName, true}, // 14 system.GetGameName
+    {Error, false}, // 15 system.Error
+    {ExistSaveFile, true}, // 16 system.ExistSaveFile
+    {IsDebugMode, false}, // 17 system.IsDebugMode
+    {MsgBoxOkCancel, false}, // 18 system.MsgBoxOkCancel
+    {GetFuncStackName, false}, // 19 system.GetFuncStackName
+    {Peek, false}, // 20 system.Peek
+    {Sleep, false}, // 21 system.Sleep
+    {nullptr, false}, // 22 system.ResumeWriteComment
+    {nullptr, false}, // 23 system.ResumeReadComment
+    {nullptr, false}, // 24 system.GroupSave
+    {nullptr, false}, // 25 system.GroupLoad
+    {DeleteSaveFile, true}, // 26 system.DeleteSaveFile
+    {ExistFunc, true}, // 27 system.ExistFunc
+    {CopySaveFile, true}, // 28 system.CopySaveFile
+};
+static_assert(std::size(kSystemCalls) == kSystemCallCount, "one entry per system call");
+
+} // namespace
+
+bool Op_CALLSYS(CPomelVM& vm) {
+    const int32_t number = vm.ReadOperand();
+    const SSystemCallEntry* entry =
+        static_cast<uint32_t>(number) < kSystemCallCount ? &kSystemCalls[number] : nullptr;
+    if (!entry || !entry->run) return vm.FatalError("【 CALLSYS 】\n番号%dは実装されてません", number);
+    if (entry->needsIni && !vm.Ini()) return vm.FatalError("IDrumalIni2インターフェイスがNULLです");
+    return entry->run(vm, kSystemCallNames[number]);
+}

@@ -1,7 +1,7 @@
 // FormatString's bounded buffer and ErrorBox's caption, text and result.
 #include "ErrorBox.h"
 #include "FormatString.h"
-#include "TestSupport.h"
+#include "TempFolderTest.h"
 
 #include "Encoding.h"
 

@@ -1,6 +1,8 @@
 // CFileHandle: bounded reads, tags and strings, and writes that replace a file whole.
 #include "FileHandle.h"
-#include "TestSupport.h"
+#include "FileSizeLimit.h"
+#include "LittleEndianBytes.h"
+#include "TempFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +126,7 @@ TEST_F(CommonFileHandle, AnUnclosedOrFailedWriteLeavesTheOldFile) {
 // A settings file read back from every truncation: each read succeeds exactly when its
 // bytes are there, and the position never passes the size.
 TEST_F(CommonFileHandle, TruncatedSettingsStopAtTheMissingField) {
-    const std::string record = std::string("MCS\0", 4) + Int32Bytes(1) + Int32Bytes(7);
+    const std::string record = std::string("MCS\0", 4) + LittleEndian32Bytes(1) + LittleEndian32Bytes(7);
     for (size_t length = 1; length <= record.size(); ++length) {
         WriteBytes("cursor.sav", record.substr(0, length));
         CFileHandle file;

@@ -1,7 +1,7 @@
 // Folder queries, recursive creation, the find-file search and the user's folders.
 #include "Folders.h"
 #include "FindFile.h"
-#include "TestSupport.h"
+#include "TempFolderTest.h"
 
 #include <gtest/gtest.h>
 

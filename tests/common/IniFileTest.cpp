@@ -1,6 +1,6 @@
 // CIniFile: the configuration grammar, includes, and the messages for bad files.
 #include "IniFile.h"
-#include "TestSupport.h"
+#include "TempFolderTest.h"
 
 #include <gtest/gtest.h>
 

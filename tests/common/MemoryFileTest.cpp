@@ -1,7 +1,9 @@
 // CMemory, the whole-file functions, CReadFile and CWriteFile.
+#include "FileSizeLimit.h"
+#include "LittleEndianBytes.h"
 #include "Memory.h"
 #include "ReadFile.h"
-#include "TestSupport.h"
+#include "TempFolderTest.h"
 #include "WholeFile.h"
 #include "WriteFile.h"
 
@@ -236,7 +238,7 @@ TEST_F(CommonReadFile, NothingReadsFromAnUnopenedOrClearedFile) {
     EXPECT_FALSE(file.ReadInt(value));
     EXPECT_FALSE(file.ReadString(text));
     EXPECT_FALSE(file.Open(SystemPath("missing.bin")));
-    WriteBytes("data.bin", Int32Bytes(1) + Int32Bytes(2));
+    WriteBytes("data.bin", LittleEndian32Bytes(1) + LittleEndian32Bytes(2));
     ASSERT_TRUE(file.Open(SystemPath("data.bin")));
     ASSERT_TRUE(file.ReadInt(value));
     file.Clear();
@@ -246,7 +248,8 @@ TEST_F(CommonReadFile, NothingReadsFromAnUnopenedOrClearedFile) {
 // A settings record read from every truncation of its file: each read succeeds exactly
 // when its bytes are all there, and nothing reads past the data.
 TEST_F(CommonReadFile, TruncatedSettingsStopAtTheMissingField) {
-    const std::string record = std::string("KWS\0", 4) + Int32Bytes(3) + Int32Bytes(1) + Int32Bytes(640);
+    const std::string record =
+        std::string("KWS\0", 4) + LittleEndian32Bytes(3) + LittleEndian32Bytes(1) + LittleEndian32Bytes(640);
     const size_t fieldEnds[] = {4, 8, 12, 16};
     for (size_t length = 1; length <= record.size(); ++length) {
         WriteBytes("setting.sav", record.substr(0, length));

@@ -1,6 +1,6 @@
 // CTokenFile: every token form, comments, bad tokens and the integer and symbol reads.
 #include "TokenFile.h"
-#include "TestSupport.h"
+#include "TempFolderTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The save-folder setting, the user-folder rule and CPentarPath.
+#include "LittleEndianBytes.h"
 #include "PentarPath.h"
-#include "TestSupport.h"
+#include "TempFolderTest.h"
 #include "UserFolderRule.h"
 
 #include "File.h"
@@ -12,7 +13,7 @@
 namespace {
 
 std::string Setting(std::string_view tag, int32_t version, int32_t mode) {
-    return std::string(tag) + Int32Bytes(version) + Int32Bytes(mode);
+    return std::string(tag) + LittleEndian32Bytes(version) + LittleEndian32Bytes(mode);
 }
 
 // HOME and the XDG folders point into the test folder; the game lives in "game".

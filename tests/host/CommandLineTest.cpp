@@ -1,13 +1,17 @@
 // The command-line tokenizer, the joining of the program's arguments and their effects.
 #include "CommandLine.h"
 #include "CIDEWnd.h"
-#include "TestEnvironment.h"
+
+#include "MessageBoxLog.h"
+#include "TemporaryFolder.h"
 
 #include "Encoding.h"
 #include "File.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -78,8 +82,8 @@ class HostCommandLineParse : public testing::Test {
     void TearDown() override { std::filesystem::current_path(startFolder_); }
 
     std::filesystem::path startFolder_ = std::filesystem::current_path();
-    ScratchFolder scratch_;
-    MessageBoxLog log_{scratch_};
+    TemporaryFolder scratch_{"host"};
+    MessageBoxLog log_{scratch_.Path("msgbox.log")};
     std::string libraryFolder_;
     CIDEWnd ideWnd_;
 };
@@ -90,15 +94,14 @@ TEST_F(HostCommandLineParse, SwitchDIsCaseSensitiveAndTheLastOneWins) {
 }
 
 TEST_F(HostCommandLineParse, BareFolderBecomesTheCurrentFolder) {
-    std::filesystem::path game = scratch_.Path() / "Game Folder";
+    std::filesystem::path game = scratch_.Path("Game Folder");
     std::filesystem::create_directory(game);
     ParseCommandLine(JoinArguments({game.string()}), libraryFolder_, ideWnd_);
     EXPECT_EQ(std::filesystem::current_path(), game);
 }
 
 TEST_F(HostCommandLineParse, UnclosedQuoteAppliesNothing) {
-    ParseCommandLine(JoinArguments({"-D=/opt", scratch_.Path().string()}) + " \"open", libraryFolder_,
-                     ideWnd_);
+    ParseCommandLine(JoinArguments({"-D=/opt", scratch_.Path()}) + " \"open", libraryFolder_, ideWnd_);
     EXPECT_EQ(libraryFolder_, "");
     EXPECT_EQ(std::filesystem::current_path(), startFolder_);
 }

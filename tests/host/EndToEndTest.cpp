@@ -1,19 +1,21 @@
 // End-to-end runs of bin/Orbisk, headless, on a game folder made by each test, with the
 // test VM and the counting libraries recording what the host does to them.
-#include "TestEnvironment.h"
+#include "BuiltFiles.h"
+#include "ChildEnvironment.h"
+#include "FileContents.h"
+#include "ProgramLaunch.h"
+#include "TemporaryFolder.h"
 
 #include "Encoding.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <ctime>
-#include <spawn.h>
+#include <filesystem>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -29,70 +31,43 @@ class HostEndToEnd : public testing::Test {
     void SetUp() override {
         fs::create_directories(game_ / "DLL");
         fs::create_directories(runtime_);
+        // Orbisk inherits this process's environment but for the test libraries' settings
+        // and the message-box answer.
+        environment_.LeaveOutInherited("HOST_TEST_");
+        environment_.Unset("ORBISK_MSGBOX_ANSWER");
         Set("ORBISK_HEADLESS", "1");
-        Set("ORBISK_MSGBOX_LOG", (scratch_.Path() / "msgbox.log").string());
+        Set("ORBISK_MSGBOX_LOG", scratch_.Path("msgbox.log"));
         Set("HOST_TEST_TRACE", trace_.string());
         Set("XDG_RUNTIME_DIR", runtime_.string());
         // The user folder is made below the home folder: keep it in the scratch folder.
-        Set("HOME", scratch_.Path().string());
-        Set("XDG_CONFIG_HOME", (scratch_.Path() / "config").string());
-        Set("XDG_DATA_HOME", (scratch_.Path() / "data").string());
+        Set("HOME", scratch_.Path());
+        Set("XDG_CONFIG_HOME", scratch_.Path("config"));
+        Set("XDG_DATA_HOME", scratch_.Path("data"));
     }
 
-    void Set(const std::string& name, const std::string& value) { environment_[name] = value; }
+    void Set(const std::string& name, const std::string& value) { environment_.Set(name, value); }
 
     // Orbisk.ini, written in UTF-8 here and stored as CP932.
-    void WriteIni(const std::string& utf8) { WriteFile(game_ / "Orbisk.ini", platform::Utf8ToCp932(utf8)); }
+    void WriteIni(const std::string& utf8) {
+        WriteFileBytes(game_ / "Orbisk.ini", platform::Utf8ToCp932(utf8));
+    }
     void WriteIniWithLibraries(const std::string& loadDLL) {
         WriteIni("GameName = \"ゲーム\"\nBootName = \"HostTestBoot\"\nLoadDLL = { " + loadDLL + " }\n");
     }
 
     // Starts Orbisk with the library folder switch and the game folder as a bare argument.
     pid_t Start(const std::string& libraryFolder = kLibraries) {
-        std::string program = std::string(std::getenv("ORBISK_BIN_DIR")) + "/Orbisk";
-        std::vector<std::string> arguments = {program, "-D=" + libraryFolder, game_.string()};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> variables;
-        for (char** variable = environ; *variable; ++variable) {
-            std::string entry = *variable;
-            std::string name = entry.substr(0, entry.find('='));
-            if (!environment_.count(name) && name.rfind("HOST_TEST_", 0) != 0 &&
-                name != "ORBISK_MSGBOX_ANSWER")
-                variables.push_back(entry);
-        }
-        for (const auto& [name, value] : environment_)
-            variables.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        pid_t process = -1;
-        EXPECT_EQ(posix_spawn(&process, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-        return process;
+        return Launch({.arguments = {BuiltFilePath("Orbisk"), "-D=" + libraryFolder, game_.string()},
+                       .environment = environment_.Entries()});
     }
 
     // The exit code; a run that does not end within two minutes is killed and fails.
-    static int Wait(pid_t process) {
-        timespec pause{0, 10 * 1000 * 1000};
-        for (int i = 0; i < 12000; ++i) {
-            int status = 0;
-            if (waitpid(process, &status, WNOHANG) == process)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            nanosleep(&pause, nullptr);
-        }
-        kill(process, SIGKILL);
-        waitpid(process, nullptr, 0);
-        ADD_FAILURE() << "Orbisk did not end";
-        return -1;
-    }
+    static int Wait(pid_t process) { return WaitForExit(process, std::chrono::minutes(2)); }
 
     int Run(const std::string& libraryFolder = kLibraries) { return Wait(Start(libraryFolder)); }
 
-    std::vector<std::string> Boxes() const { return ReadLines(scratch_.Path() / "msgbox.log"); }
-    std::vector<std::string> Trace() const { return ReadLines(trace_); }
+    std::vector<std::string> Boxes() const { return ReadFileLines(scratch_.Path("msgbox.log")); }
+    std::vector<std::string> Trace() const { return ReadFileLines(trace_); }
 
     // The host's IMainSystem as the broker recorded it.
     std::string HostPointer() const {
@@ -112,11 +87,11 @@ class HostEndToEnd : public testing::Test {
         return lines;
     }
 
-    ScratchFolder scratch_;
-    fs::path game_ = scratch_.Path() / "game";
-    fs::path runtime_ = scratch_.Path() / "run";
-    fs::path trace_ = scratch_.Path() / "trace.log";
-    std::map<std::string, std::string> environment_;
+    TemporaryFolder scratch_{"host"};
+    fs::path game_ = scratch_.Path("game");
+    fs::path runtime_ = scratch_.Path("run");
+    fs::path trace_ = scratch_.Path("trace.log");
+    ChildEnvironment environment_;
 };
 
 TEST_F(HostEndToEnd, RunsTheVMWithTheHostAndEndsWithZero) {
@@ -168,7 +143,7 @@ TEST_F(HostEndToEnd, DuplicateLibraryNamesAreReportedAndBothLoaded) {
 
 TEST_F(HostEndToEnd, SecondInstanceIsRefusedAndTheFirstRunsOn) {
     WriteIniWithLibraries("");
-    fs::path release = scratch_.Path() / "release";
+    fs::path release = scratch_.Path("release");
     Set("HOST_TEST_VM", "hold");
     Set("HOST_TEST_RELEASE", release.string());
     pid_t first = Start();
@@ -188,7 +163,7 @@ TEST_F(HostEndToEnd, SecondInstanceIsRefusedAndTheFirstRunsOn) {
     EXPECT_EQ(Run(), 255);
     EXPECT_THAT(Boxes(), ElementsAre("ゲーム\t『ゲーム』は、\\n既に起動しています"));
 
-    WriteFile(release, "");
+    WriteFileBytes(release, "");
     EXPECT_EQ(Wait(first), 0);
     EXPECT_EQ(Trace().back(), "Hostcore unload");
 }

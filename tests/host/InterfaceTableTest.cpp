@@ -1,6 +1,8 @@
 // IMainSystem::GetInterface: which identifiers answer, and that each answer is the object.
 #include "CMainSystem.h"
-#include "TestEnvironment.h"
+
+#include "MessageBoxLog.h"
+#include "TemporaryFolder.h"
 
 #include "IDebugMode.h"
 #include "IDrumalIni.h"
@@ -65,8 +67,8 @@ TEST_F(HostInterfaceTable, VMIsNullWhileNoLibraryIsLoaded) {
 
 // Each answer works through its own slots, so it is the object its identifier names.
 TEST_F(HostInterfaceTable, AnswersBehaveAsTheirInterfaces) {
-    ScratchFolder scratch;
-    MessageBoxLog log(scratch);
+    TemporaryFolder scratch("host");
+    MessageBoxLog log(scratch.Path("msgbox.log"));
     EXPECT_STREQ(Ask<IDrumalIni2>(system_, IID_IDrumalIni2)->GetMainVM(), "Quennic");
     EXPECT_STREQ(Ask<IDrumalIni>(system_, IID_IDrumalIni)->GetCodeName(), "code.qvb");
     EXPECT_EQ(Ask<IGameVersion>(system_, IID_IGameVersion)->GetVersion(), 100);

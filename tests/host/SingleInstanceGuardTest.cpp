@@ -1,7 +1,10 @@
 // The single-instance lock and the name of its file.
 #include "SingleInstanceGuard.h"
-#include "TestEnvironment.h"
 
+#include "ScopedEnvironment.h"
+#include "TemporaryFolder.h"
+
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
@@ -10,22 +13,8 @@ namespace {
 
 class HostSingleInstanceGuard : public testing::Test {
   protected:
-    void SetUp() override {
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        if (old) oldRuntimeFolder_ = old;
-        hadRuntimeFolder_ = old != nullptr;
-        setenv("XDG_RUNTIME_DIR", scratch_.Path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadRuntimeFolder_)
-            setenv("XDG_RUNTIME_DIR", oldRuntimeFolder_.c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
-    }
-
-    ScratchFolder scratch_;
-    std::string oldRuntimeFolder_;
-    bool hadRuntimeFolder_ = false;
+    TemporaryFolder scratch_{"host"};
+    ScopedEnvironment runtimeFolder_{"XDG_RUNTIME_DIR", scratch_.Path()};
 };
 
 TEST_F(HostSingleInstanceGuard, SecondHolderOfTheSameNameIsRefusedUntilTheFirstEnds) {
@@ -39,7 +28,7 @@ TEST_F(HostSingleInstanceGuard, SecondHolderOfTheSameNameIsRefusedUntilTheFirstE
 }
 
 TEST_F(HostSingleInstanceGuard, LockFileStaysInsideTheRuntimeFolder) {
-    std::string folder = scratch_.Path().string() + "/";
+    std::string folder = scratch_.Path() + "/";
     EXPECT_EQ(LockFilePath("DrumalMutex"), folder + "DrumalMutex.lock");
     EXPECT_EQ(LockFilePath("../up\\x"), folder + "..%2Fup%5Cx.lock");
     EXPECT_EQ(LockFilePath("\x83\x5C"), folder + "%83%5C.lock");

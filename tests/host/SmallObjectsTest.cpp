@@ -3,7 +3,10 @@
 #include "CMsgBox.h"
 #include "CPomelDebug.h"
 #include "CSetCallback.h"
-#include "TestEnvironment.h"
+
+#include "MessageBoxLog.h"
+#include "ScopedEnvironment.h"
+#include "TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -82,9 +85,9 @@ TEST(HostGameVersion, StartsAt100UntilSet) {
 class HostMsgBox : public testing::Test {
   protected:
     void SetUp() override { box_.SetCaption("Game"); }
-    void TearDown() override { unsetenv("ORBISK_MSGBOX_ANSWER"); }
-    ScratchFolder scratch_;
-    MessageBoxLog log_{scratch_};
+    ScopedEnvironment environment_;
+    TemporaryFolder scratch_{"host"};
+    MessageBoxLog log_{scratch_.Path("msgbox.log")};
     CMsgBox box_;
 };
 
@@ -95,7 +98,7 @@ TEST_F(HostMsgBox, ShowsTheTextUnformattedUnderTheCaption) {
 
 TEST_F(HostMsgBox, OkCancelAnswersWhatWasChosen) {
     EXPECT_EQ(box_.MsgBoxOkCancel("go on?"), kMsgBoxOk);
-    setenv("ORBISK_MSGBOX_ANSWER", "cancel", 1);
+    environment_.Set("ORBISK_MSGBOX_ANSWER", "cancel");
     EXPECT_EQ(box_.MsgBoxOkCancel("go on?"), kMsgBoxCancel);
 }
 

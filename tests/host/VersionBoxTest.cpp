@@ -1,7 +1,9 @@
 // The version box's text: the game folder's "Version.txt", else the game's version.
 #include "VersionBox.h"
 #include "CGameVersion.h"
-#include "TestEnvironment.h"
+
+#include "MessageBoxLog.h"
+#include "TemporaryFolder.h"
 
 #include "IPentarPath.h"
 
@@ -26,11 +28,11 @@ class GameFolder : public IPentarPath {
 class HostVersionBox : public testing::Test {
   protected:
     void SetUp() override { version_.SetVersion(123); }
-    void WriteVersionFile(const std::string& bytes) { WriteFile(scratch_.Path() / "Version.txt", bytes); }
+    void WriteVersionFile(const std::string& bytes) { scratch_.WriteFile("Version.txt", bytes); }
     std::string Text() { return GetVersionText(paths_, version_); }
 
-    ScratchFolder scratch_;
-    GameFolder paths_{platform::ToSystemPath(scratch_.Path().string())};
+    TemporaryFolder scratch_{"host"};
+    GameFolder paths_{platform::ToSystemPath(scratch_.Path())};
     CGameVersion version_;
 };
 
@@ -53,7 +55,7 @@ TEST_F(HostVersionBox, AnEmptyOrOversizedFileIsIgnored) {
 }
 
 TEST_F(HostVersionBox, BoxShowsCaptionAndVersion) {
-    MessageBoxLog log(scratch_);
+    MessageBoxLog log(scratch_.Path("msgbox.log"));
     ShowVersionBox("Game", nullptr, "1.05");
     EXPECT_THAT(log.Lines(), testing::ElementsAre("Game\tGame\\n\\nVersion 1.05"));
 }

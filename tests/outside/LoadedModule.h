@@ -1,23 +1,20 @@
 // Test helper: one of the built shared libraries, loaded from $ORBISK_BIN_DIR.
 #pragma once
 
+#include "BuiltFiles.h"
 #include "platform/FilePath.h"
 #include "platform/Module.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 class CLoadedModule {
   public:
     explicit CLoadedModule(const char* fileName) {
-        const char* binFolder = std::getenv("ORBISK_BIN_DIR");
-        if (!binFolder) {
-            ADD_FAILURE() << "ORBISK_BIN_DIR is not set";
-            return;
-        }
-        handle_ = platform::LoadModule(platform::ToSystemPath(std::string(binFolder) + "/" + fileName));
+        const std::string path = BuiltFilePath(fileName);
+        if (path.empty()) return;
+        handle_ = platform::LoadModule(platform::ToSystemPath(path));
         if (!handle_) ADD_FAILURE() << fileName << ": " << platform::LastModuleError();
     }
     CLoadedModule(const CLoadedModule&) = delete;

@@ -1,8 +1,9 @@
 // System paths <-> Linux paths, CP932 names and the case-insensitive lookup.
 #include "FilePath.h"
 
-#include "TempFolder.h"
+#include "PlatformTestFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -37,7 +38,7 @@ class PlatformFilePathLookup : public testing::Test {
         folder.WriteFile("Twin/a.txt", "lower");
         folder.WriteFile("Twin/A.txt", "upper");
     }
-    TempFolder folder;
+    PlatformTestFolder folder;
 };
 
 TEST_F(PlatformFilePathLookup, MatchesComponentsIgnoringCase) {

@@ -1,11 +1,12 @@
 // Reading, atomic writing and folder queries by system path.
 #include "File.h"
 
-#include "TempFolder.h"
+#include "FileSizeLimit.h"
+#include "PlatformTestFolder.h"
 
-#include <csignal>
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ class PlatformFile : public testing::Test {
         EXPECT_EQ(names, expected);
     }
 
-    TempFolder folder;
+    PlatformTestFolder folder;
 };
 
 TEST_F(PlatformFile, CommitReplacesTheWholeFile) {
@@ -63,24 +64,15 @@ TEST_F(PlatformFile, AbandonedWriteKeepsTheOldFile) {
 }
 
 TEST_F(PlatformFile, FailedWriteKeepsTheOldFile) {
-    // A file-size limit makes the write fail part way, as a full disk would.
-    struct sigaction ignore {
-    }, previousAction;
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &previousAction);
-    rlimit previousLimit;
-    getrlimit(RLIMIT_FSIZE, &previousLimit);
-    rlimit small = previousLimit;
-    small.rlim_cur = 4;
-    setrlimit(RLIMIT_FSIZE, &small);
-
     platform::FileWriter writer;
-    bool opened = writer.Open(folder.SystemPath("Save.dat"));
-    bool wrote = opened && writer.Write("too long for the limit", 22);
-    bool committed = opened && writer.Commit();
-
-    setrlimit(RLIMIT_FSIZE, &previousLimit);
-    sigaction(SIGXFSZ, &previousAction, nullptr);
+    bool opened = false, wrote = false, committed = false;
+    {
+        // A file-size limit makes the write fail part way, as a full disk would.
+        FileSizeLimit limit(4);
+        opened = writer.Open(folder.SystemPath("Save.dat"));
+        wrote = opened && writer.Write("too long for the limit", 22);
+        committed = opened && writer.Commit();
+    }
     ASSERT_TRUE(opened);
     EXPECT_FALSE(wrote);
     EXPECT_FALSE(committed);

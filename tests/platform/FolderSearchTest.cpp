@@ -1,8 +1,9 @@
 // Find-file searches with '*' and '?' over CP932 names.
 #include "File.h"
 
-#include "TempFolder.h"
+#include "PlatformTestFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,7 +28,7 @@ class PlatformFolderSearch : public testing::Test {
         folder.WriteFile(std::string("Plugins/") + kHyoUtf8 + ".ykb", "");
         folder.WriteFile(std::string("Plugins/") + kHyoUtf8 + "/inner.txt", "");
     }
-    TempFolder folder;
+    PlatformTestFolder folder;
 };
 
 TEST_F(PlatformFolderSearch, MatchesPatterns) {

@@ -1,9 +1,11 @@
 // The message-box log and the answers of headless boxes.
 #include "MessageBox.h"
 
-#include "ScopedVariable.h"
-#include "TempFolder.h"
+#include "MessageBoxLog.h"
+#include "PlatformTestFolder.h"
+#include "ScopedEnvironment.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,12 +15,12 @@ using platform::MessageBoxButtons;
 
 class PlatformMessageBox : public testing::Test {
   protected:
-    std::string Log() const { return folder.ReadFile("boxes.log"); }
+    std::string Log() const { return log.Text(); }
 
-    TempFolder folder;
-    ScopedVariable headless{"ORBISK_HEADLESS", "1"};
-    ScopedVariable log{"ORBISK_MSGBOX_LOG", folder.Path("boxes.log")};
-    ScopedVariable answer{"ORBISK_MSGBOX_ANSWER", std::nullopt};
+    PlatformTestFolder folder;
+    ScopedEnvironment headless{"ORBISK_HEADLESS", "1"};
+    MessageBoxLog log{folder.Path("boxes.log")};
+    ScopedEnvironment answer{"ORBISK_MSGBOX_ANSWER", std::nullopt};
 };
 
 TEST_F(PlatformMessageBox, LogsOneLinePerBox) {
@@ -34,13 +36,13 @@ TEST_F(PlatformMessageBox, LogsOneLinePerBox) {
 }
 
 TEST_F(PlatformMessageBox, NoLogWithoutTheVariable) {
-    ScopedVariable noLog{"ORBISK_MSGBOX_LOG", std::nullopt};
+    ScopedEnvironment noLog{"ORBISK_MSGBOX_LOG", std::nullopt};
     platform::LogDialog("Caption", "text");
     EXPECT_FALSE(std::filesystem::exists(folder.Path("boxes.log")));
 }
 
 TEST_F(PlatformMessageBox, LogsToStderrForDash) {
-    ScopedVariable toStderr{"ORBISK_MSGBOX_LOG", "-"};
+    ScopedEnvironment toStderr{"ORBISK_MSGBOX_LOG", "-"};
     testing::internal::CaptureStderr();
     platform::LogDialog("Caption", "a\nb");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Caption\ta\\nb\n");
@@ -70,8 +72,8 @@ TEST_F(PlatformMessageBox, HeadlessAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.buttons) << " " << c.defaultButton << " "
                                         << (c.answer ? c.answer : "(none)"));
-        ScopedVariable answerVariable{"ORBISK_MSGBOX_ANSWER",
-                                      c.answer ? std::optional<std::string>(c.answer) : std::nullopt};
+        ScopedEnvironment answerVariable{"ORBISK_MSGBOX_ANSWER",
+                                         c.answer ? std::optional<std::string>(c.answer) : std::nullopt};
         platform::MessageBoxRequest request;
         request.caption = "Caption";
         request.text = "Question";
@@ -90,7 +92,7 @@ TEST_F(PlatformMessageBox, HeadlessAnswers) {
 
 TEST_F(PlatformMessageBox, HeadlessFlag) {
     EXPECT_TRUE(platform::IsHeadless());
-    ScopedVariable other{"ORBISK_HEADLESS", "0"};
+    ScopedEnvironment other{"ORBISK_HEADLESS", "0"};
     EXPECT_FALSE(platform::IsHeadless());
 }
 

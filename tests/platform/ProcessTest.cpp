@@ -1,8 +1,9 @@
 // Starting programs without a shell, in a chosen working folder.
 #include "Process.h"
 
-#include "TempFolder.h"
+#include "PlatformTestFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,7 +25,7 @@ class PlatformProcess : public testing::Test {
         return waitpid(-1, &status, 0) > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    TempFolder folder;
+    PlatformTestFolder folder;
 };
 
 TEST_F(PlatformProcess, PassesArgumentsAsTheyAreInTheWorkingFolder) {

@@ -1,9 +1,10 @@
 // The documents and application-data folders from HOME and the XDG settings.
 #include "UserFolders.h"
 
-#include "ScopedVariable.h"
-#include "TempFolder.h"
+#include "PlatformTestFolder.h"
+#include "ScopedEnvironment.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,10 +13,10 @@ class PlatformUserFolders : public testing::Test {
   protected:
     std::string System(const std::string& hostPath) const { return platform::ToSystemPath(hostPath); }
 
-    TempFolder folder;
-    ScopedVariable home{"HOME", folder.Path("home")};
-    ScopedVariable config{"XDG_CONFIG_HOME", folder.Path("config")};
-    ScopedVariable data{"XDG_DATA_HOME", std::nullopt};
+    PlatformTestFolder folder;
+    ScopedEnvironment home{"HOME", folder.Path("home")};
+    ScopedEnvironment config{"XDG_CONFIG_HOME", folder.Path("config")};
+    ScopedEnvironment data{"XDG_DATA_HOME", std::nullopt};
 };
 
 TEST_F(PlatformUserFolders, DocumentsFromUserDirs) {
@@ -47,31 +48,31 @@ TEST_F(PlatformUserFolders, DocumentsFromUserDirs) {
 }
 
 TEST_F(PlatformUserFolders, ConfigFolderDefaultsToHome) {
-    ScopedVariable noConfig{"XDG_CONFIG_HOME", std::nullopt};
+    ScopedEnvironment noConfig{"XDG_CONFIG_HOME", std::nullopt};
     folder.WriteFile("home/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
     EXPECT_EQ(platform::GetDocumentsFolder(), System(folder.Path("home/Docs")));
-    ScopedVariable relativeConfig{"XDG_CONFIG_HOME", "relative"};
+    ScopedEnvironment relativeConfig{"XDG_CONFIG_HOME", "relative"};
     EXPECT_EQ(platform::GetDocumentsFolder(), System(folder.Path("home/Docs")));
 }
 
 TEST_F(PlatformUserFolders, ApplicationData) {
     EXPECT_EQ(platform::GetApplicationDataFolder(), System(folder.Path("home/.local/share")));
-    ScopedVariable dataHome{"XDG_DATA_HOME", folder.Path("data/")};
+    ScopedEnvironment dataHome{"XDG_DATA_HOME", folder.Path("data/")};
     EXPECT_EQ(platform::GetApplicationDataFolder(), System(folder.Path("data")));
 }
 
 TEST_F(PlatformUserFolders, HomeWithTrailingSlashesGivesSingleSeparators) {
-    ScopedVariable slashedHome{"HOME", folder.Path("home") + "//"};
+    ScopedEnvironment slashedHome{"HOME", folder.Path("home") + "//"};
     EXPECT_EQ(platform::GetDocumentsFolder(), System(folder.Path("home/Documents")));
     EXPECT_EQ(platform::GetApplicationDataFolder(), System(folder.Path("home/.local/share")));
-    ScopedVariable rootHome{"HOME", "/"};
-    ScopedVariable noConfig{"XDG_CONFIG_HOME", std::nullopt};
+    ScopedEnvironment rootHome{"HOME", "/"};
+    ScopedEnvironment noConfig{"XDG_CONFIG_HOME", std::nullopt};
     EXPECT_EQ(platform::GetDocumentsFolder(), "\\Documents");
     EXPECT_EQ(platform::GetApplicationDataFolder(), "\\.local\\share");
 }
 
 TEST_F(PlatformUserFolders, EmptyWithoutHome) {
-    ScopedVariable noHome{"HOME", std::nullopt};
+    ScopedEnvironment noHome{"HOME", std::nullopt};
     EXPECT_EQ(platform::GetDocumentsFolder(), "");
     EXPECT_EQ(platform::GetApplicationDataFolder(), "");
 }

@@ -1,15 +1,21 @@
 // The save-folder opener end to end: the real program in a game folder built by the test,
 // with the user's folders and the desktop's opener (a recording stand-in) redirected.
+#include "BuiltFiles.h"
+#include "ChildEnvironment.h"
+#include "FileContents.h"
+#include "LittleEndianBytes.h"
+#include "ProgramLaunch.h"
+#include "TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -26,25 +32,9 @@ struct SOpening {
     std::string workingFolder;
 };
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // InstallInfo\SaveFolderSetting.ini: "SFSF", uint32 version, uint32 mode, little-endian.
 std::string SaveFolderSetting(uint32_t mode, const char* tag = "SFSF", uint32_t version = 0) {
-    std::string bytes(tag, 4);
-    for (uint32_t value : {version, mode})
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes += static_cast<char>(value >> shift);
-    return bytes;
+    return std::string(tag, 4) + LittleEndian32Bytes(version) + LittleEndian32Bytes(mode);
 }
 
 // A system path (backslashes) of a Linux path, as the program names files in its messages.
@@ -60,72 +50,52 @@ class SavefolderFaldex : public ::testing::Test {
         // Whatever the program starts outlives it; as subreaper this process inherits it
         // and can wait for it, so the record is complete when a test reads it.
         ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-        std::string pattern = (fs::temp_directory_path() / "faldex-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = fs::canonical(pattern);
+        ASSERT_FALSE(root_.empty());
         for (const char* folder : {"game", "home", "config", "data", "stub"})
             fs::create_directory(root_ / folder);
 
         const fs::path opener = root_ / "stub" / "xdg-open";
-        WriteBytes(opener, "#!/bin/sh\n"
-                           "{ printf 'argc=%s\\n' \"$#\"; printf 'arg=%s\\n' \"$1\"; printf 'cwd=%s\\n' "
-                           "\"$(pwd -P)\"; } >> '" +
-                               (root_ / "openings.txt").string() + "'\n");
+        WriteFileBytes(opener, "#!/bin/sh\n"
+                               "{ printf 'argc=%s\\n' \"$#\"; printf 'arg=%s\\n' \"$1\"; printf 'cwd=%s\\n' "
+                               "\"$(pwd -P)\"; } >> '" +
+                                   (root_ / "openings.txt").string() + "'\n");
         fs::permissions(opener, fs::perms::owner_all);
     }
-    void TearDown() override { fs::remove_all(root_); }
-
-    void WriteIni(const std::string& text) { WriteBytes(root_ / "game" / "Orbisk.ini", text); }
+    void WriteIni(const std::string& text) { WriteFileBytes(root_ / "game" / "Orbisk.ini", text); }
     void WriteSetting(const std::string& bytes) {
-        WriteBytes(root_ / "game" / "InstallInfo" / "SaveFolderSetting.ini", bytes);
+        WriteFileBytes(root_ / "game" / "InstallInfo" / "SaveFolderSetting.ini", bytes);
     }
 
     // Runs bin/Faldex in the game folder; its exit code.
     int RunFaldex() {
-        const char* binFolder = std::getenv("ORBISK_BIN_DIR");
-        if (!binFolder) {
-            ADD_FAILURE() << "ORBISK_BIN_DIR is not set";
-            return -1;
-        }
-        const std::string program = std::string(binFolder) + "/Faldex";
+        const std::string program = BuiltFilePath("Faldex");
+        if (program.empty()) return -1;
         const char* path = std::getenv("PATH");
-        std::vector<std::string> environment = {
-            "HOME=" + (root_ / "home").string(),
-            "XDG_CONFIG_HOME=" + (root_ / "config").string(),
-            "XDG_DATA_HOME=" + (root_ / "data").string(),
-            "PATH=" + (root_ / "stub").string() + ":" + (path ? path : "/usr/bin:/bin"),
-            "ORBISK_HEADLESS=1",
-            "ORBISK_MSGBOX_LOG=" + (root_ / "msgbox.log").string(),
-        };
+        // Nothing of this process's environment but the sanitizers' options.
+        ChildEnvironment environment;
+        environment.LeaveOutInherited("");
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-            if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
-        std::vector<char*> environmentPointers;
-        for (std::string& entry : environment)
-            environmentPointers.push_back(entry.data());
-        environmentPointers.push_back(nullptr);
-        const std::string gameFolder = (root_ / "game").string();
+            environment.KeepInherited(name);
+        environment.Set("HOME", (root_ / "home").string());
+        environment.Set("XDG_CONFIG_HOME", (root_ / "config").string());
+        environment.Set("XDG_DATA_HOME", (root_ / "data").string());
+        environment.Set("PATH", (root_ / "stub").string() + ":" + (path ? path : "/usr/bin:/bin"));
+        environment.Set("ORBISK_HEADLESS", "1");
+        environment.Set("ORBISK_MSGBOX_LOG", (root_ / "msgbox.log").string());
 
-        const pid_t child = fork();
-        if (child == 0) {
-            char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
-            if (chdir(gameFolder.c_str()) == 0)
-                execve(program.c_str(), arguments, environmentPointers.data());
-            _exit(127);
-        }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child) {
-            ADD_FAILURE() << "Faldex could not be run";
-            return -1;
-        }
+        const int exitCode = LaunchAndWait({.arguments = {program},
+                                            .environment = environment.Entries(),
+                                            .workingFolder = (root_ / "game").string()},
+                                           std::chrono::minutes(2));
         // Then the opener it started, if any, inherited through the subreaper.
         while (waitpid(-1, nullptr, 0) > 0)
             continue;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return exitCode;
     }
 
     std::vector<SOpening> Openings() const {
         std::vector<SOpening> openings;
-        std::istringstream lines(ReadText(root_ / "openings.txt"));
+        std::istringstream lines(ReadFileBytes(root_ / "openings.txt"));
         for (std::string line; std::getline(lines, line);) {
             if (line.starts_with("argc="))
                 openings.push_back({std::stoi(line.substr(5)), {}, {}});
@@ -148,9 +118,10 @@ class SavefolderFaldex : public ::testing::Test {
         EXPECT_EQ(openings[0].workingFolder, workingFolder);
     }
 
-    std::string MessageLog() const { return ReadText(root_ / "msgbox.log"); }
+    std::string MessageLog() const { return ReadFileBytes(root_ / "msgbox.log"); }
 
-    fs::path root_;
+    TemporaryFolder folder_{"faldex"};
+    fs::path root_ = folder_.Path();
 };
 
 struct SUserFolderCase {
@@ -218,7 +189,7 @@ TEST_F(SavefolderFaldex, Mode2OpensTheGameFolderAndCreatesNothing) {
 
 TEST_F(SavefolderFaldex, DocumentsFolderFollowsUserDirs) {
     WriteIni("GameName = Game\n");
-    WriteBytes(root_ / "config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    WriteFileBytes(root_ / "config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
     EXPECT_EQ(RunFaldex(), 0);
     ExpectOpened((root_ / "home/Papers/Veldrane/Game").string(), (root_ / "home/Papers/Veldrane").string());
 }
@@ -253,10 +224,10 @@ TEST_F(SavefolderFaldex, UnparsableConfigurationEndsWithMinusOneAndOpensNothing)
 
 TEST_F(SavefolderFaldex, FileInPlaceOfTheFolderIsNotOpened) {
     WriteIni("GameName = Game\n");
-    WriteBytes(root_ / "home/Documents/Veldrane/Game", "not a folder");
+    WriteFileBytes(root_ / "home/Documents/Veldrane/Game", "not a folder");
     EXPECT_EQ(RunFaldex(), 0);
     EXPECT_TRUE(Openings().empty());
-    EXPECT_EQ(ReadText(root_ / "home/Documents/Veldrane/Game"), "not a folder");
+    EXPECT_EQ(ReadFileBytes(root_ / "home/Documents/Veldrane/Game"), "not a folder");
 }
 
 } // namespace

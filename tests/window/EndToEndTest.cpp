@@ -2,25 +2,22 @@
 // the window: headless with its frame dump, and on a real X display under Xvfb.
 #include "FrameCheck.h"
 
+#include "BuiltFiles.h"
+#include "ChildEnvironment.h"
+#include "FileContents.h"
+#include "LittleEndianBytes.h"
+#include "ProgramLaunch.h"
+#include "TemporaryFolder.h"
+
 #include "Encoding.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <csignal>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -31,26 +28,6 @@ using testing::HasSubstr;
 constexpr int32_t kViewWidth = 160;
 constexpr int32_t kViewHeight = 120;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-std::vector<std::string> ReadLines(const fs::path& path) {
-    std::vector<std::string> lines;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-uint32_t Little32(const std::string& bytes, size_t offset) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<uint8_t>(bytes[offset + i]);
-    return value;
-}
-
 // A 24-bit BMP as top-down B, G, R rows.
 struct Picture {
     int32_t width = 0;
@@ -59,14 +36,14 @@ struct Picture {
 };
 
 bool ReadBmp24(const fs::path& path, Picture& picture) {
-    const std::string bytes = ReadBytes(path);
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || Little32(bytes, 28) >> 16 != 0 ||
-        (Little32(bytes, 26) >> 16) != 24)
+    const std::string bytes = ReadFileBytes(path);
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || LittleEndian32At(bytes, 28) >> 16 != 0 ||
+        (LittleEndian32At(bytes, 26) >> 16) != 24)
         return false;
-    picture.width = static_cast<int32_t>(Little32(bytes, 18));
-    picture.height = static_cast<int32_t>(Little32(bytes, 22));
+    picture.width = static_cast<int32_t>(LittleEndian32At(bytes, 18));
+    picture.height = static_cast<int32_t>(LittleEndian32At(bytes, 22));
     const size_t rowBytes = (static_cast<size_t>(picture.width) * 3 + 3) & ~size_t{3};
-    const size_t offset = Little32(bytes, 10);
+    const size_t offset = LittleEndian32At(bytes, 10);
     if (picture.width <= 0 || picture.height <= 0 || bytes.size() < offset + rowBytes * picture.height)
         return false;
     picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height * 3);
@@ -90,15 +67,17 @@ std::string CheckDump(const fs::path& path, int32_t width, int32_t height, int32
 class WindowEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "window_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch_ = fs::absolute(pattern);
+        ASSERT_FALSE(scratch_.empty());
         fs::create_directories(game_());
         fs::create_directories(scratch_ / "run");
         const std::string ini = "GameName = \"窓のテスト\"\nBootName = \"WindowTestBoot\"\nViewWidth = " +
                                 std::to_string(kViewWidth) + "\nViewHeight = " + std::to_string(kViewHeight) +
                                 "\nSaveFolder = \"SaveData\"\nLoadDLL = { }\n";
-        std::ofstream(game_() / "Orbisk.ini", std::ios::binary) << platform::Utf8ToCp932(ini);
+        WriteFileBytes(game_() / "Orbisk.ini", platform::Utf8ToCp932(ini));
+        // Orbisk inherits this process's environment but for the test library's and the
+        // run-time's own settings.
+        environment_.LeaveOutInherited("WINDOW_TEST_");
+        environment_.LeaveOutInherited("ORBISK_");
         Set("ORBISK_HEADLESS", "1");
         Set("ORBISK_MSGBOX_LOG", (scratch_ / "msgbox.log").string());
         Set("ORBISK_FRAME_DUMP", dump_().string());
@@ -108,17 +87,12 @@ class WindowEndToEnd : public testing::Test {
         Set("XDG_CONFIG_HOME", (scratch_ / "config").string());
         Set("XDG_DATA_HOME", (scratch_ / "data").string());
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(scratch_, ignored);
-    }
-
     fs::path game_() const { return scratch_ / "game"; }
     fs::path dump_() const { return scratch_ / "frame.bmp"; }
-    void Set(const std::string& name, const std::string& value) { environment_[name] = value; }
-    void Unset(const std::string& name) { environment_.erase(name), removed_.push_back(name); }
-    std::vector<std::string> Trace() const { return ReadLines(scratch_ / "trace.log"); }
-    std::vector<std::string> Boxes() const { return ReadLines(scratch_ / "msgbox.log"); }
+    void Set(const std::string& name, const std::string& value) { environment_.Set(name, value); }
+    void Unset(const std::string& name) { environment_.Unset(name); }
+    std::vector<std::string> Trace() const { return ReadFileLines(scratch_ / "trace.log"); }
+    std::vector<std::string> Boxes() const { return ReadFileLines(scratch_ / "msgbox.log"); }
 
     // The settings file of that name wherever the user folder put it; empty when none.
     fs::path FindSettingsFile(const std::string& name) const {
@@ -131,56 +105,18 @@ class WindowEndToEnd : public testing::Test {
     // -1 after killing a run that did not end within 60 s.
     int Run(const std::vector<std::string>& wrapper = {}) {
         std::vector<std::string> arguments = wrapper;
-        arguments.push_back(std::string(std::getenv("ORBISK_BIN_DIR")) + "/Orbisk");
+        arguments.push_back(BuiltFilePath("Orbisk"));
         arguments.push_back(std::string("-D=") + WINDOW_TEST_LIBRARY_DIR);
         arguments.push_back(game_().string());
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> variables;
-        for (char** variable = environ; *variable; ++variable) {
-            std::string entry = *variable;
-            std::string name = entry.substr(0, entry.find('='));
-            bool replaced = environment_.count(name) ||
-                            std::find(removed_.begin(), removed_.end(), name) != removed_.end();
-            if (!replaced && name.rfind("WINDOW_TEST_", 0) != 0 && name.rfind("ORBISK_", 0) != 0)
-                variables.push_back(entry);
-        }
-        for (const auto& [name, value] : environment_)
-            variables.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
         // Its own process group, so that a run that hangs goes with all it started.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        pid_t process = -1;
-        int spawned = posix_spawnp(&process, argv[0], nullptr, &attributes, argv.data(), envp.data());
-        posix_spawnattr_destroy(&attributes);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            return -1;
-        }
-        timespec pause{0, 10 * 1000 * 1000};
-        for (int i = 0; i < 6000; ++i) {
-            int status = 0;
-            if (waitpid(process, &status, WNOHANG) == process)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            nanosleep(&pause, nullptr);
-        }
-        kill(-process, SIGKILL);
-        waitpid(process, nullptr, 0);
-        ADD_FAILURE() << "Orbisk did not end";
-        return -1;
+        return LaunchAndWait(
+            {.arguments = arguments, .environment = environment_.Entries(), .ownProcessGroup = true},
+            std::chrono::seconds(60));
     }
 
-    fs::path scratch_;
-    std::map<std::string, std::string> environment_;
-    std::vector<std::string> removed_;
+    TemporaryFolder folder_{"window-e2e"};
+    fs::path scratch_ = folder_.Path();
+    ChildEnvironment environment_;
 };
 
 TEST_F(WindowEndToEnd, ThePatternIsPresentedOneToOne) {
@@ -190,8 +126,8 @@ TEST_F(WindowEndToEnd, ThePatternIsPresentedOneToOne) {
     EXPECT_EQ(CheckDump(dump_(), kViewWidth, kViewHeight, 0, 0), "");
     EXPECT_TRUE(Boxes().empty());
     // The orderly close wrote both settings files.
-    EXPECT_EQ(ReadBytes(FindSettingsFile("WindowSetting.sav")).size(), 48u);
-    EXPECT_EQ(ReadBytes(FindSettingsFile("MouseCursorSetting.sav")).size(), 12u);
+    EXPECT_EQ(ReadFileBytes(FindSettingsFile("WindowSetting.sav")).size(), 48u);
+    EXPECT_EQ(ReadFileBytes(FindSettingsFile("MouseCursorSetting.sav")).size(), 12u);
 }
 
 TEST_F(WindowEndToEnd, InputReachesTheGameAndALargerWindowCentresTheView) {

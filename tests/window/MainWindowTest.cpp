@@ -4,6 +4,8 @@
 #include "CMainWindow.h"
 #include "SdlInput.h"
 
+#include "TemporaryFolder.h"
+
 #include "File.h"
 #include "FilePath.h"
 #include "IInputDevice.h"
@@ -14,7 +16,6 @@
 #include "IWindow.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -28,16 +29,13 @@ class WindowMainWindow : public testing::Test {
         // The backend is chosen when the system is built.
         setenv("ORBISK_HEADLESS", "1", 1);
         system_ = std::make_unique<CMainSystem>();
-        char pattern[] = "/tmp/window_main_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        hostFolder_ = pattern;
-        folder_ = platform::ToSystemPath(hostFolder_) + "\\";
+        ASSERT_FALSE(hostFolder_.Path().empty());
+        folder_ = platform::ToSystemPath(hostFolder_.Path()) + "\\";
         FlushEvents();
     }
     void TearDown() override {
         system_.reset();
         FlushEvents();
-        std::filesystem::remove_all(hostFolder_);
     }
 
     // The main window is the system's IShutdown.
@@ -50,7 +48,7 @@ class WindowMainWindow : public testing::Test {
     }
     bool Pump() { return Get<IWinMsg2>(IID_IWinMsg2)->PumpMessages(); }
 
-    std::string hostFolder_;
+    TemporaryFolder hostFolder_{"window-main"};
     std::string folder_;
     std::unique_ptr<CMainSystem> system_;
 };

@@ -3,17 +3,19 @@
 #include "FakeClock.h"
 #include "WindowSettings.h"
 
+#include "FileSizeLimit.h"
+#include "LittleEndianBytes.h"
+#include "TemporaryFolder.h"
+
 #include "File.h"
 #include "FilePath.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +24,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 void Put(Bytes& bytes, int32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+    const std::string little = LittleEndian32Bytes(value);
+    bytes.insert(bytes.end(), little.begin(), little.end());
 }
 
 Bytes Tagged(const char* tag, int32_t version, std::initializer_list<int32_t> fields) {
@@ -37,12 +39,9 @@ Bytes Tagged(const char* tag, int32_t version, std::initializer_list<int32_t> fi
 class WindowSettingsFiles : public testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/window_settings_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        hostFolder_ = pattern;
-        folder_ = platform::ToSystemPath(hostFolder_) + "\\";
+        ASSERT_FALSE(hostFolder_.Path().empty());
+        folder_ = platform::ToSystemPath(hostFolder_.Path()) + "\\";
     }
-    void TearDown() override { std::filesystem::remove_all(hostFolder_); }
 
     void WriteRaw(std::string_view name, const Bytes& bytes) {
         ASSERT_TRUE(platform::WriteWholeFile(folder_ + std::string(name), bytes.data(), bytes.size()));
@@ -53,7 +52,7 @@ class WindowSettingsFiles : public testing::Test {
         return bytes;
     }
 
-    std::string hostFolder_;
+    TemporaryFolder hostFolder_{"window-settings"};
     std::string folder_; // system form, ending in a backslash
 };
 
@@ -169,9 +168,7 @@ TEST_F(WindowSettingsFiles, AFailedWriteKeepsTheOldFiles) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{8, 8};
-        setrlimit(RLIMIT_FSIZE, &limit);
+        FileSizeLimit limit(8);
         WindowSettings settings;
         CursorAutoHide record(window_test::FakeClock);
         bool anyWritten = settings.Write(folder_) || record.Write(folder_);

@@ -1,7 +1,7 @@
 // A broker for the host's tests: keeps the host's pointer and records its load, unload
 // and the pointer it was given.
 #include "Interface.h"
-#include "TestTrace.h"
+#include "TraceLine.h"
 
 namespace {
 
@@ -9,10 +9,10 @@ GUID storedIid{};
 void* storedPointer = nullptr;
 
 __attribute__((constructor)) void OnLoad() {
-    TestTrace("Hostcore load");
+    AppendTraceLine("HOST_TEST_TRACE", "Hostcore load");
 }
 __attribute__((destructor)) void OnUnload() {
-    TestTrace("Hostcore unload");
+    AppendTraceLine("HOST_TEST_TRACE", "Hostcore unload");
 }
 
 } // namespace
@@ -21,7 +21,7 @@ ORBISK_EXPORT void SetInterface(const GUID* iid, void* pointer) {
     if (!iid) return;
     storedIid = *iid;
     storedPointer = pointer;
-    TestTrace("Hostcore set %p", pointer);
+    AppendTraceLine("HOST_TEST_TRACE", "Hostcore set %p", pointer);
 }
 
 ORBISK_EXPORT void* GetInterface(const GUID* iid) {

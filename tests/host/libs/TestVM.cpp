@@ -13,7 +13,7 @@
 #include "IReset.h"
 #include "ISetCallback.h"
 #include "IVM.h"
-#include "TestTrace.h"
+#include "TraceLine.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +59,7 @@ class RunCallback : public IInterface {
   public:
     int32_t AddRef() override { return 1; }
     int32_t Release() override {
-        TestTrace("callback release");
+        AppendTraceLine("HOST_TEST_TRACE", "callback release");
         return 0;
     }
 };
@@ -72,7 +72,8 @@ class TestVM : public IVM, public IVMDebugMode {
     bool Init(IMainSystem* host) override {
         host_ = host;
         bool answersSelf = host->GetInterface(&IID_IVM) == static_cast<IVM*>(this);
-        TestTrace("vm init %p self=%d", static_cast<void*>(host), answersSelf ? 1 : 0);
+        AppendTraceLine("HOST_TEST_TRACE", "vm init %p self=%d", static_cast<void*>(host),
+                        answersSelf ? 1 : 0);
         if (ModeIs("initfail")) {
             if (auto* box = static_cast<IMsgBox*>(host->GetInterface(&IID_IMsgBox)))
                 box->MsgBox("test VM refused Init");
@@ -85,14 +86,14 @@ class TestVM : public IVM, public IVMDebugMode {
 
     bool Run() override {
         int run = NextRunNumber();
-        TestTrace("vm run %d", run);
+        AppendTraceLine("HOST_TEST_TRACE", "vm run %d", run);
         if (ModeIs("hold")) WaitForFile(std::getenv("HOST_TEST_RELEASE"));
         if (ModeIs("vanish") && std::getenv("HOST_TEST_VANISH")) unlink(std::getenv("HOST_TEST_VANISH"));
         if ((ModeIs("restart") || ModeIs("vanish")) && run <= RestartsWanted()) {
             auto* reset = static_cast<IReset2*>(host_->GetInterface(&IID_IReset2));
             reset->Reset();
             reset->Reset();
-            TestTrace("vm asked restart once=%d", reset->IsResetOnce() ? 1 : 0);
+            AppendTraceLine("HOST_TEST_TRACE", "vm asked restart once=%d", reset->IsResetOnce() ? 1 : 0);
         }
         return true;
     }
@@ -112,10 +113,10 @@ TestVM vm;
 int loads = 0;
 
 __attribute__((constructor)) void OnLoad() {
-    TestTrace("vm load %d", ++loads);
+    AppendTraceLine("HOST_TEST_TRACE", "vm load %d", ++loads);
 }
 __attribute__((destructor)) void OnUnload() {
-    TestTrace("vm unload");
+    AppendTraceLine("HOST_TEST_TRACE", "vm unload");
 }
 
 } // namespace

@@ -15,10 +15,9 @@
 #include "IWindow.h"
 #include "Pattern.h"
 #include "SdlInput.h"
+#include "TraceLine.h"
 
 #include <SDL.h>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -26,18 +25,6 @@
 namespace {
 
 using namespace window_test;
-
-__attribute__((format(printf, 1, 2))) void Trace(const char* format, ...) {
-    const char* path = std::getenv("WINDOW_TEST_TRACE");
-    FILE* file = path ? std::fopen(path, "a") : nullptr;
-    if (!file) return;
-    va_list arguments;
-    va_start(arguments, format);
-    std::vfprintf(file, format, arguments);
-    va_end(arguments);
-    std::fputc('\n', file);
-    std::fclose(file);
-}
 
 bool ModeIs(const char* mode) {
     const char* wanted = std::getenv("WINDOW_TEST_VM");
@@ -62,7 +49,7 @@ class WindowTestVM : public IVM {
         wheel_ = static_cast<IMouseWheel*>(host->GetInterface(&IID_IMouseWheel));
         keys_ = static_cast<IKeyState*>(host->GetInterface(&IID_IKeyState));
         bool ready = surface_ && pump_ && window_ && input_ && wheel_ && keys_;
-        Trace("init %d", ready ? 1 : 0);
+        AppendTraceLine("WINDOW_TEST_TRACE", "init %d", ready ? 1 : 0);
         return ready;
     }
 
@@ -75,8 +62,8 @@ class WindowTestVM : public IVM {
         if (ModeIs("input")) DriveInput();
         if (ModeIs("close")) {
             PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
-            Trace("pump after close %d", pump_->PumpMessages() ? 1 : 0);
-            Trace("continue %d", pump_->CanContinue() ? 1 : 0);
+            AppendTraceLine("WINDOW_TEST_TRACE", "pump after close %d", pump_->PumpMessages() ? 1 : 0);
+            AppendTraceLine("WINDOW_TEST_TRACE", "continue %d", pump_->CanContinue() ? 1 : 0);
         } else {
             PresentUntilTheEnd();
         }
@@ -104,20 +91,22 @@ class WindowTestVM : public IVM {
     void DriveInput() {
         PushKey(SDL_SCANCODE_A, true);
         Pump(2);
-        Trace("key down flag=%d state=%d", input_->IsKeyDown('A'), keys_->GetState('A'));
+        AppendTraceLine("WINDOW_TEST_TRACE", "key down flag=%d state=%d", input_->IsKeyDown('A'),
+                        keys_->GetState('A'));
         PushKey(SDL_SCANCODE_A, false);
         Pump(2);
-        Trace("key up flag=%d state=%d", input_->IsKeyDown('A'), keys_->GetState('A'));
+        AppendTraceLine("WINDOW_TEST_TRACE", "key up flag=%d state=%d", input_->IsKeyDown('A'),
+                        keys_->GetState('A'));
         PushButton(SDL_BUTTON_LEFT, true, 5, 5);
         Pump(2);
-        Trace("button down flag=%d", input_->IsKeyDown(1));
+        AppendTraceLine("WINDOW_TEST_TRACE", "button down flag=%d", input_->IsKeyDown(1));
         PushButton(SDL_BUTTON_LEFT, false, 5, 5);
         Pump(2);
-        Trace("button up flag=%d", input_->IsKeyDown(1));
+        AppendTraceLine("WINDOW_TEST_TRACE", "button up flag=%d", input_->IsKeyDown(1));
         for (int notch : {1, 1, 1, -1})
             PushWheel(notch);
         Pump(2);
-        Trace("wheel %d %d", wheel_->GetForward(), wheel_->GetBack());
+        AppendTraceLine("WINDOW_TEST_TRACE", "wheel %d %d", wheel_->GetForward(), wheel_->GetBack());
 
         // Wider and taller than the view, but not in its aspect: the window corrects it.
         if (sdlWindow_)
@@ -133,7 +122,7 @@ class WindowTestVM : public IVM {
         if (sdlWindow_) {
             int width = 0, height = 0;
             SDL_GetWindowSize(sdlWindow_, &width, &height);
-            Trace("size %d %d", width, height);
+            AppendTraceLine("WINDOW_TEST_TRACE", "size %d %d", width, height);
         }
         surface_->Update(0, 0, surface_->Width(), surface_->Height());
 
@@ -144,7 +133,7 @@ class WindowTestVM : public IVM {
         Pump(3);
         int32_t x = -1, y = -1;
         bool inside = input_->GetCursorPos(&x, &y);
-        Trace("cursor %d %d %d", inside ? 1 : 0, x, y);
+        AppendTraceLine("WINDOW_TEST_TRACE", "cursor %d %d %d", inside ? 1 : 0, x, y);
     }
 
     // Frames until ORBISK_EXIT_AFTER_FRAMES (or a close) ends the run.
@@ -152,12 +141,12 @@ class WindowTestVM : public IVM {
         for (int frame = 0; frame < 20000; ++frame) {
             surface_->Update(0, 0, surface_->Width(), surface_->Height());
             if (!pump_->PumpMessages()) {
-                Trace("run ended by the pump");
+                AppendTraceLine("WINDOW_TEST_TRACE", "run ended by the pump");
                 return;
             }
             SDL_Delay(1);
         }
-        Trace("run ended by the frame limit");
+        AppendTraceLine("WINDOW_TEST_TRACE", "run ended by the frame limit");
     }
 
     IMainSurface* surface_ = nullptr;

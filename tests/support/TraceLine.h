@@ -1,5 +1,5 @@
-// Appends one line to the trace file named by HOST_TEST_TRACE; the test libraries
-// record with it what the host did to them, in order.
+// Trace lines that test libraries append to a file named by an environment variable.
+// A test reads them back to learn, in order, what the program under test did to them.
 #pragma once
 
 #include <cstdarg>
@@ -8,8 +8,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-__attribute__((format(printf, 1, 2))) inline void TestTrace(const char* format, ...) {
-    const char* path = std::getenv("HOST_TEST_TRACE");
+// Appends the formatted text and a line end to the file named by `fileVariable`, in one
+// write so that lines of several libraries or processes never mix; nothing when the
+// variable is not set. Lines longer than 510 bytes are cut.
+__attribute__((format(printf, 2, 3))) inline void AppendTraceLine(const char* fileVariable,
+                                                                  const char* format, ...) {
+    const char* path = std::getenv(fileVariable);
     if (!path) return;
     char line[512];
     va_list arguments;

@@ -1,0 +1,17 @@
+// The message-box log: ORBISK_MSGBOX_LOG pointed at a file, and the boxes read back.
+#include "MessageBoxLog.h"
+
+#include "FileContents.h"
+
+#include <utility>
+
+MessageBoxLog::MessageBoxLog(std::string path)
+    : path_(std::move(path)), variable_("ORBISK_MSGBOX_LOG", path_) {}
+
+std::vector<std::string> MessageBoxLog::Lines() const {
+    return ReadFileLines(path_);
+}
+
+std::string MessageBoxLog::Text() const {
+    return ReadFileBytes(path_);
+}

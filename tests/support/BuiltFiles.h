@@ -7,3 +7,5 @@
 // The path of `fileName` in the bin folder; empty, and a test failure, when the variable
 // is not set.
 std::string BuiltFilePath(std::string_view fileName);
+// The bin folder itself, as the variable names it; empty, and a test failure, when it is not set.
+std::string BuiltFilesFolder();

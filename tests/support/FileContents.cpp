@@ -16,6 +16,10 @@ void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
     if (!file) ADD_FAILURE() << "cannot write " << path;
 }
 
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    WriteFileBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 std::optional<std::string> ReadFileIfPresent(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
@@ -26,6 +30,11 @@ std::optional<std::string> ReadFileIfPresent(const std::filesystem::path& path) 
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
     return ReadFileIfPresent(path).value_or(std::string());
+}
+
+std::vector<uint8_t> ReadFileByteValues(const std::filesystem::path& path) {
+    const std::string bytes = ReadFileBytes(path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::vector<std::string> ReadFileLines(const std::filesystem::path& path) {

@@ -8,6 +8,11 @@
 MessageBoxLog::MessageBoxLog(std::string path)
     : path_(std::move(path)), variable_("ORBISK_MSGBOX_LOG", path_) {}
 
+MessageBoxLog::MessageBoxLog() : MessageBoxLog(std::make_unique<TemporaryFolder>("msgbox")) {}
+
+MessageBoxLog::MessageBoxLog(std::unique_ptr<TemporaryFolder> folder)
+    : folder_(std::move(folder)), path_(folder_->Path("msgbox.log")), variable_("ORBISK_MSGBOX_LOG", path_) {}
+
 std::vector<std::string> MessageBoxLog::Lines() const {
     return ReadFileLines(path_);
 }

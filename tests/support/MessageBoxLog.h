@@ -2,7 +2,9 @@
 #pragma once
 
 #include "ScopedEnvironment.h"
+#include "TemporaryFolder.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@ class MessageBoxLog {
   public:
     // Points the variable at `path` until the object ends, then puts the old value back.
     explicit MessageBoxLog(std::string path);
+    // The same with a file in a temporary folder of its own, removed when the object ends.
+    MessageBoxLog();
 
     const std::string& Path() const { return path_; }
     // Every box shown so far as "caption<TAB>text", UTF-8, line breaks written as \n.
@@ -18,6 +22,9 @@ class MessageBoxLog {
     std::string Text() const;
 
   private:
+    explicit MessageBoxLog(std::unique_ptr<TemporaryFolder> folder);
+
+    std::unique_ptr<TemporaryFolder> folder_; // first made, last removed; none for a given path
     std::string path_;
     ScopedEnvironment variable_;
 };

@@ -11,29 +11,9 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
-const char* const kFib = R"(
-.function int fib
-  .arg int n
-  SH_IF_LOC_GE_IMM 0, 2, recurse
-  SH_LOCALREF 0
-  RETURN
-recurse:
-  SH_LOCALREF 0
-  PUSH 1
-  SUB
-  CALLFUNC fib
-  SH_LOCALREF 0
-  PUSH 2
-  SUB
-  CALLFUNC fib
-  ADD
-  RETURN
-.end
-)";
-
 TEST(VmCalls, RecursionComputesFib) {
     VmFixture fixture;
-    EXPECT_TRUE(fixture.LoadAndRun(MainProgram("PUSH 20\nCALLFUNC fib", kFib)));
+    EXPECT_TRUE(fixture.LoadAndRun(MainProgram("PUSH 20\nCALLFUNC fib", kFibFunction)));
     EXPECT_THAT(fixture.errors.Messages(), IsEmpty());
     EXPECT_THAT(fixture.Stack(), ElementsAre(6765));
 }
@@ -221,7 +201,7 @@ class VmCallError : public testing::TestWithParam<SCallErrorCase> {};
 TEST_P(VmCallError, ShowsItsMessageAndHalts) {
     VmFixture fixture;
     const std::string declarations =
-        std::string(kPoint) + kFib + ".function void loop\n  CALLFUNC loop\n  RETURN\n.end\n";
+        std::string(kPoint) + kFibFunction + ".function void loop\n  CALLFUNC loop\n  RETURN\n.end\n";
     EXPECT_FALSE(fixture.LoadAndRun(MainProgram(GetParam().code, declarations)));
     ASSERT_FALSE(fixture.errors.shown.empty());
     EXPECT_THAT(fixture.errors.Messages()[0], HasSubstr(GetParam().message));

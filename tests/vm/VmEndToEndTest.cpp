@@ -2,19 +2,18 @@
 // machine's results reach the message-box log, its errors end the run.
 #include "VmTestSupport.h"
 
+#include "BuiltFiles.h"
+#include "ChildEnvironment.h"
+#include "FileContents.h"
+#include "ProgramLaunch.h"
+
 #include "Encoding.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <ctime>
-#include <fstream>
-#include <map>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -26,68 +25,36 @@ class VmEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
         fs::create_directories(game_);
-        fs::create_directories(scratch_.Path() / "run");
-        environment_ = {
-            {"ORBISK_HEADLESS", "1"},
-            {"ORBISK_MSGBOX_LOG", (scratch_.Path() / "msgbox.log").string()},
-            {"HOME", scratch_.Path().string()},
-            {"XDG_RUNTIME_DIR", (scratch_.Path() / "run").string()},
-            {"XDG_CONFIG_HOME", (scratch_.Path() / "config").string()},
-            {"XDG_DATA_HOME", (scratch_.Path() / "data").string()},
-        };
-        std::ofstream(game_ / "Orbisk.ini", std::ios::binary) << platform::Utf8ToCp932(
-            "GameName = \"ゲーム\"\nBootName = \"VmEndToEnd\"\nLoadDLL = { \"Sablewick.dll\" }\n");
+        fs::create_directories(scratch_.Path("run"));
+        // Orbisk inherits this process's environment but for the message-box answer,
+        // unless the test gives one.
+        environment_.Unset("ORBISK_MSGBOX_ANSWER");
+        environment_.Set("ORBISK_HEADLESS", "1");
+        environment_.Set("ORBISK_MSGBOX_LOG", scratch_.Path("msgbox.log"));
+        environment_.Set("HOME", scratch_.Path());
+        environment_.Set("XDG_RUNTIME_DIR", scratch_.Path("run"));
+        environment_.Set("XDG_CONFIG_HOME", scratch_.Path("config"));
+        environment_.Set("XDG_DATA_HOME", scratch_.Path("data"));
+        WriteFileBytes(game_ / "Orbisk.ini",
+                       platform::Utf8ToCp932("GameName = \"ゲーム\"\nBootName = \"VmEndToEnd\"\nLoadDLL = { "
+                                             "\"Sablewick.dll\" }\n"));
     }
 
-    // Assembles the program into the game folder and runs Orbisk on it; the exit code.
+    // Assembles the program into the game folder and runs Orbisk on it; the exit code. A
+    // run that does not end within a minute is killed and fails.
     int Run(const std::string& source) {
         AssembleFile(source, game_ / "code.qvb");
-        const std::string bin = std::getenv("ORBISK_BIN_DIR");
-        const std::string program = bin + "/Orbisk";
-        std::vector<std::string> arguments = {program, "-D=" + bin, game_.string()};
-        std::vector<std::string> variables;
-        for (char** variable = environ; *variable; ++variable) {
-            const std::string entry = *variable;
-            const std::string name = entry.substr(0, entry.find('='));
-            if (!environment_.count(name) && name != "ORBISK_MSGBOX_ANSWER") variables.push_back(entry);
-        }
-        for (const auto& [name, value] : environment_)
-            variables.push_back(name + "=" + value);
-        std::vector<char*> argv, envp;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        pid_t process = -1;
-        if (posix_spawn(&process, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
-            ADD_FAILURE() << "cannot start " << program;
-            return -1;
-        }
-        return Wait(process);
+        return LaunchAndWait(
+            {.arguments = {BuiltFilePath("Orbisk"), "-D=" + BuiltFilesFolder(), game_.string()},
+             .environment = environment_.Entries()},
+            std::chrono::minutes(1));
     }
 
-    // A run that does not end within a minute is killed and fails.
-    static int Wait(pid_t process) {
-        const timespec pause{0, 10 * 1000 * 1000};
-        for (int i = 0; i < 6000; ++i) {
-            int status = 0;
-            if (waitpid(process, &status, WNOHANG) == process)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            nanosleep(&pause, nullptr);
-        }
-        kill(process, SIGKILL);
-        waitpid(process, nullptr, 0);
-        ADD_FAILURE() << "Orbisk did not end";
-        return -1;
-    }
+    std::vector<std::string> Boxes() const { return ReadFileLines(scratch_.Path("msgbox.log")); }
 
-    std::vector<std::string> Boxes() const { return ReadLines(scratch_.Path() / "msgbox.log"); }
-
-    ScratchFolder scratch_;
-    fs::path game_ = scratch_.Path() / "game";
-    std::map<std::string, std::string> environment_;
+    TemporaryFolder scratch_{"vm-e2e"};
+    fs::path game_ = scratch_.Path("game");
+    ChildEnvironment environment_;
 };
 
 // Shows the integer on top of the stack, which the box keeps.
@@ -119,24 +86,9 @@ TEST_F(VmEndToEnd, ResultsReachTheMessageBoxLogAndExitEndsWithZero) {
   PUSH 3
   RETURN
 .end
-.function int fib
-  .arg int n
-  SH_IF_LOC_GE_IMM 0, 2, recurse
-  SH_LOCALREF 0
-  RETURN
-recurse:
-  SH_LOCALREF 0
-  PUSH 1
-  SUB
-  CALLFUNC fib
-  SH_LOCALREF 0
-  PUSH 2
-  SUB
-  CALLFUNC fib
-  ADD
-  RETURN
-.end
-.function int main
+)";
+    source += kFibFunction;
+    source += R"(.function int main
   .local int i
   PUSH 15
   CALLFUNC fib
@@ -249,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Vm, VmEndToEndFailure, testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VmEndToEnd, AssertAnsweredNoHalts) {
-    environment_["ORBISK_MSGBOX_ANSWER"] = "no";
+    environment_.Set("ORBISK_MSGBOX_ANSWER", "no");
     const char* source = R"(
 .main main
 .function int main

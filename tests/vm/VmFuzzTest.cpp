@@ -3,6 +3,8 @@
 // failure repeats; run it under the sanitizers to catch what a plain build would not.
 #include "VmTestSupport.h"
 
+#include "LittleEndianBytes.h"
+
 #include "OpcodeTable.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +17,8 @@ namespace {
 constexpr int kBodies = 300;
 constexpr int kStepBudget = 3000;
 
-// Helpers the random code can reach: a recursive function, a structure with constructor,
-// destructor and methods, globals of several types.
+// Helpers the random code can reach: globals of several types, a structure with
+// constructor, destructor and methods, and (added after them) the recursive fib.
 const char* const kHelpers = R"(
 .global int g0 = 3
 .global float g1
@@ -39,23 +41,6 @@ const char* const kHelpers = R"(
   SH_STRUCTREF 1
   ADD
   SH_LOCALREF 0
-  ADD
-  RETURN
-.end
-.function int fib
-  .arg int n
-  SH_IF_LOC_GE_IMM 0, 2, recurse
-  SH_LOCALREF 0
-  RETURN
-recurse:
-  SH_LOCALREF 0
-  PUSH 1
-  SUB
-  CALLFUNC fib
-  SH_LOCALREF 0
-  PUSH 2
-  SUB
-  CALLFUNC fib
   ADD
   RETURN
 .end
@@ -84,7 +69,7 @@ class RandomBody {
                 int32_t operand = Operand();
                 // Sleeping system calls would only make the test slow.
                 if (opcode == OP_CALLSYS && (operand == 21 || operand == 20)) operand = 3;
-                Append32(bytes, operand);
+                AppendLittleEndian32(bytes, static_cast<uint32_t>(operand));
             }
         }
         if (Pick(0, 3) == 0) bytes.resize(bytes.size() - std::min<size_t>(bytes.size() - 1, Pick(0, 3)));
@@ -103,17 +88,13 @@ class RandomBody {
         bytes.push_back(static_cast<uint8_t>(value));
         bytes.push_back(static_cast<uint8_t>(value >> 8));
     }
-    static void Append32(std::vector<uint8_t>& bytes, int32_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
-    }
 
     std::mt19937 random_;
 };
 
 std::string SourceWithBody(const std::vector<uint8_t>& body) {
     std::ostringstream source;
-    source << ".main main\n" << kHelpers << ".function int main\n";
+    source << ".main main\n" << kHelpers << kFibFunction << ".function int main\n";
     for (int i = 0; i < 6; ++i)
         source << "  .local int l" << i << "\n";
     source << "  .local string s\n";

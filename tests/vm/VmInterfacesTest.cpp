@@ -2,6 +2,8 @@
 // names and the error dialog's texts.
 #include "VmTestSupport.h"
 
+#include "MessageBoxLog.h"
+
 #include "Encoding.h"
 #include "FunctionNameDisplay.h"
 #include "VMInterfaces.h"
@@ -92,21 +94,15 @@ TEST_F(VmInterfaces, GlobalsExistOnlyAfterTheyAreCreated) {
 
 TEST_F(VmInterfaces, GlobalIndexOutsideTheTableShowsABox) {
     ASSERT_TRUE(vm().StartProgram());
-    ScratchFolder logFolder;
-    const auto log = logFolder.Path() / "msgbox.log";
-    setenv("ORBISK_MSGBOX_LOG", log.c_str(), 1);
+    MessageBoxLog log;
     auto* globals = Ask<IVMGlobal>(vm(), IID_IVMGlobal);
     EXPECT_EQ(globals->GetValue(-1), nullptr);
     EXPECT_EQ(globals->GetName(2), nullptr);
     int32_t value = 1;
     EXPECT_FALSE(globals->SetValue(5, &value));
-    unsetenv("ORBISK_MSGBOX_LOG");
-    std::vector<std::string> lines;
-    for (const std::string& line : ReadLines(log))
-        lines.push_back(line);
-    EXPECT_THAT(lines, ElementsAre("Quennic\tデータ範囲外のアクセス【IVMGlobal】",
-                                   "Quennic\tデーター範囲外のアクセス【IVMGlobal】",
-                                   "Quennic\tデーター範囲外のアクセス【IVMGlobal】"));
+    EXPECT_THAT(log.Lines(), ElementsAre("Quennic\tデータ範囲外のアクセス【IVMGlobal】",
+                                         "Quennic\tデーター範囲外のアクセス【IVMGlobal】",
+                                         "Quennic\tデーター範囲外のアクセス【IVMGlobal】"));
 }
 
 struct CountingTrace final : IVMTraceCallback {
@@ -144,26 +140,21 @@ TEST(VmStartUp, AMissingPumpInterfaceIsRefused) {
     struct NoPumpHost final : IMainSystem {
         void* GetInterface(const GUID*) override { return nullptr; }
     } host;
-    ScratchFolder folder;
-    const auto log = folder.Path() / "msgbox.log";
-    setenv("ORBISK_MSGBOX_LOG", log.c_str(), 1);
+    MessageBoxLog log;
     CPomelVM vm;
     RecordingErrorView errors;
     vm.SetErrorDialogView(&errors);
     EXPECT_FALSE(vm.Init(&host));
-    unsetenv("ORBISK_MSGBOX_LOG");
-    EXPECT_THAT(ReadLines(log), ElementsAre("Quennic\tIWinMsg2インターフェイスの取得に失敗しました"));
+    EXPECT_THAT(log.Lines(), ElementsAre("Quennic\tIWinMsg2インターフェイスの取得に失敗しました"));
     EXPECT_THAT(errors.Messages(), ElementsAre("MainSystemからインターフェイスの取得に失敗しました"));
 }
 
 TEST(VmStartUp, AnUnreadableCodeFileIsRefused) {
     VmFixture fixture;
-    fixture.host.codeName = (fixture.scratch.Path() / "missing.qvb").string();
-    const auto log = fixture.scratch.Path() / "msgbox.log";
-    setenv("ORBISK_MSGBOX_LOG", log.c_str(), 1);
+    fixture.host.codeName = fixture.scratch.Path("missing.qvb");
+    MessageBoxLog log(fixture.scratch.Path("msgbox.log"));
     EXPECT_FALSE(fixture.vm->Init(&fixture.host));
-    unsetenv("ORBISK_MSGBOX_LOG");
-    const auto lines = ReadLines(log);
+    const auto lines = log.Lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], "Quennic\tQVBファイルの解析に失敗しました");
     EXPECT_EQ(lines[2], "Quennic\tVMの初期化に失敗しました");

@@ -2,12 +2,15 @@
 // ending a halted machine, and "Break.Inf".
 #include "VmTestSupport.h"
 
+#include "DebugFileBytes.h"
+#include "FileContents.h"
+
 #include "VMInterfaces.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 
 namespace {
 
@@ -25,26 +28,7 @@ class VmRunLoop : public testing::Test {
     }
     void TearDown() override { fs::current_path(previous_); }
 
-    void WriteDebugFile(uint32_t key) {
-        std::ofstream file("debug.qzd", std::ios::binary);
-        const uint8_t bytes[16] = {'Q',
-                                   'D',
-                                   'B',
-                                   'G',
-                                   2,
-                                   0,
-                                   0,
-                                   0,
-                                   'K',
-                                   'E',
-                                   'Y',
-                                   'C',
-                                   static_cast<uint8_t>(key),
-                                   static_cast<uint8_t>(key >> 8),
-                                   static_cast<uint8_t>(key >> 16),
-                                   static_cast<uint8_t>(key >> 24)};
-        file.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    }
+    void WriteDebugFile(uint32_t key) { WriteFileBytes("debug.qzd", DebugFileBytes("QDBG", 2, "KEYC", key)); }
 
     VmFixture fixture;
     fs::path previous_;
@@ -108,7 +92,7 @@ TEST_F(VmRunLoop, AHaltedMachineWithADebuggerPumpsUntilTheHostStops) {
 }
 
 TEST_F(VmRunLoop, BreakFileStartsPausedButStateZeroStillRuns) {
-    std::ofstream("Break.Inf") << "";
+    WriteFileBytes("Break.Inf", "");
     ASSERT_TRUE(fixture.Load(MainProgram("PUSH 3")));
     EXPECT_TRUE(fixture.vm->Run());
     EXPECT_FALSE(fixture.vm->IsRunning());

@@ -2,31 +2,20 @@
 // peek, the configuration check and the continuable error with its skip record.
 #include "VmTestSupport.h"
 
+#include "MessageBoxLog.h"
+
 #include "Encoding.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
-
-// Points the message-box log at a scratch file while it lives.
-class MessageBoxLog {
-  public:
-    explicit MessageBoxLog(const ScratchFolder& folder) : path_(folder.Path() / "msgbox.log") {
-        setenv("ORBISK_MSGBOX_LOG", path_.c_str(), 1);
-    }
-    ~MessageBoxLog() { unsetenv("ORBISK_MSGBOX_LOG"); }
-    std::vector<std::string> Lines() const { return ReadLines(path_); }
-
-  private:
-    std::filesystem::path path_;
-};
 
 std::string TextOf(VmFixture& fixture, int32_t page) {
     const CMemoryFrame* frame = fixture.vm->Pages().GetPage(page);
@@ -83,7 +72,7 @@ TEST(VmSystemCalls, SaveFolderIsCreatedAndFoundAsAPath) {
     const std::vector<int32_t> stack = fixture.Stack();
     ASSERT_EQ(stack.size(), 1u); // ExistFile took the string it was given and pushed its answer
     EXPECT_EQ(stack[0], 1);
-    EXPECT_TRUE(std::filesystem::is_directory(fixture.scratch.Path() / "SaveData"));
+    EXPECT_TRUE(std::filesystem::is_directory(fixture.scratch.Path("SaveData")));
 }
 
 TEST(VmSystemCalls, ExistFuncLooksTheNameUp) {
@@ -96,7 +85,7 @@ TEST(VmSystemCalls, ExistFuncLooksTheNameUp) {
 
 TEST(VmSystemCalls, MsgBoxShowsTheTextCaptionedWithTheGameNameAndKeepsTheString) {
     VmFixture fixture;
-    MessageBoxLog log(fixture.scratch);
+    MessageBoxLog log(fixture.scratch.Path("msgbox.log"));
     ASSERT_TRUE(fixture.LoadAndRun(MainProgram(
         "PUSH 42\nI_STRING\nCALLSYS system.MsgBox\nPUSH 43\nI_STRING\nCALLSYS system.MsgBoxOkCancel")));
     EXPECT_THAT(log.Lines(), ElementsAre("TestGame\t42", "TestGame\t43"));
@@ -109,9 +98,9 @@ TEST(VmSystemCalls, MsgBoxShowsTheTextCaptionedWithTheGameNameAndKeepsTheString)
 TEST(VmSystemCalls, MsgBoxWithoutConfigurationHasAnEmptyCaption) {
     VmFixture fixture;
     fixture.host.withIni = false;
-    MessageBoxLog log(fixture.scratch);
+    MessageBoxLog log(fixture.scratch.Path("msgbox.log"));
     fixture.host.codeName.clear();
-    const std::filesystem::path code = fixture.scratch.Path() / "code.qvb";
+    const std::string code = fixture.scratch.Path("code.qvb");
     AssembleFile(MainProgram("PUSH 1\nI_STRING\nCALLSYS system.MsgBox"), code);
     // Without the configuration the code file is the default name in the current folder.
     const auto previous = std::filesystem::current_path();
@@ -127,7 +116,7 @@ TEST(VmSystemCalls, CallsThatNeedTheConfigurationRefuseWithoutIt) {
                              "system.DeleteSaveFile", "system.ExistFunc", "system.CopySaveFile"}) {
         VmFixture fixture;
         fixture.host.withIni = false;
-        const std::filesystem::path code = fixture.scratch.Path() / "code.qvb";
+        const std::string code = fixture.scratch.Path("code.qvb");
         AssembleFile(MainProgram(std::string("CALLSYS ") + call), code);
         const auto previous = std::filesystem::current_path();
         std::filesystem::current_path(fixture.scratch.Path());

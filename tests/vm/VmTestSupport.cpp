@@ -1,47 +1,16 @@
 // The VM tests' shared helpers.
 #include "VmTestSupport.h"
 
-#include "Assembler.h"
+#include "CompressionLibrary.h"
 #include "Encoding.h"
 #include "FilePath.h"
-#include "Module.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-
-namespace fs = std::filesystem;
 
 namespace {
 // The machine's tests never show a window or a box: a halted run then ends by itself.
 const bool kHeadless = setenv("ORBISK_HEADLESS", "1", 1) == 0;
 } // namespace
-
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (fs::current_path() / "vm_scratch_XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
-std::vector<std::string> ReadLines(const fs::path& path) {
-    std::vector<std::string> lines;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-void AssembleFile(const std::string& source, const fs::path& file) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(AssembleCodeFile(source, bytes, error)) << error << "\n" << source;
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
 
 std::string Utf8(std::string_view cp932) {
     return platform::Cp932ToUtf8(cp932);
@@ -59,46 +28,16 @@ void* FakeHost::GetInterface(const GUID* iid) {
     return nullptr;
 }
 
-void RecordingErrorView::Run(CErrorDlg& dialog, void*) {
-    shown.push_back(dialog);
-    if (answers.empty()) {
-        dialog.result = CErrorDlg::Stop;
-        return;
-    }
-    dialog.result = answers.front().result;
-    dialog.skipTicked = answers.front().skip;
-    answers.pop_front();
-}
-
-std::vector<std::string> RecordingErrorView::Messages() const {
-    std::vector<std::string> messages;
-    for (const CErrorDlg& dialog : shown)
-        messages.push_back(Utf8(dialog.message));
-    return messages;
-}
-
-namespace {
-// The code loader finds the compression library among the loaded modules.
-void LoadCompressionLibrary() {
-    static const bool loaded = [] {
-        const char* bin = std::getenv("ORBISK_BIN_DIR");
-        return bin &&
-               platform::LoadModule(platform::ToSystemPath(std::string(bin) + "/Sablewick.so")) != nullptr;
-    }();
-    ASSERT_TRUE(loaded) << "Sablewick.so not found in ORBISK_BIN_DIR";
-}
-} // namespace
-
 VmFixture::VmFixture() : vm(std::make_unique<CPomelVM>()) {
     LoadCompressionLibrary();
-    host.userFolder = platform::ToSystemPath(scratch.Path().string()) + "\\";
+    host.userFolder = platform::ToSystemPath(scratch.Path()) + "\\";
     vm->SetErrorDialogView(&errors);
 }
 
 bool VmFixture::Load(const std::string& source) {
-    const fs::path code = scratch.Path() / "code.qvb";
+    const std::string code = scratch.Path("code.qvb");
     AssembleFile(source, code);
-    host.codeName = platform::ToSystemPath(code.string());
+    host.codeName = platform::ToSystemPath(code);
     return vm->Init(&host);
 }
 

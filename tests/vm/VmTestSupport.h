@@ -1,8 +1,11 @@
-// What the VM's tests share: a scratch folder, a fake host, a recording error dialog and a
-// machine loaded from assembler source.
+// What the VM's tests share: a fake host and a machine loaded from assembler source.
+// The machine runs on a scratch folder and shows its errors in the recording dialog.
 #pragma once
 
-#include "ErrorDialog.h"
+#include "AssembledCode.h"
+#include "RecordingErrorView.h"
+#include "TemporaryFolder.h"
+
 #include "IDrumalIni.h"
 #include "IMainSystem.h"
 #include "IPentarPath.h"
@@ -13,26 +16,11 @@
 #include "IWindow.h"
 #include "PomelVM.h"
 
-#include <deque>
-#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// A fresh folder below the test's working folder, removed with the object.
-class ScratchFolder {
-  public:
-    ScratchFolder();
-    ~ScratchFolder();
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-std::vector<std::string> ReadLines(const std::filesystem::path& path);
-// Assembles UTF-8 source into `file`, fails the test on an error.
-void AssembleFile(const std::string& source, const std::filesystem::path& file);
 // The message text of a system message as the log shows it: UTF-8.
 std::string Utf8(std::string_view cp932);
 
@@ -83,21 +71,6 @@ class FakeHost final : public IMainSystem,
     } timer;
 };
 
-// Records every dialog and answers from a queue (stop when it is empty).
-class RecordingErrorView final : public IErrorDialogView {
-  public:
-    struct SAnswer {
-        int result;
-        bool skip;
-    };
-    void Run(CErrorDlg& dialog, void* ownerWindow) override;
-
-    std::vector<CErrorDlg> shown;
-    std::deque<SAnswer> answers;
-    // The messages shown, in UTF-8.
-    std::vector<std::string> Messages() const;
-};
-
 // A machine with the fake host and the recording dialog, loaded from assembler source.
 class VmFixture {
   public:
@@ -109,7 +82,7 @@ class VmFixture {
     // The operand stack after a run, bottom first.
     std::vector<int32_t> Stack();
 
-    ScratchFolder scratch;
+    TemporaryFolder scratch{"vm"};
     FakeHost host;
     RecordingErrorView errors;
     std::unique_ptr<CPomelVM> vm;
@@ -117,3 +90,23 @@ class VmFixture {
 
 // Wraps code lines into `main` (int main with locals l0..l7), followed by the exit.
 std::string MainProgram(const std::string& code, const std::string& declarations = "");
+
+// A recursive `int fib(int n)`, for programs that need real calls and returns.
+inline constexpr char kFibFunction[] = R"(.function int fib
+  .arg int n
+  SH_IF_LOC_GE_IMM 0, 2, recurse
+  SH_LOCALREF 0
+  RETURN
+recurse:
+  SH_LOCALREF 0
+  PUSH 1
+  SUB
+  CALLFUNC fib
+  SH_LOCALREF 0
+  PUSH 2
+  SUB
+  CALLFUNC fib
+  ADD
+  RETURN
+.end
+)";

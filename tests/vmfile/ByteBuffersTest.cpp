@@ -2,7 +2,9 @@
 #include "ByteBlock.h"
 #include "ByteReader.h"
 #include "ByteWriter.h"
-#include "VmFileTestSupport.h"
+
+#include "FileContents.h"
+#include "TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,15 +32,15 @@ TEST(VmFileByteBlock, GrowsByTheRequestAndKeepsContents) {
 }
 
 TEST(VmFileByteBlock, WholeFileRoundTrip) {
-    TempFolder folder;
-    const std::string path = folder.File("data.bin");
+    TemporaryFolder folder("vmfile");
+    const std::string path = folder.Path("data.bin");
     const uint8_t bytes[] = {1, 0, 2, 0xFF};
     ASSERT_TRUE(WriteBlockToFile(path.c_str(), bytes, 4));
     CByteBlock block;
     ASSERT_TRUE(ReadFileToBlock(path.c_str(), block));
     EXPECT_EQ(block.Size(), 4);
     EXPECT_EQ(std::memcmp(block.Data(), bytes, 4), 0);
-    EXPECT_FALSE(ReadFileToBlock(folder.File("missing").c_str(), block));
+    EXPECT_FALSE(ReadFileToBlock(folder.Path("missing").c_str(), block));
     EXPECT_FALSE(ReadFileToBlock(folder.Path().c_str(), block)); // a folder
 }
 
@@ -81,17 +83,17 @@ TEST_F(VmFileByteReader, ShortReadsFailAndLeaveThePosition) {
 TEST_F(VmFileByteReader, AssignAndLoadFile) {
     EXPECT_TRUE(reader_.Assign(0, nullptr));
     EXPECT_EQ(reader_.Size(), 0);
-    TempFolder folder;
-    const std::string empty = folder.File("empty");
-    WriteBytes(empty, {});
+    TemporaryFolder folder("vmfile");
+    const std::string empty = folder.Path("empty");
+    WriteFileBytes(empty, std::vector<uint8_t>{});
     EXPECT_TRUE(reader_.LoadFile(empty.c_str()));
     EXPECT_EQ(reader_.Size(), 0);
-    WriteBytes(empty, {9, 0, 0, 0});
+    WriteFileBytes(empty, {9, 0, 0, 0});
     ASSERT_TRUE(reader_.LoadFile(empty.c_str()));
     int32_t value;
     ASSERT_TRUE(reader_.ReadInt32(value));
     EXPECT_EQ(value, 9);
-    EXPECT_FALSE(reader_.LoadFile(folder.File("missing").c_str()));
+    EXPECT_FALSE(reader_.LoadFile(folder.Path("missing").c_str()));
 }
 
 TEST(VmFileByteWriter, GrowsInLargeSteps) {
@@ -112,7 +114,7 @@ TEST(VmFileByteWriter, GrowsInLargeSteps) {
 }
 
 TEST(VmFileByteWriter, HeaderAndSaving) {
-    TempFolder folder;
+    TemporaryFolder folder("vmfile");
     CByteWriter writer;
     const std::vector<uint8_t> ten(10, 1);
     ASSERT_TRUE(writer.AppendBytes(10, ten.data()));
@@ -120,13 +122,13 @@ TEST(VmFileByteWriter, HeaderAndSaving) {
     std::memset(header, 0xAB, sizeof header);
     ASSERT_TRUE(writer.PutHeaderAt(10, header)); // beyond the length: not part of the file
     EXPECT_EQ(writer.Length(), 10);
-    const std::string path = folder.File("save");
+    const std::string path = folder.Path("save");
     ASSERT_TRUE(writer.SaveToFile(path.c_str()));
-    EXPECT_EQ(ReadBytes(path), ten);
+    EXPECT_EQ(ReadFileByteValues(path), ten);
 
     ASSERT_TRUE(writer.PutHeaderAt(0, header)); // over the first bytes
     ASSERT_TRUE(writer.SaveToFile(path.c_str()));
-    EXPECT_EQ(ReadBytes(path), std::vector<uint8_t>(10, 0xAB));
+    EXPECT_EQ(ReadFileByteValues(path), std::vector<uint8_t>(10, 0xAB));
 
     CByteWriter empty;
     ASSERT_TRUE(empty.SaveToFile(path.c_str()));

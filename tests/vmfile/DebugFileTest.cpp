@@ -1,6 +1,10 @@
 // LoadDebugFile: absent, valid and malformed debug files.
 #include "DebugFile.h"
-#include "VmFileTestSupport.h"
+
+#include "DebugFileBytes.h"
+#include "FileContents.h"
+#include "MessageBoxLog.h"
+#include "TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,20 +14,12 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-std::vector<uint8_t> DebugBytes(const char* magic, uint32_t version, const char* keyTag, uint32_t key) {
-    std::vector<uint8_t> bytes(magic, magic + 4);
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(version >> (8 * i)));
-    bytes.insert(bytes.end(), keyTag, keyTag + 4);
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(key >> (8 * i)));
-    return bytes;
-}
-
 class VmFileDebugFile : public testing::Test {
 protected:
-    TempFolder folder_;
-    MessageLog log_;
+    TemporaryFolder folder_{"vmfile"};
+    MessageBoxLog log_;
     SDebugFile debugFile_{7, true};
-    std::string path_ = folder_.File("debug.qzd");
+    std::string path_ = folder_.Path("debug.qzd");
 };
 
 TEST_F(VmFileDebugFile, AbsentFileIsNoFailure) {
@@ -35,9 +31,9 @@ TEST_F(VmFileDebugFile, AbsentFileIsNoFailure) {
 
 TEST_F(VmFileDebugFile, BothVersionsGiveTheKey) {
     for (uint32_t version : {1u, 2u}) {
-        std::vector<uint8_t> bytes = DebugBytes("QDBG", version, "KEYC", 0xCAFE0000u + version);
+        std::vector<uint8_t> bytes = DebugFileBytes("QDBG", version, "KEYC", 0xCAFE0000u + version);
         bytes.push_back(0xEE); // bytes after the sixteenth are not read
-        WriteBytes(path_, bytes);
+        WriteFileBytes(path_, bytes);
         EXPECT_TRUE(LoadDebugFile(debugFile_, path_.c_str()));
         EXPECT_EQ(debugFile_.key, 0xCAFE0000u + version);
         EXPECT_TRUE(debugFile_.loaded);
@@ -55,19 +51,19 @@ void PrintTo(const SBadDebugFile& value, std::ostream* out) { *out << value.what
 class BadDebugFile : public VmFileDebugFile, public testing::WithParamInterface<SBadDebugFile> {};
 
 TEST_P(BadDebugFile, IsRefusedWithItsMessage) {
-    WriteBytes(path_, GetParam().bytes);
+    WriteFileBytes(path_, GetParam().bytes);
     EXPECT_FALSE(LoadDebugFile(debugFile_, path_.c_str()));
     EXPECT_FALSE(debugFile_.loaded);
     EXPECT_THAT(log_.Lines(), ElementsAre("Quennic\tデバッグファイルの解析に失敗しました"));
 }
 
 const SBadDebugFile kBadFiles[] = {
-    {"VersionThree", DebugBytes("QDBG", 3, "KEYC", 1)},
-    {"VersionZero", DebugBytes("QDBG", 0, "KEYC", 1)},
-    {"OtherLettersAtEight", DebugBytes("QDBG", 2, "KEYX", 1)},
-    {"OtherMagic", DebugBytes("QDBX", 2, "KEYC", 1)},
+    {"VersionThree", DebugFileBytes("QDBG", 3, "KEYC", 1)},
+    {"VersionZero", DebugFileBytes("QDBG", 0, "KEYC", 1)},
+    {"OtherLettersAtEight", DebugFileBytes("QDBG", 2, "KEYX", 1)},
+    {"OtherMagic", DebugFileBytes("QDBX", 2, "KEYC", 1)},
     {"FifteenBytes", [] {
-         std::vector<uint8_t> bytes = DebugBytes("QDBG", 2, "KEYC", 1);
+         std::vector<uint8_t> bytes = DebugFileBytes("QDBG", 2, "KEYC", 1);
          bytes.pop_back();
          return bytes;
      }()},

@@ -1,6 +1,10 @@
 // CProgramImage::Load: every refusal with its message, bounded parsing, and the version rule.
 #include "ProgramImage.h"
-#include "VmFileTestSupport.h"
+
+#include "AssembledCode.h"
+#include "CompressionLibrary.h"
+#include "MessageBoxLog.h"
+#include "TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -35,13 +39,14 @@ protected:
         return "Quennic\t" + text;
     }
 
-    TempFolder folder_;
-    MessageLog log_;
+    TemporaryFolder folder_{"vmfile"};
+    MessageBoxLog log_;
     CProgramImage image_;
 };
 
 TEST_F(VmFileProgramImageLoad, AssembledProgramLoadsWithoutABox) {
-    const std::string path = AssembleTo(folder_, kProgram);
+    const std::string path = folder_.Path("code.qvb");
+    AssembleFile(kProgram, path);
     ASSERT_TRUE(image_.Load(path.c_str()));
     EXPECT_THAT(log_.Lines(), IsEmpty());
     EXPECT_EQ(image_.Version(), 6);
@@ -50,7 +55,7 @@ TEST_F(VmFileProgramImageLoad, AssembledProgramLoadsWithoutABox) {
 }
 
 TEST_F(VmFileProgramImageLoad, MissingFileIsAReadFailure) {
-    const std::string path = folder_.File("none.qvb");
+    const std::string path = folder_.Path("none.qvb");
     EXPECT_FALSE(image_.Load(path.c_str()));
     EXPECT_THAT(log_.Lines(), ElementsAre(Expected("Ｑｖｂファイル【 {file} 】\\nの読み込みに失敗しました", path)));
 }
@@ -66,7 +71,8 @@ void PrintTo(const SRefusal& value, std::ostream* out) { *out << value.what; }
 class ProgramImageRefusal : public VmFileProgramImageLoad, public testing::WithParamInterface<SRefusal> {};
 
 TEST_P(ProgramImageRefusal, ShowsItsMessageAndFails) {
-    const std::string path = AssembleTo(folder_, kProgram + GetParam().source);
+    const std::string path = folder_.Path("code.qvb");
+    AssembleFile(kProgram + GetParam().source, path);
     EXPECT_FALSE(image_.Load(path.c_str()));
     EXPECT_THAT(log_.Lines(), ElementsAre(Expected(GetParam().message, path)));
 }
@@ -123,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(VmFile, ProgramImageRefusal, testing::ValuesIn(kRefusal
 
 TEST_F(VmFileProgramImageLoad, VersionAfterFunctionsAndGlobalsReadsTheOldLayout) {
     // Written by hand in the old layout: no checksum, no group number.
-    const std::string path = AssembleTo(folder_, R"(
+    const std::string path = folder_.Path("code.qvb");
+    AssembleFile(R"(
 .order oldfunc oldglob VERS CODE
 .raw oldfunc
   .bytes "FUNC"
@@ -142,7 +149,7 @@ TEST_F(VmFileProgramImageLoad, VersionAfterFunctionsAndGlobalsReadsTheOldLayout)
 .code
   RETURN
 .end
-)");
+)", path);
     ASSERT_TRUE(image_.Load(path.c_str()));
     ASSERT_EQ(image_.Functions().size(), 1u);
     const SFunction& function = image_.Functions()[0];
@@ -157,14 +164,15 @@ TEST_F(VmFileProgramImageLoad, VersionAfterFunctionsAndGlobalsReadsTheOldLayout)
 }
 
 TEST_F(VmFileProgramImageLoad, AssemblerWritesTheOldLayoutBeforeItsVersionChunk) {
-    const std::string path = AssembleTo(folder_, R"(
+    const std::string path = folder_.Path("code.qvb");
+    AssembleFile(R"(
 .order GLOB FUNC OBJG VERS CODE
 .group "save"
 .global int g group="save"
 .function void f checksum=77
   RETURN
 .end
-)");
+)", path);
     ASSERT_TRUE(image_.Load(path.c_str()));
     EXPECT_EQ(image_.Functions().at(0).checksum, 0u);
     EXPECT_EQ(image_.Globals().at(0).group, -1);
@@ -173,7 +181,8 @@ TEST_F(VmFileProgramImageLoad, AssemblerWritesTheOldLayoutBeforeItsVersionChunk)
 TEST_F(VmFileProgramImageLoad, TablesReadAgainFollowTheirOwnRules) {
     // A second FUNC with no records keeps the first; a second GLOB empties; OBJG appends;
     // the single values take the last chunk.
-    const std::string path = AssembleTo(folder_, R"(
+    const std::string path = folder_.Path("code.qvb");
+    AssembleFile(R"(
 .order FUNC GLOB OBJG GVER emptyfunc emptyglob moregroups latergame
 .group "a"
 .gameversion 5
@@ -197,7 +206,7 @@ TEST_F(VmFileProgramImageLoad, TablesReadAgainFollowTheirOwnRules) {
   .bytes "GVER"
   .int 7
 .end
-)");
+)", path);
     ASSERT_TRUE(image_.Load(path.c_str()));
     EXPECT_EQ(image_.Functions().size(), 1u);
     EXPECT_TRUE(image_.Globals().empty());

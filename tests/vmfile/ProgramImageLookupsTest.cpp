@@ -1,6 +1,10 @@
 // The program image's lookups over a loaded file that uses every chunk the assembler writes.
 #include "ProgramImage.h"
-#include "VmFileTestSupport.h"
+
+#include "AssembledCode.h"
+#include "CompressionLibrary.h"
+#include "MessageBoxLog.h"
+#include "TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -97,12 +101,13 @@ class VmFileProgramImageLookups : public testing::Test {
 protected:
     void SetUp() override {
         LoadCompressionLibrary();
-        ASSERT_TRUE(image_.Load(AssembleTo(folder_, kProgram).c_str()));
+        AssembleFile(kProgram, folder_.Path("code.qvb"));
+        ASSERT_TRUE(image_.Load(folder_.Path("code.qvb").c_str()));
     }
     int32_t Number(const char* name) const { return image_.GetFunctionNumber(name); }
 
-    TempFolder folder_;
-    MessageLog log_;
+    TemporaryFolder folder_{"vmfile"};
+    MessageBoxLog log_;
     CProgramImage image_;
 };
 
@@ -273,9 +278,10 @@ TEST_F(VmFileProgramImageLookups, FunctionList) {
 
 TEST(VmFileProgramImageDefaults, ProgramWithoutOptionalChunks) {
     LoadCompressionLibrary();
-    TempFolder folder;
+    TemporaryFolder folder("vmfile");
     CProgramImage image;
-    ASSERT_TRUE(image.Load(AssembleTo(folder, ".function void only\n  RETURN\n.end\n").c_str()));
+    AssembleFile(".function void only\n  RETURN\n.end\n", folder.Path("code.qvb"));
+    ASSERT_TRUE(image.Load(folder.Path("code.qvb").c_str()));
     EXPECT_EQ(image.MainFunction(), -1);
     EXPECT_EQ(image.MessageFunction(), -1);
     EXPECT_EQ(image.OnJumpFunction(), -1);

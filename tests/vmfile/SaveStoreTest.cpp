@@ -1,7 +1,10 @@
 // "GD" compressed save files and CSaveStore with its "<memory>" names.
 #include "CompressedFile.h"
 #include "SaveStore.h"
-#include "VmFileTestSupport.h"
+
+#include "CompressionLibrary.h"
+#include "FileContents.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +29,7 @@ protected:
         return std::vector<uint8_t>(block.Data(), block.Data() + block.Size());
     }
 
-    TempFolder folder_;
+    TemporaryFolder folder_{"vmfile"};
     SCompression compression_;
     CSaveStore store_{compression_};
     std::vector<uint8_t> data_;
@@ -34,9 +37,9 @@ protected:
 };
 
 TEST_F(VmFileSaves, CompressedFileRoundTrip) {
-    const std::string path = folder_.File("save.dat");
+    const std::string path = folder_.Path("save.dat");
     ASSERT_TRUE(WriteCompressedFile(compression_, path.c_str(), data_.data(), static_cast<int32_t>(data_.size())));
-    const std::vector<uint8_t> file = ReadBytes(path);
+    const std::vector<uint8_t> file = ReadFileByteValues(path);
     ASSERT_GT(file.size(), 8u);
     EXPECT_EQ(file[0], 'G');
     EXPECT_EQ(file[1], 'D');
@@ -51,9 +54,9 @@ TEST_F(VmFileSaves, CompressedFileRoundTrip) {
 }
 
 TEST_F(VmFileSaves, DamagedCompressedFilesAreRefused) {
-    const std::string path = folder_.File("save.dat");
+    const std::string path = folder_.Path("save.dat");
     ASSERT_TRUE(WriteCompressedFile(compression_, path.c_str(), data_.data(), static_cast<int32_t>(data_.size())));
-    const std::vector<uint8_t> good = ReadBytes(path);
+    const std::vector<uint8_t> good = ReadFileByteValues(path);
     struct SDamage {
         const char* what;
         void (*apply)(std::vector<uint8_t>&);
@@ -71,12 +74,12 @@ TEST_F(VmFileSaves, DamagedCompressedFilesAreRefused) {
     for (const SDamage& damage : kDamages) {
         std::vector<uint8_t> file = good;
         damage.apply(file);
-        WriteBytes(path, file);
+        WriteFileBytes(path, file);
         CByteBlock block;
         EXPECT_FALSE(ReadCompressedFile(block, compression_, path.c_str())) << damage.what;
     }
     CByteBlock block;
-    EXPECT_FALSE(ReadCompressedFile(block, compression_, folder_.File("missing").c_str()));
+    EXPECT_FALSE(ReadCompressedFile(block, compression_, folder_.Path("missing").c_str()));
     SCompression none;
     EXPECT_FALSE(WriteCompressedFile(none, path.c_str(), data_.data(), 1));
 }
@@ -104,9 +107,9 @@ TEST_F(VmFileSaves, MemorySaveRoundTripAndDelete) {
 
 TEST_F(VmFileSaves, FileSavesWithAndWithoutCompression) {
     ASSERT_TRUE(store_.Write("plain.sav", folder_.Path(), writer_, false));
-    EXPECT_EQ(ReadBytes(folder_.File("plain.sav")), data_);
+    EXPECT_EQ(ReadFileByteValues(folder_.Path("plain.sav")), data_);
     ASSERT_TRUE(store_.Write("packed.sav", folder_.Path(), writer_, true));
-    EXPECT_EQ(ReadBytes(folder_.File("packed.sav"))[0], 'G');
+    EXPECT_EQ(ReadFileByteValues(folder_.Path("packed.sav"))[0], 'G');
     CByteReader reader;
     ASSERT_TRUE(store_.Read("packed.sav", folder_.Path(), reader, true));
     EXPECT_EQ(Bytes(reader), data_);
@@ -116,32 +119,32 @@ TEST_F(VmFileSaves, FileSavesWithAndWithoutCompression) {
     EXPECT_TRUE(store_.Exists("plain.sav", folder_.Path()));
 
     EXPECT_TRUE(store_.Delete("plain.sav", folder_.Path()));
-    EXPECT_FALSE(std::filesystem::exists(folder_.File("plain.sav")));
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path("plain.sav")));
     EXPECT_TRUE(store_.Delete("never.sav", folder_.Path()));
-    std::filesystem::create_directory(folder_.File("folder.sav"));
+    std::filesystem::create_directory(folder_.Path("folder.sav"));
     EXPECT_FALSE(store_.Exists("folder.sav", folder_.Path()));
     EXPECT_TRUE(store_.Delete("folder.sav", folder_.Path()));
-    EXPECT_TRUE(std::filesystem::is_directory(folder_.File("folder.sav")));
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.Path("folder.sav")));
 }
 
 TEST_F(VmFileSaves, CopyConvertsBetweenMemoryAndFileForms) {
     ASSERT_TRUE(store_.Write("<memory>first", folder_.Path(), writer_, true));
     ASSERT_TRUE(store_.Copy(folder_.Path(), "copy.sav", "<memory>first"));
-    EXPECT_EQ(ReadBytes(folder_.File("copy.sav"))[0], 'G'); // memory to file compresses
+    EXPECT_EQ(ReadFileByteValues(folder_.Path("copy.sav"))[0], 'G'); // memory to file compresses
     ASSERT_TRUE(store_.Copy(folder_.Path(), "<memory>second", "copy.sav"));
     CByteReader reader;
     ASSERT_TRUE(store_.Read("<memory>second", folder_.Path(), reader, true));
     EXPECT_EQ(Bytes(reader), data_);
 
     ASSERT_TRUE(store_.Copy(folder_.Path(), "again.sav", "copy.sav")); // file to file: unchanged bytes
-    EXPECT_EQ(ReadBytes(folder_.File("again.sav")), ReadBytes(folder_.File("copy.sav")));
+    EXPECT_EQ(ReadFileByteValues(folder_.Path("again.sav")), ReadFileByteValues(folder_.Path("copy.sav")));
     ASSERT_TRUE(store_.Copy(folder_.Path(), "<memory>third", "<memory>second"));
     ASSERT_TRUE(store_.Read("<memory>third", folder_.Path(), reader, true));
     EXPECT_EQ(Bytes(reader), data_);
 
     EXPECT_FALSE(store_.Copy(folder_.Path(), "<memory>x", "missing.sav"));
     EXPECT_FALSE(store_.Copy(folder_.Path(), "x.sav", "<memory>missing"));
-    EXPECT_FALSE(std::filesystem::exists(folder_.File("x.sav")));
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path("x.sav")));
 }
 
 } // namespace

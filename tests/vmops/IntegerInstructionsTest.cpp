@@ -11,8 +11,6 @@ namespace {
 using testing::ElementsAre;
 using VmOpsInteger = VmOpsTest;
 
-std::string Int(int64_t value) { return std::to_string(value); }
-
 TEST_F(VmOpsInteger, DivisionAndRemainderNeverTrap) {
     struct Case {
         int32_t a, b, quotient, remainder;

@@ -2,12 +2,11 @@
 // the boxes its .expected file lists and then end at the end of main.
 #include "VmOpsFixture.h"
 
+#include "FileContents.h"
+
 #include <gmock/gmock.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 namespace {
 
@@ -15,26 +14,12 @@ using testing::ElementsAreArray;
 using testing::HasSubstr;
 using VmOpsPrograms = VmOpsTest;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 TEST_F(VmOpsPrograms, InstructionFamiliesShowTheirResults) {
     const std::string folder = VMOPS_PROGRAMS_DIR;
-    RunProgram(ReadFile(folder + "/instruction_families.txt"));
+    RunProgram(ReadFileBytes(folder + "/instruction_families.txt"));
     std::vector<std::string> texts;
     for (const std::string& box : Boxes()) texts.push_back(box.substr(box.find('\t') + 1));
-    EXPECT_THAT(texts, ElementsAreArray(Lines(ReadFile(folder + "/instruction_families.expected"))));
+    EXPECT_THAT(texts, ElementsAreArray(ReadFileLines(folder + "/instruction_families.expected")));
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_THAT(Errors()[0], HasSubstr("main関数の処理が終わりました。"));
 }
@@ -43,12 +28,12 @@ TEST_F(VmOpsPrograms, AssertAnsweredYesGoesOnAndNoHalts) {
     const std::string folder = VMOPS_PROGRAMS_DIR;
     for (const char* answer : {"yes", "no"}) {
         SCOPED_TRACE(answer);
-        setenv("ORBISK_MSGBOX_ANSWER", answer, 1);
-        std::remove((Folder() + "/boxes.log").c_str());
-        RunProgram(ReadFile(folder + "/assert_answer.txt"));
+        AnswerBoxesWith(answer);
+        std::filesystem::remove(Folder() + "/boxes.log");
+        RunProgram(ReadFileBytes(folder + "/assert_answer.txt"));
         std::vector<std::string> texts;
         for (const std::string& box : Boxes()) texts.push_back(box.substr(box.find('\t') + 1));
-        EXPECT_THAT(texts, ElementsAreArray(Lines(ReadFile(folder + "/assert_answer.expected-" + answer))));
+        EXPECT_THAT(texts, ElementsAreArray(ReadFileLines(folder + "/assert_answer.expected-" + answer)));
         EXPECT_EQ(Errors().size(), std::string(answer) == "yes" ? 1u : 0u); // the end of main, or nothing
     }
 }

@@ -4,15 +4,12 @@
 #include <gmock/gmock.h>
 
 #include <climits>
-#include <cstdlib>
 #include <utility>
 
 namespace {
 
 using testing::ElementsAre;
 using VmOpsSaturating = VmOpsTest;
-
-std::string Int(int64_t value) { return std::to_string(value); }
 
 TEST_F(VmOpsSaturating, StackOperationsClampToZeroAndIntMax) {
     struct Case {
@@ -111,14 +108,14 @@ TEST_F(VmOpsSaturating, AssertReleasesItsTextsAndAsksOnlyWhenFalse) {
     EXPECT_EQ(Pages().CountPages(), pagesWithoutTexts);
 
     const std::string box = "アサート - Quellor\t【 7(12) 】\\n\\nＶＭを続行しますか？";
-    setenv("ORBISK_MSGBOX_ANSWER", "yes", 1);
+    AnswerBoxesWith("yes");
     Run(Assertion(0));
     EXPECT_TRUE(Finished()) << testing::PrintToString(Errors());
     EXPECT_THAT(Boxes(), ElementsAre(box));
     EXPECT_THAT(Stack(), ElementsAre(99));
     EXPECT_EQ(Pages().CountPages(), pagesWithoutTexts);
 
-    setenv("ORBISK_MSGBOX_ANSWER", "no", 1);
+    AnswerBoxesWith("no");
     Run(Assertion(0));
     EXPECT_THAT(Boxes(), ElementsAre(box, box));
     EXPECT_THAT(Errors(), ElementsAre()); // No halts without the error dialog

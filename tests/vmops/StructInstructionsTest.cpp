@@ -13,8 +13,6 @@ namespace {
 using testing::ElementsAre;
 using VmOpsStruct = VmOpsTest;
 
-std::string Int(int64_t value) { return std::to_string(value); }
-
 // Globals: 0 dst and 1 src (Node), 2 leaf (Leaf), 3 destructed (counts Node destructors),
 // 4 greeting, 5 target. Structure numbers: Leaf 1, Node 2.
 const char* const kNodes = R"(

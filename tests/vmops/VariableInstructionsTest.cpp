@@ -10,8 +10,6 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 using VmOpsVariables = VmOpsTest;
 
-std::string Int(int64_t value) { return std::to_string(value); }
-
 TEST_F(VmOpsVariables, StackShufflesCopyCellsBelowTheTop) {
     struct Case {
         const char* program;

@@ -1,38 +1,19 @@
 // The instruction tests' fixture.
 #include "VmOpsFixture.h"
 
-#include "Assembler.h"
+#include "AssembledCode.h"
+#include "CompressionLibrary.h"
+
 #include "Encoding.h"
-#include "Module.h"
 
 #include <bit>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-void RecordingErrorView::Run(CErrorDlg& dialog, void*) {
-    messages.push_back(platform::Cp932ToUtf8(dialog.message));
-    dialog.result = CErrorDlg::Stop;
-}
 
 void VmOpsTest::SetUp() {
-    static const bool compressionLoaded = [] {
-        const char* bin = std::getenv("ORBISK_BIN_DIR");
-        return bin && platform::LoadModule(std::string(bin) + "/Sablewick.so") != nullptr;
-    }();
-    ASSERT_TRUE(compressionLoaded) << "bin/Sablewick.so could not be loaded";
-    std::string pattern = (std::filesystem::temp_directory_path() / "vmops-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    setenv("ORBISK_MSGBOX_LOG", (folder_ + "/boxes.log").c_str(), 1);
+    LoadCompressionLibrary();
 }
 
 void VmOpsTest::TearDown() {
-    unsetenv("ORBISK_MSGBOX_LOG");
-    unsetenv("ORBISK_MSGBOX_ANSWER");
     vm_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 void VmOpsTest::Run(const std::string& declarations, const std::string& body) {
@@ -41,13 +22,10 @@ void VmOpsTest::Run(const std::string& declarations, const std::string& body) {
 }
 
 void VmOpsTest::RunProgram(const std::string& source) {
-    std::vector<uint8_t> file;
-    std::string error;
-    ASSERT_TRUE(AssembleCodeFile(source, file, error)) << error << "\n" << source;
-    const std::string path = folder_ + "/code.qvb";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    const std::string path = folder_.Path("code.qvb");
+    ASSERT_NO_FATAL_FAILURE(AssembleFile(source, path));
 
-    errors_.messages.clear();
+    errors_.shown.clear();
     vm_ = std::make_unique<CPomelVM>();
     vm_->SetErrorDialogView(&errors_);
     ASSERT_TRUE(vm_->LoadCode(path.c_str()));
@@ -66,13 +44,6 @@ std::vector<int32_t> VmOpsTest::Stack() const {
     // Popping does not change what the test sees next: put the cells back.
     for (int32_t cell : cells) vm_->Push(cell);
     return cells;
-}
-
-std::vector<std::string> VmOpsTest::Boxes() const {
-    std::vector<std::string> lines;
-    std::ifstream in(folder_ + "/boxes.log");
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 int32_t VmOpsTest::RefCount(int32_t page) {

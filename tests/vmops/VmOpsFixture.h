@@ -9,15 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "ErrorDialog.h"
 #include "PomelVM.h"
 
-// Records every error dialog's message (UTF-8) and answers stop.
-class RecordingErrorView : public IErrorDialogView {
-public:
-    void Run(CErrorDlg& dialog, void* ownerWindow) override;
-    std::vector<std::string> messages;
-};
+#include "MessageBoxLog.h"
+#include "RecordingErrorView.h"
+#include "ScopedEnvironment.h"
+#include "TemporaryFolder.h"
 
 class VmOpsTest : public testing::Test {
 protected:
@@ -37,12 +34,15 @@ protected:
     // The operand stack, bottom first.
     std::vector<int32_t> Stack() const;
     // Error dialog messages, UTF-8.
-    const std::vector<std::string>& Errors() const { return errors_.messages; }
+    std::vector<std::string> Errors() const { return errors_.Messages(); }
     // Message boxes shown, "caption<TAB>text" in UTF-8.
-    std::vector<std::string> Boxes() const;
+    std::vector<std::string> Boxes() const { return boxes_.Lines(); }
+    // From now to the end of the test, the boxes that ask are answered `answer`
+    // ("yes", "no", ...) instead of their default.
+    void AnswerBoxesWith(const std::string& answer) { environment_.Set("ORBISK_MSGBOX_ANSWER", answer); }
 
     // The test's own temporary folder (code file and message-box log).
-    const std::string& Folder() const { return folder_; }
+    const std::string& Folder() const { return folder_.Path(); }
     CMemoryFrameManager& Pages() { return vm_->Pages(); }
     int32_t RefCount(int32_t page);
     std::string Text(int32_t page); // UTF-8
@@ -52,9 +52,14 @@ protected:
     std::unique_ptr<CPomelVM> vm_;
 
 private:
-    RecordingErrorView errors_;
-    std::string folder_;
+    RecordingErrorView errors_; // answers stop: no answers are given
+    TemporaryFolder folder_{"vmops"};
+    MessageBoxLog boxes_{folder_.Path("boxes.log")};
+    ScopedEnvironment environment_;
 };
+
+// A number as assembler source text.
+inline std::string Int(int64_t value) { return std::to_string(value); }
 
 // The bits of a float as the assembler's "#" operand writes them.
 std::string FloatBits(float value);

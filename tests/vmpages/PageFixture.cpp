@@ -1,11 +1,6 @@
 // The page tests' fixture.
 #include "PageFixture.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <unistd.h>
-
 bool RecordingNestedCaller::CallNested(int32_t function, int32_t objectPage) {
     calls.push_back({function, objectPage});
     auto found = behaviour.find(function);
@@ -13,12 +8,6 @@ bool RecordingNestedCaller::CallNested(int32_t function, int32_t objectPage) {
 }
 
 void PageTest::SetUp() {
-    char path[] = "/tmp/vmpages-msgbox-XXXXXX";
-    int file = mkstemp(path);
-    ASSERT_NE(file, -1);
-    close(file);
-    logPath_ = path;
-    setenv("ORBISK_MSGBOX_LOG", path, 1);
     Load({});
 }
 
@@ -27,8 +16,6 @@ void PageTest::TearDown() {
         EXPECT_EQ(pages_->CountPages(), 0) << "pages left in the table";
     }
     pages_.reset();
-    unsetenv("ORBISK_MSGBOX_LOG");
-    std::remove(logPath_.c_str());
 }
 
 void PageTest::Load(TestProgram program) {
@@ -61,9 +48,5 @@ int32_t PageTest::NewString(const std::string& text) {
 }
 
 std::vector<std::string> PageTest::Messages() const {
-    std::vector<std::string> lines;
-    std::ifstream log(logPath_);
-    for (std::string line; std::getline(log, line);)
-        lines.push_back(line);
-    return lines;
+    return log_.Lines();
 }

@@ -15,6 +15,8 @@
 #include "TestProgram.h"
 #include "TypeCodes.h"
 
+#include "MessageBoxLog.h"
+
 // Stands in for the interpreter: records every nested call and runs the behaviour the
 // test gave the called function (success when it gave none).
 class RecordingNestedCaller : public INestedCaller {
@@ -35,6 +37,9 @@ public:
 // left in the table, unless the test keeps them on purpose.
 class PageTest : public testing::Test {
 protected:
+    // First made and last removed: the boxes of the whole test go to the log.
+    MessageBoxLog log_;
+
     void SetUp() override;
     void TearDown() override;
 
@@ -50,7 +55,4 @@ protected:
     RecordingNestedCaller calls_;
     std::unique_ptr<CMemoryFrameManager> pages_;
     bool keepPages_ = false;
-
-private:
-    std::string logPath_;
 };

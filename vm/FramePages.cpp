@@ -17,12 +17,25 @@ template <class Variables> bool AllSlotCodes(const Variables& variables) {
 // Records the codes and presets every slot: values 0, page numbers -1 (no page yet), so
 // that a page whose filling fails half way can still be released.
 template <class Variables> void PresetSlots(CMemoryFrame& page, const Variables& variables) {
+    const size_t count = variables.size();
     page.types.clear();
-    page.Resize(static_cast<uint32_t>(variables.size() * 4));
-    for (size_t index = 0; index < variables.size(); ++index) {
-        page.types.push_back(variables[index].type);
-        page.Slots()[index] = vmtype::IsValueCode(variables[index].type) ? 0 : -1;
+    page.Resize(static_cast<uint32_t>(count * 4));
+    int32_t* const slots = page.Slots();
+    bool counted = false;
+    for (size_t index = 0; index < count; ++index) {
+        const int32_t code = variables[index].type;
+        const bool value = vmtype::IsValueCode(code);
+        page.types.push_back(code);
+        slots[index] = value ? 0 : -1;
+        counted |= !value;
     }
+    page.countedSlots = counted;
+}
+
+// Whether MakeSlotPages has anything to make on a local page: a string or array variable.
+template <class Variables> bool HasLocalSlotPages(const Variables& variables) {
+    return std::any_of(variables.begin(), variables.end(),
+                       [](auto& v) { return v.type == VMT_STRING || vmtype::IsArrayCode(v.type); });
 }
 
 } // namespace
@@ -130,7 +143,8 @@ CMemoryFrame* CMemoryFrameManager::CreateLocalPage(const SFunction& function, in
     CMemoryFrame* page = GetPage(made);
     page->owner = function.number;
     PresetSlots(*page, function.variables);
-    if (!MakeSlotPages(made, function.variables, true, false, 0)) {
+    if (page->countedSlots && HasLocalSlotPages(function.variables) &&
+        !MakeSlotPages(made, function.variables, true, false, 0)) {
         ReleasePage(made);
         return nullptr;
     }
@@ -147,7 +161,9 @@ bool CMemoryFrameManager::StoreArguments(std::span<const int32_t> cells, int32_t
         if (index >= static_cast<int32_t>(page->types.size()) || !page->HasSlot(index)) return false;
         int32_t code = page->types[index];
         int32_t& slot = page->Slots()[index];
-        if (code == VMT_STRING || vmtype::IsArrayCode(code)) {
+        if (vmtype::IsValueCode(code)) {
+            // The common argument, tested first: the value is simply stored.
+        } else if (code == VMT_STRING || vmtype::IsArrayCode(code)) {
             // The argument's page replaces the one the frame made for the slot.
             CMemoryFrame* passed = GetPage(cell);
             if (code == VMT_STRING && !passed) return false;
@@ -155,7 +171,7 @@ bool CMemoryFrameManager::StoreArguments(std::span<const int32_t> cells, int32_t
             if (passed && code == VMT_STRING) passed->temporary = false;
         } else if (vmtype::IsRefCode(code)) {
             if (GetPage(cell)) AddRefPage(cell);
-        } else if (!vmtype::IsValueCode(code) && code != VMT_STRUCT) {
+        } else if (code != VMT_STRUCT) {
             return false;
         }
         slot = cell;

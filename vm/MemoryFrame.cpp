@@ -15,6 +15,7 @@ void CMemoryFrame::Reset(uint32_t newKind) {
     refCount = 1;
     owner = -1;
     types.clear();
+    countedSlots = false;
     constructor = -1;
     destructor = -1;
     destructorRun = false;
@@ -31,14 +32,11 @@ void CMemoryFrame::Reset(uint32_t newKind) {
     }
 }
 
-void CMemoryFrame::Resize(uint32_t bytes) {
-    if (bytes >= Capacity()) {
-        // Capped so that the capacity stays a 32-bit byte count; never below the request.
-        constexpr size_t kMaxCapacity = 0xFFFFFFFCu;
-        size_t capacity = std::max<size_t>(std::min(size_t{Capacity()} + bytes, kMaxCapacity), bytes);
-        buffer_.resize((capacity + 3) / 4);
-    }
-    size_ = bytes;
+void CMemoryFrame::Grow(uint32_t bytes) {
+    // Capped so that the capacity stays a 32-bit byte count; never below the request.
+    constexpr size_t kMaxCapacity = 0xFFFFFFFCu;
+    size_t capacity = std::max<size_t>(std::min(size_t{Capacity()} + bytes, kMaxCapacity), bytes);
+    buffer_.resize((capacity + 3) / 4);
 }
 
 void CMemoryFrame::SwapValues(CMemoryFrame& other) {

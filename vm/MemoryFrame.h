@@ -37,7 +37,10 @@ public:
     bool HasSlot(int32_t index) const { return index >= 0 && index < SlotCount(); }
     // Size := bytes. A request that does not fit below the capacity grows the capacity by
     // the request, so appending one element at a time rarely reallocates. Contents stay.
-    void Resize(uint32_t bytes);
+    void Resize(uint32_t bytes) {
+        if (bytes >= Capacity()) Grow(bytes);
+        size_ = bytes;
+    }
     // Exchanges the used bytes of two pages; type codes, owners and shapes stay put.
     void SwapValues(CMemoryFrame& other);
 
@@ -73,6 +76,9 @@ public:
     int32_t destructor;
     bool destructorRun;
     bool temporary;         // string pages: an intermediate value not yet stored in a variable
+    // Some code of `types` is not a value code: only then do release and teardown walk the
+    // slots (set with the codes, so a page of values only is released without a walk).
+    bool countedSlots;
     int32_t dimensionLevel; // dimensions below this page, 0 for the last; -1 before allocation
     int32_t arrayCode;
     int32_t elementStruct;
@@ -80,6 +86,10 @@ public:
     bool allocated;
 
 private:
+    // The capacity for a request that does not fit (out of line: every local page fits
+    // the buffer of the spare page it reuses).
+    void Grow(uint32_t bytes);
+
     std::vector<int32_t> buffer_; // whole slots, so the bytes can be read as slots
     uint32_t size_ = 0;
 };

@@ -63,14 +63,6 @@ void CMemoryFrameManager::FreePage(int32_t number) {
     freeNumbers_.push_back(number);
 }
 
-CMemoryFrame* CMemoryFrameManager::GetPage(int32_t number) {
-    return number >= 0 && number < TableSize() ? pages_[number].get() : nullptr;
-}
-
-const CMemoryFrame* CMemoryFrameManager::GetPage(int32_t number) const {
-    return number >= 0 && number < TableSize() ? pages_[number].get() : nullptr;
-}
-
 int32_t CMemoryFrameManager::CountPages() const {
     return static_cast<int32_t>(
         std::count_if(pages_.begin(), pages_.end(), [](auto& page) { return page != nullptr; }));
@@ -169,6 +161,7 @@ bool CMemoryFrameManager::ReleaseContents(int32_t number) {
 // page number and says whether the walk goes on. The page is read afresh at every step:
 // destructors run in between and may swap its values.
 template <class Visit> static bool WalkCountedSlots(CMemoryFrame& page, Visit visit) {
+    if (!page.countedSlots) return true;
     for (int32_t index = static_cast<int32_t>(page.types.size()) - 1; index >= 0; --index) {
         int32_t code = page.types[index];
         if (vmtype::IsValueCode(code)) continue;

@@ -35,8 +35,13 @@ public:
 
     // --- the table ---
     int32_t NewPageNumber(); // a free number (the last freed first), or -1
-    CMemoryFrame* GetPage(int32_t number);
-    const CMemoryFrame* GetPage(int32_t number) const;
+    // Inline: every call, return and frame selection looks pages up.
+    CMemoryFrame* GetPage(int32_t number) {
+        return static_cast<uint32_t>(number) < pages_.size() ? pages_[number].get() : nullptr;
+    }
+    const CMemoryFrame* GetPage(int32_t number) const {
+        return static_cast<uint32_t>(number) < pages_.size() ? pages_[number].get() : nullptr;
+    }
     int32_t CountPages() const;
     int32_t TableSize() const { return static_cast<int32_t>(pages_.size()); }
     size_t SparePageCount() const { return spares_.size(); }

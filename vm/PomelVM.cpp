@@ -250,18 +250,8 @@ void* CPomelVM::GetGlobalInterface() {
 
 // --- instruction stream and stacks ---
 
-bool CPomelVM::JumpTo(int32_t offset) {
-    if (static_cast<uint32_t>(offset) >= static_cast<uint32_t>(CodeSize()))
-        return InstructionError(CurrentMnemonic(), "コード範囲外へのジャンプ (Offset = %d)", offset);
-    ip_ = codeStart_ + offset;
-    return true;
-}
-
-bool CPomelVM::PopCells(int32_t* cells, int32_t count) {
-    if (count < 0 || StackDepth() < count) return StackUnderflow();
-    for (int32_t i = 0; i < count; ++i)
-        cells[i] = *--top_;
-    return true;
+bool CPomelVM::JumpError(int32_t offset) {
+    return InstructionError(CurrentMnemonic(), "コード範囲外へのジャンプ (Offset = %d)", offset);
 }
 
 bool CPomelVM::StackOverflow() {
@@ -272,8 +262,7 @@ bool CPomelVM::StackUnderflow() {
     return InstructionError(CurrentMnemonic(), "VMスタックが空です");
 }
 
-bool CPomelVM::PushCallStack(VMStack& stack, int32_t value) {
-    if (stack.Push(value)) return true;
+bool CPomelVM::CallDepthError() {
     return InstructionError(CurrentMnemonic(), "呼び出しの深さが限界を超えました");
 }
 
@@ -296,37 +285,15 @@ const char* CPomelVM::CurrentMnemonic() const {
 
 // --- frames ---
 
-bool CPomelVM::PushLocalPage(int32_t page) {
-    return PushCallStack(localPages_, page) && SelectLocalFrame();
-}
-
-bool CPomelVM::SelectLocalFrame() {
-    const int32_t page = LocalPage();
-    localFrame_ = &NoFrame();
-    if (page == -1) return true;
-    CMemoryFrame* frame = pages_.GetPage(page);
-    if (!frame) return FatalError("ローカルページ【 %d 】のフレーム取得に失敗しました", page);
-    localFrame_ = frame;
-    return true;
-}
-
-void CPomelVM::SelectStructFrame() {
-    CMemoryFrame* frame = methodObjects_.IsEmpty() ? nullptr : pages_.GetPage(methodObjects_.Top());
-    objectFrame_ = frame ? frame : &NoFrame();
-}
-
-void CPomelVM::SelectGlobalFrame() {
-    const int32_t page = pages_.GetGlobalPageNumber();
-    globalPage_ = page >= 0 ? page : -1;
-    CMemoryFrame* frame = pages_.GetPage(globalPage_);
-    globalFrame_ = frame ? frame : &NoFrame();
-}
-
 void CPomelVM::RefreshFrames() {
     CMemoryFrame* local = pages_.GetPage(LocalPage());
     localFrame_ = local ? local : &NoFrame();
     SelectStructFrame();
     SelectGlobalFrame();
+}
+
+bool CPomelVM::LocalFrameError(int32_t page) {
+    return FatalError("ローカルページ【 %d 】のフレーム取得に失敗しました", page);
 }
 
 bool CPomelVM::DeleteGlobalPage() {

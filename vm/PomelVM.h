@@ -102,7 +102,11 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     int32_t CodeOffset() const { return static_cast<int32_t>(ip_ - codeStart_); }
     int32_t CodeSize() const { return static_cast<int32_t>(codeEnd_ - codeStart_); }
     // IP := code start + offset; an offset outside the code is a fatal error (false).
-    bool JumpTo(int32_t offset);
+    bool JumpTo(int32_t offset) {
+        if (static_cast<uint32_t>(offset) >= static_cast<uint32_t>(CodeSize())) return JumpError(offset);
+        ip_ = codeStart_ + offset;
+        return true;
+    }
 
     // --- operand stack ---
     bool Push(int32_t value) {
@@ -117,7 +121,12 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
         return true;
     }
     // Pops `count` cells into `cells`, the top cell first.
-    bool PopCells(int32_t* cells, int32_t count);
+    bool PopCells(int32_t* cells, int32_t count) {
+        if (count < 0 || StackDepth() < count) return StackUnderflow();
+        for (int32_t i = 0; i < count; ++i)
+            cells[i] = *--top_;
+        return true;
+    }
     int32_t StackDepth() const { return static_cast<int32_t>(top_ - stackBase_); }
     // Room for `count` more pushes (error raised when there is none).
     bool HasRoom(int32_t count) { return stackLimit_ - top_ >= count ? true : StackOverflow(); }
@@ -137,10 +146,27 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     int32_t ObjectPage() const { return methodObjects_.IsEmpty() ? -1 : methodObjects_.Top(); }
     int32_t GlobalPage() const { return globalPage_; }
 
-    bool PushLocalPage(int32_t page);
-    bool SelectLocalFrame();
-    void SelectStructFrame();
-    void SelectGlobalFrame();
+    // Inline: every call and return selects frames.
+    bool PushLocalPage(int32_t page) { return PushCallStack(localPages_, page) && SelectLocalFrame(); }
+    bool SelectLocalFrame() {
+        const int32_t page = LocalPage();
+        localFrame_ = &NoFrame();
+        if (page == -1) return true;
+        CMemoryFrame* frame = pages_.GetPage(page);
+        if (!frame) return LocalFrameError(page);
+        localFrame_ = frame;
+        return true;
+    }
+    void SelectStructFrame() {
+        CMemoryFrame* frame = methodObjects_.IsEmpty() ? nullptr : pages_.GetPage(methodObjects_.Top());
+        objectFrame_ = frame ? frame : &NoFrame();
+    }
+    void SelectGlobalFrame() {
+        const int32_t page = pages_.GetGlobalPageNumber();
+        globalPage_ = page >= 0 ? page : -1;
+        CMemoryFrame* frame = pages_.GetPage(globalPage_);
+        globalFrame_ = frame ? frame : &NoFrame();
+    }
     bool DeleteGlobalPage();
     // Execution stops, the peek lock is dropped and a running machine becomes halted.
     void Halt();
@@ -208,7 +234,7 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     VMStack& CallKindStack() { return callKinds_; }
     VMStack& MethodObjectStack() { return methodObjects_; }
     // Pushes onto one of the call stacks; a full stack is a fatal error (false).
-    bool PushCallStack(VMStack& stack, int32_t value);
+    bool PushCallStack(VMStack& stack, int32_t value) { return stack.Push(value) || CallDepthError(); }
 
     // The error dialog (a message box stand-in until the window exists). Tests replace it.
     void SetErrorDialogView(IErrorDialogView* view) { errorView_ = view; }
@@ -236,11 +262,15 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
         return SlotError(frame, n);
     }
     int32_t* SlotError(const CMemoryFrame* frame, int32_t n);
+    // The errors of the inline operations above (out of line: they are rare).
     bool StackOverflow();
     bool StackUnderflow();
+    bool JumpError(int32_t offset);
+    bool CallDepthError();
     // Re-reads the three cached frames from the page table: pages can be released by any
     // instruction that is not carried out inline.
     void RefreshFrames();
+    bool LocalFrameError(int32_t page);
 
     bool InitInterfaces(IMainSystem* host);
     bool LoadProgram();

@@ -118,7 +118,10 @@ public:
     bool LoadChunks(const char* fileName, std::vector<SCodeChunk>& chunks);
 
     // --- lookups: null, -1 or false without a message when nothing is named ---
-    const SFunction* GetFunction(int32_t number) const;
+    // Inline: every call looks its function up.
+    const SFunction* GetFunction(int32_t number) const {
+        return static_cast<uint32_t>(number) < functions_.size() ? &functions_[number] : nullptr;
+    }
     bool FindFunctionNumber(std::string_view name, int32_t& number) const;
     int32_t GetFunctionNumber(std::string_view name) const;
     // The function with the greatest address not above `address`; null before every function.

@@ -39,8 +39,6 @@ bool CopyEntry(const std::vector<std::string>& table, int32_t number, std::strin
 
 } // namespace
 
-const SFunction* CProgramImage::GetFunction(int32_t number) const { return Entry(functions_, number); }
-
 bool CProgramImage::FindFunctionNumber(std::string_view name, int32_t& number) const {
     auto entry = functionByName_.find(name);
     if (entry == functionByName_.end()) return false;

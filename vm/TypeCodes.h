@@ -72,7 +72,7 @@ struct Decomposed {
     Form form;
 };
 inline constexpr int32_t kBaseCodes[] = {VMT_INT, VMT_FLOAT, VMT_STRING, VMT_STRUCT, VMT_T27, VMT_BOOL, VMT_LI};
-constexpr Decomposed Decompose(int32_t code) {
+constexpr Decomposed DecomposeBySearch(int32_t code) {
     for (int32_t base : kBaseCodes) {
         if (code == base) return {base, Form::Base};
         if (code == ArrayOf(base)) return {base, Form::Array};
@@ -80,6 +80,26 @@ constexpr Decomposed Decompose(int32_t code) {
         if (code == RefArrayOf(base)) return {base, Form::RefArray};
     }
     return {-1, Form::Base};
+}
+// Every code of the set is below 64; the search is done once, here, since calls and
+// returns classify the codes of every variable.
+inline constexpr int32_t kCodeLimit = 64;
+struct DecomposedTable {
+    Decomposed entries[kCodeLimit];
+};
+inline constexpr DecomposedTable kDecomposed = [] {
+    DecomposedTable table{};
+    for (int32_t code = 0; code < kCodeLimit; ++code) table.entries[code] = DecomposeBySearch(code);
+    return table;
+}();
+static_assert([] {
+    for (const SVMTypeName& type : kVMTypeNames)
+        if (type.code < 0 || type.code >= kCodeLimit) return false;
+    return true;
+}());
+constexpr Decomposed Decompose(int32_t code) {
+    return static_cast<uint32_t>(code) < static_cast<uint32_t>(kCodeLimit) ? kDecomposed.entries[code]
+                                                                         : Decomposed{-1, Form::Base};
 }
 
 // Codes that may be the code of a slot (26 is a library parameter only).

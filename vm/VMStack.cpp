@@ -1,4 +1,4 @@
-// VMStack: pushes, copies and the resume-save form.
+// VMStack: copies and the resume-save form.
 #include "VMStack.h"
 
 #include "ByteReader.h"
@@ -7,18 +7,6 @@
 #include "LittleEndian.h"
 
 #include <algorithm>
-
-bool VMStack::Push(int32_t value) {
-    if (count_ >= kCapacity) return false;
-    entries_[count_++] = value;
-    return true;
-}
-
-bool VMStack::Pop(int32_t& value) {
-    if (count_ == 0) return false;
-    value = entries_[--count_];
-    return true;
-}
 
 void VMStack::CopyTo(VMStack& other) const {
     std::copy(entries_, entries_ + count_, other.entries_);

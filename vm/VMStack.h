@@ -11,8 +11,17 @@ public:
     static constexpr int32_t kCapacity = 256;
 
     // False when the stack is full (or, for Pop, empty); nothing changes then.
-    bool Push(int32_t value);
-    bool Pop(int32_t& value);
+    // Inline: each call and return pushes and pops several of these stacks.
+    bool Push(int32_t value) {
+        if (count_ >= kCapacity) return false;
+        entries_[count_++] = value;
+        return true;
+    }
+    bool Pop(int32_t& value) {
+        if (count_ == 0) return false;
+        value = entries_[--count_];
+        return true;
+    }
     // The top entry; only meaningful when the stack is not empty.
     int32_t Top() const { return entries_[count_ - 1]; }
     bool IsEmpty() const { return count_ == 0; }

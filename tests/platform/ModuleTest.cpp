@@ -4,16 +4,14 @@
 #include "FilePath.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
 
 using ProbeFunction = int32_t (*)();
 
-std::string BinFolderSystemPath() {
-    const char* bin = std::getenv("ORBISK_BIN_DIR");
-    return platform::ToSystemPath(bin ? bin : PLATFORM_TEST_BIN_DIR);
+std::string ProbeFolderSystemPath() {
+    return platform::ToSystemPath(PLATFORM_PROBE_DIR);
 }
 
 int32_t Call(platform::ModuleHandle module, const char* name) {
@@ -36,8 +34,8 @@ TEST(PlatformModule, MapsWindowsNames) {
 }
 
 TEST(PlatformModule, SameExportNamesStayApart) {
-    platform::ModuleHandle a = platform::LoadModule(BinFolderSystemPath() + "\\platformprobea.DLL");
-    platform::ModuleHandle b = platform::LoadModule(BinFolderSystemPath() + "\\PLATFORMPROBEB");
+    platform::ModuleHandle a = platform::LoadModule(ProbeFolderSystemPath() + "\\platformprobea.DLL");
+    platform::ModuleHandle b = platform::LoadModule(ProbeFolderSystemPath() + "\\PLATFORMPROBEB");
     ASSERT_NE(a, nullptr) << platform::LastModuleError();
     ASSERT_NE(b, nullptr) << platform::LastModuleError();
     EXPECT_NE(a, b);
@@ -53,7 +51,7 @@ TEST(PlatformModule, SameExportNamesStayApart) {
 
 TEST(PlatformModule, FindsLoadedModulesWithoutAddingALoad) {
     EXPECT_EQ(platform::FindLoadedModule("PlatformProbeA"), nullptr);
-    platform::ModuleHandle loaded = platform::LoadModule(BinFolderSystemPath() + "\\PlatformProbeA.dll");
+    platform::ModuleHandle loaded = platform::LoadModule(ProbeFolderSystemPath() + "\\PlatformProbeA.dll");
     ASSERT_NE(loaded, nullptr) << platform::LastModuleError();
     for (const char* name :
          {"PlatformProbeA", "PLATFORMPROBEA.DLL", "PlatformProbeA.so", "some\\folder\\platformprobea.dll"})
@@ -74,7 +72,7 @@ TEST(PlatformModule, BareNamesUseTheRunPath) {
 }
 
 TEST(PlatformModule, MissingModuleIsReported) {
-    EXPECT_EQ(platform::LoadModule(BinFolderSystemPath() + "\\NoSuchModule.dll"), nullptr);
+    EXPECT_EQ(platform::LoadModule(ProbeFolderSystemPath() + "\\NoSuchModule.dll"), nullptr);
     EXPECT_NE(platform::LastModuleError().find("NoSuchModule.so"), std::string::npos)
         << platform::LastModuleError();
     EXPECT_EQ(platform::LoadModule("NoSuchModule"), nullptr);

@@ -2,6 +2,8 @@
 #include "Instructions.h"
 #include "PomelVM.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int32_t kMaxArgumentCells = 256;
 
@@ -53,12 +55,27 @@ bool NullObject(CPomelVM& vm) {
 bool CPomelVM::CallFunction(int32_t function) {
     const SFunction* record = image_.GetFunction(function);
     if (!record) return FatalError("存在しない関数番号%d：命令コード【 CALLFUNC 】", function);
+    // Arguments that are all values go straight from the operand stack into the slots:
+    // popped in place (nothing pushes before they are copied), the deepest to slot 0.
+    const bool direct = record->valuesOnly && record->argumentCount <= kMaxArgumentCells;
     SArgumentCells arguments;
-    if (!PopArguments(*this, *record, arguments) || !PushCallStack(callKinds_, CALL_KIND_CALL)) return false;
+    const int32_t* cells = nullptr;
+    if (direct) {
+        if (StackDepth() < record->argumentCount) return StackUnderflow();
+        top_ -= record->argumentCount;
+        cells = top_;
+    } else if (!PopArguments(*this, *record, arguments)) {
+        return false;
+    }
+    if (!PushCallStack(callKinds_, CALL_KIND_CALL)) return false;
     int32_t page = -1;
     if (!pages_.CreateLocalPage(*record, page))
         return FatalError("ローカルページの作成に失敗：命令コード【 CALLFUNC 】");
-    if (!PushLocalPage(page) || !StoreArguments(*this, arguments, page)) return false;
+    if (!PushLocalPage(page)) return false;
+    if (direct)
+        std::copy_n(cells, record->argumentCount, localFrame_->Slots());
+    else if (!StoreArguments(*this, arguments, page))
+        return false;
     return PushCallStack(returns_, CodeOffset()) && JumpTo(record->address);
 }
 
@@ -105,6 +122,14 @@ bool CPomelVM::CallNested(int32_t function, int32_t objectPage) {
 }
 
 ReturnResult CPomelVM::Return(bool unwinding) {
+    bool framesKept = false;
+    const ReturnResult result = LeaveFrame(unwinding, framesKept);
+    // The cached frames are read again unless they are known to be valid.
+    if (!framesKept) RefreshFrames();
+    return result;
+}
+
+ReturnResult CPomelVM::LeaveFrame(bool unwinding, bool& framesKept) {
     if (callKinds_.IsEmpty()) {
         FatalError("状態が枯渇：命令コード【 RETURN 】");
         return ReturnResult::Failed;
@@ -123,13 +148,22 @@ ReturnResult CPomelVM::Return(bool unwinding) {
         FatalError("関数呼び出しよりリターンの数が多い：命令コード【 RETURN 】");
         return ReturnResult::Failed;
     }
-    if (!pages_.ReleaseSlots(page)) {
-        InstructionError("RETURN", "関数ページの要素解放に失敗しました");
-        return ReturnResult::Failed;
-    }
-    if (!pages_.ReleasePage(page)) {
-        FatalError("ローカルページの削除に失敗：命令コード【 RETURN 】");
-        return ReturnResult::Failed;
+    // A page of values only is freed without running any code, so only a cached frame
+    // of that page goes; any other release may run destructors that free pages.
+    const CMemoryFrame* const frame = pages_.GetPage(page);
+    if (frame && CMemoryFrameManager::IsValuePage(*frame)) {
+        ForgetFrame(frame);
+        pages_.FreeValuePage(page);
+        framesKept = true;
+    } else {
+        if (!pages_.ReleaseSlots(page)) {
+            InstructionError("RETURN", "関数ページの要素解放に失敗しました");
+            return ReturnResult::Failed;
+        }
+        if (!pages_.ReleasePage(page)) {
+            FatalError("ローカルページの削除に失敗：命令コード【 RETURN 】");
+            return ReturnResult::Failed;
+        }
     }
     if (localPages_.IsEmpty()) {
         FatalError("ローカルページの取得に失敗：命令コード【 RETURN 】");
@@ -153,6 +187,7 @@ ReturnResult CPomelVM::Return(bool unwinding) {
     if (offset == -1) {
         if (top_ != stackBase_) --top_; // main's result
         DeleteGlobalPage();
+        framesKept = false; // the teardown may have run destructors
         FatalError("main関数の処理が終わりました。\nVMスタック残り = %d\n実在ページ数 = %d", StackDepth(),
                    pages_.CountPages());
         return ReturnResult::Continued;
@@ -200,10 +235,6 @@ bool Op_SH_STRUCTREF2_CALLMETHOD_NO_PARAM(CPomelVM& vm) {
         return vm.InstructionError("SH_STRUCTREF2_CALLMETHOD_NO_PARAM",
                                    "範囲外アクセスエラー (Page = %d, Index = %d)", *holder, slot);
     return vm.CallMethodOn(object, function);
-}
-
-bool Op_RETURN(CPomelVM& vm) {
-    return vm.Return(false) != ReturnResult::Failed;
 }
 
 bool Op_FT_ASSIGNS(CPomelVM& vm) {

@@ -65,8 +65,8 @@ inline int32_t Wrap(uint32_t value) {
 }
 
 // The instructions the loop carries out itself: the simple stack, arithmetic, slot and
-// branch instructions, and the plain call. Each has a case below; its table entry runs
-// that case once.
+// branch instructions, the plain call and the return. Each has a case below; its table
+// entry runs that case once.
 // clang-format off
 #define VM_INLINE_OPCODES(X) \
     X(PUSH) X(POP) X(PUSHGLOBALPAGE) X(PUSHLOCALPAGE) X(PUSHSTRUCTPAGE) X(INV) X(NOT) X(COMPL) X(ADD) X(SUB) \
@@ -77,7 +77,7 @@ inline int32_t Wrap(uint32_t value) {
     X(SH_GLOBAL_ASSIGN_IMM) X(SH_STRUCT_ASSIGN_LOCALREF_ITOB) X(SH_LOCAL_ASSIGN_STRUCTREF) X(SH_IF_LOC_LT_IMM) \
     X(SH_IF_LOC_GE_IMM) X(SH_IF_LOC_GT_IMM) X(SH_IF_LOC_NE_IMM) X(SH_IF_STRUCTREF_NE_LOCALREF) \
     X(SH_IF_STRUCTREF_GT_IMM) X(SH_IF_STRUCTREF_NE_IMM) X(SH_IF_STRUCTREF_EQ_IMM) X(SH_IF_STRUCTREF_Z) \
-    X(CALLFUNC)
+    X(CALLFUNC) X(RETURN)
 // clang-format on
 
 constexpr auto kInlineOpcode = [] {
@@ -536,6 +536,16 @@ dispatch:
         SAVE_REGISTERS();
         vm.opcode_ = static_cast<uint16_t>(op);
         vm.CallFunction(function);
+        LOAD_REGISTERS();
+        if constexpr (kSingle) goto done;
+        if (KeepRunning(vm, untilHalted)) goto fetch;
+        goto done;
+    }
+    CASE(RETURN) {
+        // Return leaves the cached frames valid: no refresh here.
+        SAVE_REGISTERS();
+        vm.opcode_ = static_cast<uint16_t>(op);
+        vm.Return(false);
         LOAD_REGISTERS();
         if constexpr (kSingle) goto done;
         if (KeepRunning(vm, untilHalted)) goto fetch;

@@ -137,11 +137,21 @@ bool CMemoryFrameManager::ApplyGlobalInitialValues(int32_t number) {
 }
 
 CMemoryFrame* CMemoryFrameManager::CreateLocalPage(const SFunction& function, int32_t& number) {
-    if (!AllSlotCodes(function.variables)) return nullptr;
+    const bool valuesOnly = function.valuesOnly;
+    if (!valuesOnly && !AllSlotCodes(function.variables)) return nullptr;
     int32_t made = AddPage(PAGE_KIND_LOCAL);
     if (made < 0) return nullptr;
     CMemoryFrame* page = GetPage(made);
     page->owner = function.number;
+    if (valuesOnly) {
+        // The fast path of most calls: what PresetSlots gives values, without its walk.
+        const std::vector<int32_t>& codes = function.variableCodes;
+        page->types.assign(codes.begin(), codes.end());
+        page->Resize(static_cast<uint32_t>(codes.size() * 4));
+        std::fill_n(page->Slots(), codes.size(), 0);
+        number = made;
+        return page;
+    }
     PresetSlots(*page, function.variables);
     if (page->countedSlots && HasLocalSlotPages(function.variables) &&
         !MakeSlotPages(made, function.variables, true, false, 0)) {

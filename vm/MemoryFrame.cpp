@@ -10,28 +10,6 @@ CMemoryFrame::CMemoryFrame(uint32_t kind) {
     Reset(kind);
 }
 
-void CMemoryFrame::Reset(uint32_t newKind) {
-    kind = newKind;
-    refCount = 1;
-    owner = -1;
-    types.clear();
-    countedSlots = false;
-    constructor = -1;
-    destructor = -1;
-    destructorRun = false;
-    temporary = false;
-    dimensionLevel = -1;
-    arrayCode = -1;
-    elementStruct = -1;
-    rank = -1;
-    allocated = false;
-    size_ = 0;
-    if (kind == PAGE_KIND_STRING) {
-        Resize(1);
-        Bytes()[0] = 0;
-    }
-}
-
 void CMemoryFrame::Grow(uint32_t bytes) {
     // Capped so that the capacity stays a 32-bit byte count; never below the request.
     constexpr size_t kMaxCapacity = 0xFFFFFFFCu;

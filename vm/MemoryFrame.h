@@ -24,7 +24,28 @@ public:
     CMemoryFrame& operator=(const CMemoryFrame&) = delete;
 
     // Makes a spare object a fresh page of `kind`; the buffers keep their capacity.
-    void Reset(uint32_t kind);
+    // Inline: every call's page is a reused spare.
+    void Reset(uint32_t newKind) {
+        kind = newKind;
+        refCount = 1;
+        owner = -1;
+        types.clear();
+        countedSlots = false;
+        constructor = -1;
+        destructor = -1;
+        destructorRun = false;
+        temporary = false;
+        dimensionLevel = -1;
+        arrayCode = -1;
+        elementStruct = -1;
+        rank = -1;
+        allocated = false;
+        size_ = 0;
+        if (kind == PAGE_KIND_STRING) {
+            Resize(1);
+            Bytes()[0] = 0;
+        }
+    }
 
     // The value buffer: text for a string page, 32-bit slots for every other kind.
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(buffer_.data()); }

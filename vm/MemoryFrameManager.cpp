@@ -30,37 +30,9 @@ bool DestructorTwiceError() {
 CMemoryFrameManager::CMemoryFrameManager(const CProgramImage& image, INestedCaller& nestedCaller)
     : image_(image), nestedCaller_(nestedCaller) {}
 
-int32_t CMemoryFrameManager::NewPageNumber() {
-    if (freeNumbers_.empty()) {
-        pages_.emplace_back();
-        return static_cast<int32_t>(pages_.size() - 1);
-    }
-    int32_t number = freeNumbers_.back();
-    freeNumbers_.pop_back();
-    if (number < 0 || number >= TableSize() || pages_[number]) {
-        NullCheckError();
-        return -1;
-    }
-    return number;
-}
-
-int32_t CMemoryFrameManager::AddPage(uint32_t kind) {
-    int32_t number = NewPageNumber();
-    if (number < 0) return -1;
-    if (spares_.empty()) {
-        pages_[number] = std::make_unique<CMemoryFrame>(kind);
-    } else {
-        pages_[number] = std::move(spares_.back());
-        spares_.pop_back();
-        pages_[number]->Reset(kind);
-    }
-    return number;
-}
-
-void CMemoryFrameManager::FreePage(int32_t number) {
-    if (spares_.size() < kSparePageLimit) spares_.push_back(std::move(pages_[number]));
-    pages_[number].reset();
-    freeNumbers_.push_back(number);
+int32_t CMemoryFrameManager::NumberError() {
+    NullCheckError();
+    return -1;
 }
 
 int32_t CMemoryFrameManager::CountPages() const {

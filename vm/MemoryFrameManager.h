@@ -34,7 +34,18 @@ public:
     CMemoryFrameManager& operator=(const CMemoryFrameManager&) = delete;
 
     // --- the table ---
-    int32_t NewPageNumber(); // a free number (the last freed first), or -1
+    // A free number (the last freed first), or -1. Inline, as AddPage and FreePage: every
+    // call and return takes and frees a page.
+    int32_t NewPageNumber() {
+        if (freeNumbers_.empty()) {
+            pages_.emplace_back();
+            return static_cast<int32_t>(pages_.size() - 1);
+        }
+        const int32_t number = freeNumbers_.back();
+        freeNumbers_.pop_back();
+        if (static_cast<uint32_t>(number) >= pages_.size() || pages_[number]) return NumberError();
+        return number;
+    }
     // Inline: every call, return and frame selection looks pages up.
     CMemoryFrame* GetPage(int32_t number) {
         return static_cast<uint32_t>(number) < pages_.size() ? pages_[number].get() : nullptr;
@@ -83,6 +94,20 @@ public:
     bool ApplyGlobalInitialValues(int32_t page);
     // A call's local page: strings and arrays made, structures and references -1.
     CMemoryFrame* CreateLocalPage(const SFunction& function, int32_t& page);
+    // A local page of values only that nothing else holds: its release runs no code and
+    // frees no other page, so RETURN frees it at once with FreeValuePage (as ReleasePage
+    // would free it, without the walks).
+    static bool IsValuePage(const CMemoryFrame& page) {
+        return page.kind == PAGE_KIND_LOCAL && !page.countedSlots && page.refCount == 1;
+    }
+    // False, nothing done, unless `number` names such a page.
+    bool FreeValuePage(int32_t number) {
+        CMemoryFrame* page = GetPage(number);
+        if (!page || !IsValuePage(*page)) return false;
+        page->refCount = 0;
+        FreePage(number);
+        return true;
+    }
     // `cells` as popped from the operand stack, the top cell first; the deepest cell goes
     // to slot 0. Strings, structures and arrays hand over their page; references add a count.
     bool StoreArguments(std::span<const int32_t> cells, int32_t page);
@@ -137,8 +162,24 @@ public:
     bool TeardownArray(int32_t page);
 
 private:
-    int32_t AddPage(uint32_t kind);
-    void FreePage(int32_t page);
+    int32_t AddPage(uint32_t kind) {
+        const int32_t number = NewPageNumber();
+        if (number < 0) return -1;
+        if (spares_.empty()) {
+            pages_[number] = std::make_unique<CMemoryFrame>(kind);
+        } else {
+            pages_[number] = std::move(spares_.back());
+            spares_.pop_back();
+            pages_[number]->Reset(kind);
+        }
+        return number;
+    }
+    void FreePage(int32_t number) {
+        if (spares_.size() < kSparePageLimit) spares_.push_back(std::move(pages_[number]));
+        pages_[number].reset();
+        freeNumbers_.push_back(number);
+    }
+    static int32_t NumberError(); // the message of a free number that names a page; -1
     bool ReleaseContents(int32_t page);
     template <class Variables>
     bool MakeSlotPages(int32_t page, const Variables& variables, bool localPage, bool runConstructors,

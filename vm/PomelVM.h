@@ -176,6 +176,7 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     bool CallMethodOn(int32_t objectPage, int32_t function);
     // INestedCaller: runs `function` on `objectPage` to its end inside the current instruction.
     bool CallNested(int32_t function, int32_t objectPage) override;
+    // Leaves the current frame; the cached frames are valid afterwards.
     ReturnResult Return(bool unwinding);
 
     // --- errors ---
@@ -270,6 +271,14 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     // Re-reads the three cached frames from the page table: pages can be released by any
     // instruction that is not carried out inline.
     void RefreshFrames();
+    // What RefreshFrames does when `frame` is the only page about to be freed.
+    void ForgetFrame(const CMemoryFrame* frame) {
+        if (localFrame_ == frame) localFrame_ = &NoFrame();
+        if (objectFrame_ == frame) objectFrame_ = &NoFrame();
+        if (globalFrame_ == frame) globalFrame_ = &NoFrame();
+    }
+    // Return without its refresh; `framesKept` says whether the cached frames are still valid.
+    ReturnResult LeaveFrame(bool unwinding, bool& framesKept);
     bool LocalFrameError(int32_t page);
 
     bool InitInterfaces(IMainSystem* host);

@@ -9,7 +9,9 @@
 #include "Encoding.h"
 #include "LibraryErrorBox.h"
 #include "LittleEndian.h"
+#include "TypeCodes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -127,9 +129,15 @@ void CProgramImage::Apply(SCodeChunk& chunk) {
 bool CProgramImage::BuildDerivedTables() {
     functionByName_.clear();
     functionByAddress_.clear();
-    for (const SFunction& function : functions_) {
+    for (SFunction& function : functions_) {
         functionByName_[function.name] = function.number;
         functionByAddress_[function.address] = function.number;
+        function.variableCodes.clear();
+        for (const SVariable& variable : function.variables) function.variableCodes.push_back(variable.type);
+        function.valuesOnly = std::all_of(function.variableCodes.begin(), function.variableCodes.end(),
+                                          vmtype::IsValueCode) &&
+                              function.argumentCount >= 0 &&
+                              static_cast<size_t>(function.argumentCount) <= function.variables.size();
     }
     structureByName_.clear();
     for (size_t i = 0; i < structures_.size(); ++i) {

@@ -37,6 +37,11 @@ struct SFunction {
     int32_t scenario = 0;       // 1: a scenario function, the only kind SJUMP may enter
     uint32_t checksum = 0xFFFFFFFFu;
     std::vector<SVariable> variables;
+    // Derived when the image is built: every variable is a value and the arguments fit in
+    // the variables, so a call needs no slot walk (its fast path); `variableCodes` are the
+    // variables' codes in order, copied as they are into the call's page.
+    bool valuesOnly = false;
+    std::vector<int32_t> variableCodes;
 };
 
 struct SStructure {

@@ -16,8 +16,7 @@ namespace {
 // returns the terminator's position (text.size() when there is none).
 size_t CopyUntil(std::string_view text, size_t pos, char terminator, std::string& out) {
     while (pos < text.size() && text[pos] != terminator) {
-        size_t length =
-            platform::IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+        const size_t length = platform::Cp932CharacterLength(text, pos);
         out.append(text.substr(pos, length));
         pos += length;
     }

@@ -8,6 +8,7 @@
 #include "File.h"
 #include "IDrumalIni.h"
 #include "IMainSystem.h"
+#include "IOpenWeb.h"
 #include "IPentarPath.h"
 #include "IReset.h"
 #include "IShutdown.h"
@@ -17,15 +18,6 @@
 #include "SystemCallNames.h"
 
 #include <string>
-
-// The host's web-page opener (asks the user, then opens http and https addresses only).
-// {A35D64B3-E0B7-4A7F-BAF8-73AFC7B2EA00}
-inline constexpr GUID IID_IOpenWeb = {
-    0xA35D64B3, 0xE0B7, 0x4A7F, {0xBA, 0xF8, 0x73, 0xAF, 0xC7, 0xB2, 0xEA, 0x00}};
-class IOpenWeb {
-  public:
-    virtual void OpenWeb(const char* url) = 0;
-};
 
 namespace {
 

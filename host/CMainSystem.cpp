@@ -122,6 +122,10 @@ void CMainSystem::Shutdown() {
     FreeDLLList(dllList_);
 }
 
+void CMainSystem::StopVM() {
+    if (IVM* vm = vmLibrary_.GetVM()) vm->Release();
+}
+
 void CMainSystem::OnMainWindowClosing() {
     callbacks_.ReleaseCallbacks();
 }

@@ -12,6 +12,7 @@
 #include "CSleep.h"
 #include "DLLList.h"
 #include "LTimer.h"
+#include "MainWindowOwner.h"
 #include "SingleInstanceGuard.h"
 #include "VMLibrary.h"
 
@@ -25,7 +26,7 @@
 // Owns every host service as a member and hands them out through IMainSystem. Members
 // are built in declaration order and destroyed in reverse; the order matters (the lock is
 // released last, the libraries are freed before the window goes).
-class CMainSystem : public IMainSystem {
+class CMainSystem : public IMainSystem, public MainWindowOwner {
   public:
     CMainSystem();
     CMainSystem(const CMainSystem&) = delete;
@@ -44,13 +45,12 @@ class CMainSystem : public IMainSystem {
     // Releases the display and the LoadDLL libraries, waiting first for the main window
     // to close (at once while headless, where nobody can close it).
     void Shutdown();
+    // What the main window asks of its owner.
+    bool IsResetRequested() const override { return resetRequested_; }
+    void RequestReset() override { resetRequested_ = true; }
+    void StopVM() override;
     // The main window's close: releases what the run registered.
-    void OnMainWindowClosing();
-
-    bool IsResetRequested() const { return resetRequested_; }
-    void RequestReset() { resetRequested_ = true; }
-    IVM* GetLoadedVM() const { return vmLibrary_.GetVM(); }
-    const std::string& GetGameName() const { return gameName_; }
+    void OnMainWindowClosing() override;
 
   private:
     bool LoadIni();

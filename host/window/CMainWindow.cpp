@@ -1,7 +1,6 @@
 // The main window: creation and placement, its message handlers and the host pump.
 #include "CMainWindow.h"
 
-#include "CMainSystem.h"
 #include "SizingRule.h"
 
 #include "Folders.h"
@@ -27,13 +26,13 @@ uint32_t ExitAfterFramesSetting() {
 
 } // namespace
 
-CMainWindow::CMainWindow(CMainSystem& system)
-    : system_(system), backend_(platform::CreateWindowBackend(platform::DefaultWindowBackendName())),
+CMainWindow::CMainWindow(MainWindowOwner& owner)
+    : owner_(owner), backend_(platform::CreateWindowBackend(platform::DefaultWindowBackendName())),
       queue_(platform::GetMilliseconds), proxy_(this), winMsg_(this), updateResult_(&surface_),
       viewCursor_(active_, presenter_, GetRect(), platform::GetMilliseconds), inputDevice_(viewCursor_),
       cursorRecord_(platform::GetMilliseconds), screensaver_(platform::GetMilliseconds),
       keyState_(new CKeyState(active_, *backend_)), cursorConfig_(&cursorRecord_),
-      hideByGame_(&cursorRecord_), reset_(*this, system), exitAfterFrames_(ExitAfterFramesSetting()) {
+      hideByGame_(&cursorRecord_), reset_(*this), exitAfterFrames_(ExitAfterFramesSetting()) {
     surface_.SetOwner(&presenter_, &settings_.scalingFilterMode);
     presenter_.SetSurface(&surface_);
     presenter_.SetBackend(backend_.get());
@@ -125,7 +124,7 @@ bool CMainWindow::Activate() {
 }
 
 bool CMainWindow::CanContinue() const {
-    return !messageLoopEnded_ && !system_.IsResetRequested();
+    return !messageLoopEnded_ && !owner_.IsResetRequested();
 }
 
 bool CMainWindow::PumpMessages() {
@@ -152,9 +151,18 @@ bool CMainWindow::ExitAfterFramesReached() const {
 }
 
 void CMainWindow::Shutdown() {
-    if (IVM* vm = system_.GetLoadedVM()) vm->Release();
+    owner_.StopVM();
     winMsg_.Disable();
     PostCloseRequest();
+}
+
+bool CMainWindow::BeginReset() {
+    if (owner_.IsResetRequested()) return false;
+    owner_.StopVM();
+    ClearMainSurface();
+    PresentMainSurface();
+    owner_.RequestReset();
+    return true;
 }
 
 void CMainWindow::PostCloseRequest() {
@@ -262,7 +270,7 @@ LResult CMainWindow::OnClose(WParam, LParam) {
 
 LResult CMainWindow::OnCloseRequest(WParam, LParam) {
     RememberPlacement();
-    system_.OnMainWindowClosing();
+    owner_.OnMainWindowClosing();
     // A file that cannot be written loses this run's settings; the old file stays whole.
     // The save folder may not exist yet when the game has never saved.
     if (!settingsFolder_.empty() && CreateDirectoryRecursive(settingsFolder_)) {

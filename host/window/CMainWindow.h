@@ -12,6 +12,7 @@
 #include "CUpdateResult.h"
 #include "CWinMsg.h"
 #include "CWindow.h"
+#include "MainWindowOwner.h"
 #include "CursorAutoHide.h"
 #include "CursorProxies.h"
 #include "MessageQueue.h"
@@ -28,13 +29,11 @@
 #include <string>
 #include <string_view>
 
-class CMainSystem;
-
 // Members are built in declaration order and destroyed in reverse: the backend and the
 // queue first, since every other member may reach them.
 class CMainWindow : public CWindow, public IShutdown {
   public:
-    explicit CMainWindow(CMainSystem& system);
+    explicit CMainWindow(MainWindowOwner& owner);
     ~CMainWindow();
 
     // Reads the settings files of the last close (and removes "WindowSetting.sav"),
@@ -60,6 +59,9 @@ class CMainWindow : public CWindow, public IShutdown {
     void Shutdown() override;
     // Closes the window without a question and without stopping the VM.
     void PostCloseRequest();
+    // The restart: stops the VM, shows a black frame and asks the owner for the restart.
+    // False, doing nothing, while a restart is pending.
+    bool BeginReset();
 
     // Restores and centres the window; always true.
     bool Activate();
@@ -120,7 +122,7 @@ class CMainWindow : public CWindow, public IShutdown {
     // ORBISK_FRAME_DUMP: the window's last picture as a BMP file.
     void WriteFrameDump();
 
-    CMainSystem& system_;
+    MainWindowOwner& owner_;
     std::unique_ptr<platform::WindowBackend> backend_;
     MessageQueue queue_;
     CMainWindowProxy proxy_;

@@ -1,0 +1,16 @@
+// MainWindowOwner: the few calls the main window makes into whoever owns it.
+#pragma once
+
+// The host's system object implements it; tests give the window a fake. The window never
+// sees the owner's other services.
+class MainWindowOwner {
+  public:
+    // A restart asked for and not yet begun: the pump stops until the next run.
+    virtual bool IsResetRequested() const = 0;
+    // Marks the restart; the owner's run cycle acts on it once the VM's run has returned.
+    virtual void RequestReset() = 0;
+    // Stops the VM that is running, when there is one.
+    virtual void StopVM() = 0;
+    // The window is closing in order: the owner releases what the run registered.
+    virtual void OnMainWindowClosing() = 0;
+};

@@ -98,6 +98,7 @@ void CMainWindow::PlaceWindow(bool centre) {
             placement.y =
                 screen.y + (screen.height - targetHeight - decorationHeight) / 2 + decorationHeight / 2;
         }
+        queue_.ExpectClientSizeFromProgram(targetWidth, targetHeight);
         backend_->SetPlacement(placement);
         const platform::WindowRect placed = backend_->GetPlacement();
         clientWidth_ = placed.width;

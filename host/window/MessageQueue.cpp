@@ -158,7 +158,10 @@ void MessageQueue::OnResized(int32_t width, int32_t height) {
     CWindow* window = eventWindow_;
     platform::WindowBackend& backend = *window->Backend();
     uint32_t edge = 0;
-    if (width > 0 && height > 0) {
+    // Only a size the user drags goes through the window's aspect rule.
+    const bool fromProgram = width == programWidth_ && height == programHeight_;
+    if (fromProgram) programWidth_ = programHeight_ = 0;
+    if (width > 0 && height > 0 && !fromProgram) {
         if (width != clientWidth_ && height != clientHeight_)
             edge = sizing_edge::BottomRight;
         else if (width != clientWidth_)

@@ -32,6 +32,12 @@ class MessageQueue {
     // was set or last delivered; like a system timer it never piles up.
     void SetTimer(CWindow* window, uint32_t id, uint32_t intervalMilliseconds);
     void KillTimer(CWindow* window, uint32_t id);
+    // The event window is being sized by the program itself: when the desktop reports this
+    // client size next, it is passed on as WM_SIZE without the drag's WM_SIZING.
+    void ExpectClientSizeFromProgram(int32_t width, int32_t height) {
+        programWidth_ = width;
+        programHeight_ = height;
+    }
     // Drops everything queued for the window and its timers (it is gone).
     void ForgetWindow(CWindow* window);
 
@@ -57,4 +63,6 @@ class MessageQueue {
     int32_t clientHeight_ = 0;
     int32_t requestedWidth_ = 0; // the size last asked of the desktop after WM_SIZING
     int32_t requestedHeight_ = 0;
+    int32_t programWidth_ = 0; // the size the program last set itself; 0 once reported back
+    int32_t programHeight_ = 0;
 };

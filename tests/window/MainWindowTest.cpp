@@ -167,6 +167,30 @@ TEST_F(WindowMainWindow, TheSavedPlacementIsUsedOnceAndNeverBelowTheView) {
     EXPECT_NE(placement.x, 30);
 }
 
+TEST_F(WindowMainWindow, TheRestoredSizeIsTheLargerOfEachNotTheDragsAspect) {
+    WindowSettings saved;
+    saved.restorePosition = true;
+    saved.clientWidth = 1000;
+    saved.clientHeight = 500;
+    ASSERT_TRUE(saved.Write(folder_));
+    ASSERT_TRUE(Window().Create("game", 800, 600, folder_));
+    ASSERT_TRUE(Window().CreateMainSurface(800, 600));
+    // The desktop reports the size the window set itself; it is no drag.
+    Pump();
+    Pump();
+    const platform::WindowRect placement = Window().GetBackend().GetPlacement();
+    EXPECT_EQ(placement.width, 1000);
+    EXPECT_EQ(placement.height, 600);
+    EXPECT_EQ(Window().GetPresenter().TargetWidth(), 1000);
+    EXPECT_EQ(Window().GetPresenter().TargetHeight(), 600);
+    // A drag afterwards keeps the view's aspect again.
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1200, 600);
+    Pump();
+    Pump();
+    EXPECT_EQ(Window().GetPresenter().TargetWidth(), 1200);
+    EXPECT_EQ(Window().GetPresenter().TargetHeight(), 900);
+}
+
 TEST_F(WindowMainWindow, TheGamesFramesReachTheWindow) {
     Open();
     Pump();

@@ -1,4 +1,5 @@
-// CMemoryBlock: the IMemory buffer that Compress hands out; the caller's Release frees it.
+// CMemoryBlock: the counted IMemory buffer that outside libraries hand out; the caller's
+// Release frees it.
 #pragma once
 
 #include "Memory.h"

@@ -13,6 +13,9 @@ class CSurface final : public CRefCounted<ISurface, CSurface> {
     // Null when the size is not allowed (SurfaceLimits.h) or memory runs out. Colour-only
     // surfaces start opaque black, the others all zero.
     static CSurface* Make(int32_t width, int32_t height, Planes planes);
+    // The same for a writer that stores every pixel itself (a decoder): the pixels start
+    // undefined, only the row padding is cleared.
+    static CSurface* MakeForWriting(int32_t width, int32_t height, Planes planes);
     ~CSurface();
 
     // The alpha is the A byte of each pixel, so an alpha-only surface is addressed
@@ -28,6 +31,7 @@ class CSurface final : public CRefCounted<ISurface, CSurface> {
     bool HasAlpha() override { return planes_ != Planes::ColorOnly; }
 
   private:
+    static CSurface* Allocate(int32_t width, int32_t height, Planes planes);
     CSurface(uint8_t* bits, int32_t width, int32_t height, int64_t pitch, Planes planes)
         : bits_(bits), width_(width), height_(height), pitch_(pitch), planes_(planes) {}
 

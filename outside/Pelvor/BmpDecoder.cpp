@@ -123,7 +123,7 @@ CSurface* DecodeBmp(const uint8_t* data, size_t size) {
     const CSurface::Planes planes = bmp.bits == 8 && bmp.greyPalette ? CSurface::Planes::AlphaOnly
                                     : bmp.alpha                       ? CSurface::Planes::ColorAndAlpha
                                                                       : CSurface::Planes::ColorOnly;
-    CSurface* surface = CSurface::Make(bmp.width, bmp.height, planes);
+    CSurface* surface = CSurface::MakeForWriting(bmp.width, bmp.height, planes);
     if (!surface) return nullptr;
     for (int32_t row = 0; row < bmp.height; ++row) {
         const int32_t y = bmp.topDown ? row : bmp.height - 1 - row;

@@ -53,7 +53,7 @@ bool ReadImage(jpeg_decompress_struct* jpeg, JpegRead* read, const uint8_t* data
     jpeg_start_decompress(jpeg);
     if (jpeg->output_components != 4) return false;
 
-    read->surface = CSurface::Make(static_cast<int32_t>(jpeg->output_width), static_cast<int32_t>(jpeg->output_height),
+    read->surface = CSurface::MakeForWriting(static_cast<int32_t>(jpeg->output_width), static_cast<int32_t>(jpeg->output_height),
                                    CSurface::Planes::ColorOnly);
     if (!read->surface) return false;
     while (jpeg->output_scanline < jpeg->output_height) {

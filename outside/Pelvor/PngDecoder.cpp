@@ -57,7 +57,7 @@ bool ReadImage(png_structp png, png_infop info, PngRead* read) {
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t{width} * 4) return false;
 
-    read->surface = CSurface::Make(static_cast<int32_t>(width), static_cast<int32_t>(height),
+    read->surface = CSurface::MakeForWriting(static_cast<int32_t>(width), static_cast<int32_t>(height),
                                    alpha ? CSurface::Planes::ColorAndAlpha : CSurface::Planes::ColorOnly);
     read->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
     if (!read->surface || !read->rows) return false;

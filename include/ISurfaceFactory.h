@@ -8,8 +8,10 @@ inline constexpr GUID IID_ISurfaceFactory = {
     0x65C9F15F, 0x260C, 0x474E, {0x87, 0x12, 0xF6, 0x99, 0x07, 0x45, 0xB6, 0x1F}};
 
 // Every surface made here comes with one reference for the caller and frees itself at
-// its last Release. Sizes are refused (null) when not positive or beyond the library's
-// stated maximum; only 32 bits per pixel are made.
+// its last Release. Rows are 16-byte aligned; the alpha is the A byte of each pixel, so
+// AlphaAddress is null and AlphaPitch 0. Sizes are refused (null) when not positive or
+// beyond the maximum of 16384 pixels a side and 256 MiB of pixels; only 32 bits per
+// pixel are made.
 class ISurfaceFactory : public IInterface {
   public:
     // Colour and alpha: HasPixel and HasAlpha both true. Zero-filled.

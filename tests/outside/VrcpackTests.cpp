@@ -67,8 +67,10 @@ TEST_F(OutsideVrcpack, RefusesFoldersItCannotPackAndKeepsTheOldArchive) {
     folder_.WriteFile("twice/CG01.bmp", "b");
     folder_.WriteFile("case/a.png", "a");
     folder_.WriteFile("case/A.PNG", "b");
-    folder_.WriteFile("huge/CG99999999999.png", "c");
-    for (const char* in : {"twice", "case", "huge", "missing"}) {
+    folder_.WriteFile("huge/CG9999999999.png", "c");
+    folder_.WriteFile("endless/CG000000000000000000000000000001.png", "d");
+    folder_.WriteFile("zero/CG00000.png", "e");
+    for (const char* in : {"twice", "case", "huge", "endless", "zero", "missing"}) {
         SCOPED_TRACE(in);
         EXPECT_EQ(Pack({folder_.Path(in), folder_.Path("old.vrc")}), 1);
         EXPECT_EQ(folder_.ReadFile("old.vrc"), "previous archive");

@@ -37,7 +37,8 @@ bool NumberOf(const fs::path& file, int32_t& number, std::string& error) {
     number = 0;
     if (first == stem.size()) return true;
     const std::string digits = stem.substr(first);
-    const unsigned long long value = std::stoull(digits);
+    // Ten digits at most, so that the value is read without overflow.
+    const unsigned long long value = digits.size() <= 10 ? std::stoull(digits) : 0;
     if (value == 0 || value > static_cast<unsigned long long>(std::numeric_limits<int32_t>::max())) {
         error = file.string() + ": the number " + digits + " is not between 1 and 2147483647";
         return false;

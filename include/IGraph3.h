@@ -5,7 +5,8 @@
 #include "SlotGap.h"
 
 // {CE5621DE-42AE-4681-8498-92933441D5BB}
-inline constexpr GUID IID_IGraph3 = {0xCE5621DE, 0x42AE, 0x4681, {0x84, 0x98, 0x92, 0x93, 0x34, 0x41, 0xD5, 0xBB}};
+inline constexpr GUID IID_IGraph3 = {
+    0xCE5621DE, 0x42AE, 0x4681, {0x84, 0x98, 0x92, 0x93, 0x34, 0x41, 0xD5, 0xBB}};
 
 // Callers reach these operations by slot number; the layers below keep each at its slot.
 // Every operation works on 32-bit surfaces only (others are left alone), clips its
@@ -21,16 +22,16 @@ class IGraph3Tint : public SlotGap<IGraph3Init, 3, 9> {
   public:
     // Slot 12: each destination colour byte moves toward (r, g, b) by the alpha of the
     // matching source pixel: 0 keeps the destination, 255 gives the colour.
-    virtual void BlendColorByAlpha(ISurface* destination, int32_t dx, int32_t dy, ISurface* source, int32_t sx,
-                                   int32_t sy, int32_t width, int32_t height, int32_t r, int32_t g,
-                                   int32_t b) = 0;
+    virtual void BlendColorByAlpha(ISurface* destination, int32_t dx, int32_t dy, ISurface* source,
+                                   int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t r,
+                                   int32_t g, int32_t b) = 0;
 };
 
 class IGraph3Fill : public SlotGap<IGraph3Tint, 13, 8> {
   public:
     // Slot 21: the colour bytes of the rectangle become (r, g, b); alpha is kept.
-    virtual void FillColor(ISurface* destination, int32_t x, int32_t y, int32_t width, int32_t height, int32_t r,
-                           int32_t g, int32_t b) = 0;
+    virtual void FillColor(ISurface* destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                           int32_t r, int32_t g, int32_t b) = 0;
     // Slot 22: the alpha bytes of the rectangle become a (a surface without alpha keeps 255).
     virtual void FillAlpha(ISurface* destination, int32_t x, int32_t y, int32_t width, int32_t height,
                            int32_t a) = 0;
@@ -40,12 +41,12 @@ class IGraph3Fill : public SlotGap<IGraph3Tint, 13, 8> {
 // by an alpha pass; here both kinds give a plain copy of the source's planes.
 class IGraph3PlaneCopy : public SlotGap<IGraph3Fill, 23, 42> {
   public:
-    virtual void CopyColor(ISurface* destination, int32_t dx, int32_t dy, ISurface* source, int32_t sx, int32_t sy,
-                           int32_t width, int32_t height) = 0; // slot 65
+    virtual void CopyColor(ISurface* destination, int32_t dx, int32_t dy, ISurface* source, int32_t sx,
+                           int32_t sy, int32_t width, int32_t height) = 0; // slot 65
     virtual void CopyColorOfSecondKind(ISurface* destination, int32_t dx, int32_t dy, ISurface* source,
                                        int32_t sx, int32_t sy, int32_t width, int32_t height) = 0; // slot 66
-    virtual void CopyAlpha(ISurface* destination, int32_t dx, int32_t dy, ISurface* source, int32_t sx, int32_t sy,
-                           int32_t width, int32_t height) = 0; // slot 67
+    virtual void CopyAlpha(ISurface* destination, int32_t dx, int32_t dy, ISurface* source, int32_t sx,
+                           int32_t sy, int32_t width, int32_t height) = 0; // slot 67
     virtual void CopyAlphaOfSecondKind(ISurface* destination, int32_t dx, int32_t dy, ISurface* source,
                                        int32_t sx, int32_t sy, int32_t width, int32_t height) = 0; // slot 68
 };

@@ -12,13 +12,13 @@ class ILinkFile : public IInterface {};
 
 class IOBDFile : public ILinkFile {
   public:
-    virtual IMemory* Load(int32_t number) = 0;   // slot 2: one reference for the caller, or null
-    virtual bool Exists(int32_t number) = 0;     // slot 3
-    virtual bool IsOpen() = 0;                   // slot 4
-    virtual int32_t GetCount() = 0;              // slot 5
-    virtual const int32_t* GetRange() = 0;       // slot 6: two ints
-    virtual const char* GetLinkFileName() = 0;   // slot 7
-    virtual const char* GetDataFileName() = 0;   // slot 8
+    virtual IMemory* Load(int32_t number) = 0; // slot 2: one reference for the caller, or null
+    virtual bool Exists(int32_t number) = 0;   // slot 3
+    virtual bool IsOpen() = 0;                 // slot 4
+    virtual int32_t GetCount() = 0;            // slot 5
+    virtual const int32_t* GetRange() = 0;     // slot 6: two ints
+    virtual const char* GetLinkFileName() = 0; // slot 7
+    virtual const char* GetDataFileName() = 0; // slot 8
 };
 
 class IOBDFileManager : public IInterface {

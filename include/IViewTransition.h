@@ -12,10 +12,10 @@ inline constexpr GUID IID_IViewTransition = {
 // The contract of this library's effects is in outside/Harrowgale/README.md.
 class IViewTransition : public IInterface {
   public:
-    virtual bool Init(int32_t width, int32_t height) = 0;       // slot 2
-    virtual bool Begin(int32_t number) = 0;                     // slot 3
-    virtual bool End() = 0;                                     // slot 4
-    virtual bool Update(ISurface* target, float rate) = 0;      // slot 5
-    virtual ISurface* GetSceneSurface() = 0;                    // slot 6: borrowed
-    virtual ISurface* GetBackSceneSurface() = 0;                // slot 7: borrowed
+    virtual bool Init(int32_t width, int32_t height) = 0;  // slot 2
+    virtual bool Begin(int32_t number) = 0;                // slot 3
+    virtual bool End() = 0;                                // slot 4
+    virtual bool Update(ISurface* target, float rate) = 0; // slot 5
+    virtual ISurface* GetSceneSurface() = 0;               // slot 6: borrowed
+    virtual ISurface* GetBackSceneSurface() = 0;           // slot 7: borrowed
 };

@@ -54,8 +54,8 @@ std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgb) {
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) std::abort();
     png_set_write_fn(png, &out, AppendBytes, nullptr);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < kHeight; ++y)
         png_write_row(png, rgb.data() + size_t(y) * kWidth * 3);
@@ -101,7 +101,8 @@ void ReadBytes(png_structp png, png_bytep out, size_t count) {
     std::memcpy(out, source->data + source->position, count);
     source->position += count;
 }
-void DecodePngDirectly(const std::vector<uint8_t>& file, std::vector<uint8_t>& pixels, std::vector<png_bytep>& rows) {
+void DecodePngDirectly(const std::vector<uint8_t>& file, std::vector<uint8_t>& pixels,
+                       std::vector<png_bytep>& rows) {
     PngSource source{file.data(), file.size(), 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -140,7 +141,8 @@ template <class Call> double BestSecondsPerCall(Call call) {
     int repeats = 1;
     for (;;) { // find a repeat count that fills a run
         const auto start = Clock::now();
-        for (int i = 0; i < repeats; ++i) call();
+        for (int i = 0; i < repeats; ++i)
+            call();
         if (std::chrono::duration<double>(Clock::now() - start).count() >= kRunSeconds / 4) break;
         repeats *= 2;
     }
@@ -148,15 +150,16 @@ template <class Call> double BestSecondsPerCall(Call call) {
     double best = 1e30;
     for (int run = 0; run < kRuns; ++run) {
         const auto start = Clock::now();
-        for (int i = 0; i < repeats; ++i) call();
+        for (int i = 0; i < repeats; ++i)
+            call();
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / repeats);
     }
     return best;
 }
 
 void Report(const char* what, double ours, double limit) {
-    std::printf("%-12s Pelvor %8.3f ms   library %8.3f ms   ratio %.3f (goal 1.1 or less)\n", what, ours * 1e3,
-                limit * 1e3, ours / limit);
+    std::printf("%-12s Pelvor %8.3f ms   library %8.3f ms   ratio %.3f (goal 1.1 or less)\n", what,
+                ours * 1e3, limit * 1e3, ours / limit);
 }
 
 } // namespace
@@ -165,8 +168,9 @@ bool RunCgDecodeBench() {
     const std::string folder = platform::GetExecutablePath();
     const std::string library = folder.substr(0, platform::FindLastSeparator(folder) + 1) + "Pelvor.so";
     platform::ModuleHandle module = platform::LoadModule(library);
-    auto create = module ? reinterpret_cast<CreateInterfaceFunction>(platform::FindExport(module, "CreateInterface"))
-                         : nullptr;
+    auto create =
+        module ? reinterpret_cast<CreateInterfaceFunction>(platform::FindExport(module, "CreateInterface"))
+               : nullptr;
     auto* decoder = create ? static_cast<IDecodeCG*>(create(&IID_IDecodeCG)) : nullptr;
     if (!decoder) {
         std::fprintf(stderr, "sprite_bench: Pelvor.so not found beside the program\n");

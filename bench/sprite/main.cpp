@@ -1,4 +1,6 @@
 // sprite_bench: the sprite engine's benchmarks, run one after another in one process.
 #include "CgDecodeBench.h"
 
-int main() { return RunCgDecodeBench() ? 0 : 1; }
+int main() {
+    return RunCgDecodeBench() ? 0 : 1;
+}

@@ -39,7 +39,8 @@ bool CArchive::Open(const char* path) {
     if (!path) return false;
     fd_ = open(platform::ToHostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status;
-    if (fd_ < 0 || fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode) || !ReadIndex(static_cast<uint64_t>(status.st_size))) {
+    if (fd_ < 0 || fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !ReadIndex(static_cast<uint64_t>(status.st_size))) {
         Close();
         return false;
     }

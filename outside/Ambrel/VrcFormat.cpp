@@ -11,7 +11,9 @@ namespace vrc {
 
 namespace {
 
-uint32_t Read32(const uint8_t* bytes) { return static_cast<uint32_t>(ReadLittleEndian32(bytes)); }
+uint32_t Read32(const uint8_t* bytes) {
+    return static_cast<uint32_t>(ReadLittleEndian32(bytes));
+}
 
 void Append32(std::vector<uint8_t>& bytes, uint32_t value) {
     uint8_t word[4];

@@ -33,6 +33,8 @@ class CDrawPluginManager final : public IDrawPluginManager {
     bool RegisterInterface(const GUID* iid, void* object) override;
 
   private:
+    std::vector<std::pair<GUID, void*>>::iterator Find(const GUID& iid);
+
     int32_t references_ = 0;
     CDrawPluginUpdater updater_;
     CDrawPluginDrawer drawer_;

@@ -10,7 +10,8 @@
 CSurface* CSurface::Allocate(int32_t width, int32_t height, Planes planes) {
     if (!glimmerine::IsAllowedSize(width, height)) return nullptr;
     const int64_t pitch = glimmerine::PitchFor(width);
-    auto* bits = static_cast<uint8_t*>(std::aligned_alloc(glimmerine::kRowAlignment, static_cast<size_t>(pitch * height)));
+    auto* bits = static_cast<uint8_t*>(
+        std::aligned_alloc(glimmerine::kRowAlignment, static_cast<size_t>(pitch * height)));
     if (!bits) return nullptr;
     auto* surface = new (std::nothrow) CSurface(bits, width, height, pitch, planes);
     if (!surface) std::free(bits);
@@ -43,4 +44,6 @@ CSurface* CSurface::MakeForWriting(int32_t width, int32_t height, Planes planes)
     return surface;
 }
 
-CSurface::~CSurface() { std::free(bits_); }
+CSurface::~CSurface() {
+    std::free(bits_);
+}

@@ -12,7 +12,9 @@ inline constexpr int64_t kMaxSide = 16384;
 inline constexpr int64_t kMaxBytes = int64_t{256} << 20;
 
 // Bytes per row of a 32-bit surface of `width` pixels.
-constexpr int64_t PitchFor(int64_t width) { return (width * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment; }
+constexpr int64_t PitchFor(int64_t width) {
+    return (width * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+}
 
 // Both sides positive and within the maximum, computed in 64 bits so that no product
 // of two int32 can wrap.

@@ -5,7 +5,9 @@
 
 #include <cmath>
 
-CCrossFade::~CCrossFade() { ReleaseSurfaces(); }
+CCrossFade::~CCrossFade() {
+    ReleaseSurfaces();
+}
 
 void CCrossFade::ReleaseSurfaces() {
     if (scene_) scene_->Release();
@@ -53,5 +55,9 @@ bool CCrossFade::Update(ISurface* target, float rate) {
     return true;
 }
 
-ISurface* CCrossFade::GetSceneSurface() { return scene_; }
-ISurface* CCrossFade::GetBackSceneSurface() { return backScene_; }
+ISurface* CCrossFade::GetSceneSurface() {
+    return scene_;
+}
+ISurface* CCrossFade::GetBackSceneSurface() {
+    return backScene_;
+}

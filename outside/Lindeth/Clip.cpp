@@ -20,12 +20,14 @@ void ClipAxis(int64_t& start, int64_t& other, int64_t& length, int64_t limit) {
 
 } // namespace
 
-bool ClipToDestination(ISurface* destination, int32_t x, int32_t y, int32_t width, int32_t height, Span& span) {
+bool ClipToDestination(ISurface* destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                       Span& span) {
     int64_t dx = x, dy = y, w = width, h = height, unused = 0;
     ClipAxis(dx, unused, w, destination->Width());
     ClipAxis(dy, unused, h, destination->Height());
     if (w <= 0 || h <= 0) return false;
-    span = {static_cast<int32_t>(dx), static_cast<int32_t>(dy), 0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)};
+    span = {static_cast<int32_t>(dx), static_cast<int32_t>(dy), 0, 0,
+            static_cast<int32_t>(w),  static_cast<int32_t>(h)};
     return true;
 }
 
@@ -37,8 +39,8 @@ bool ClipToBoth(ISurface* destination, int32_t dx, int32_t dy, ISurface* source,
     ClipAxis(u, x, w, source->Width());
     ClipAxis(v, y, h, source->Height());
     if (w <= 0 || h <= 0) return false;
-    span = {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(u), static_cast<int32_t>(v),
-            static_cast<int32_t>(w), static_cast<int32_t>(h)};
+    span = {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(u),
+            static_cast<int32_t>(v), static_cast<int32_t>(w), static_cast<int32_t>(h)};
     return true;
 }
 

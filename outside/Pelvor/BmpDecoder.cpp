@@ -17,10 +17,15 @@ namespace {
 constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeader = 40, kInfoHeaderV4 = 108, kInfoHeaderV5 = 124;
 constexpr uint32_t kRgb = 0, kBitFields = 3;
-constexpr uint32_t kRedMask = 0x00FF0000, kGreenMask = 0x0000FF00, kBlueMask = 0x000000FF, kAlphaMask = 0xFF000000;
+constexpr uint32_t kRedMask = 0x00FF0000, kGreenMask = 0x0000FF00, kBlueMask = 0x000000FF,
+                   kAlphaMask = 0xFF000000;
 
-uint32_t U32(const uint8_t* p) { return static_cast<uint32_t>(ReadLittleEndian32(p)); }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) {
+    return static_cast<uint32_t>(ReadLittleEndian32(p));
+}
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 struct BmpLayout {
     int32_t width = 0;
@@ -46,7 +51,8 @@ bool ReadLayout(const uint8_t* data, size_t size, BmpLayout& bmp) {
     bmp.bits = U16(info + 14);
     const uint32_t compression = U32(info + 16);
     const uint32_t colorsUsed = U32(info + 32);
-    if (U16(info + 12) != 1 || height == 0 || !glimmerine::IsAllowedSize(width, height < 0 ? -height : height))
+    if (U16(info + 12) != 1 || height == 0 ||
+        !glimmerine::IsAllowedSize(width, height < 0 ? -height : height))
         return false;
     bmp.width = static_cast<int32_t>(width);
     bmp.height = static_cast<int32_t>(height < 0 ? -height : height);
@@ -121,13 +127,14 @@ CSurface* DecodeBmp(const uint8_t* data, size_t size) {
     BmpLayout bmp;
     if (!ReadLayout(data, size, bmp)) return nullptr;
     const CSurface::Planes planes = bmp.bits == 8 && bmp.greyPalette ? CSurface::Planes::AlphaOnly
-                                    : bmp.alpha                       ? CSurface::Planes::ColorAndAlpha
-                                                                      : CSurface::Planes::ColorOnly;
+                                    : bmp.alpha                      ? CSurface::Planes::ColorAndAlpha
+                                                                     : CSurface::Planes::ColorOnly;
     CSurface* surface = CSurface::MakeForWriting(bmp.width, bmp.height, planes);
     if (!surface) return nullptr;
     for (int32_t row = 0; row < bmp.height; ++row) {
         const int32_t y = bmp.topDown ? row : bmp.height - 1 - row;
-        ConvertRow(bmp, data + bmp.pixelOffset + bmp.stride * static_cast<uint64_t>(row), surface->PixelAddress(0, y));
+        ConvertRow(bmp, data + bmp.pixelOffset + bmp.stride * static_cast<uint64_t>(row),
+                   surface->PixelAddress(0, y));
     }
     return surface;
 }

@@ -27,7 +27,9 @@ struct JpegRead {
     CSurface* surface;
 };
 
-void OnError(j_common_ptr jpeg) { std::longjmp(reinterpret_cast<JpegRead*>(jpeg->err)->failure, 1); }
+void OnError(j_common_ptr jpeg) {
+    std::longjmp(reinterpret_cast<JpegRead*>(jpeg->err)->failure, 1);
+}
 
 // Warnings are silent, except the one that means the data ran out: the library would
 // fill the rest of the picture with grey and call it done.
@@ -53,8 +55,9 @@ bool ReadImage(jpeg_decompress_struct* jpeg, JpegRead* read, const uint8_t* data
     jpeg_start_decompress(jpeg);
     if (jpeg->output_components != 4) return false;
 
-    read->surface = CSurface::MakeForWriting(static_cast<int32_t>(jpeg->output_width), static_cast<int32_t>(jpeg->output_height),
-                                   CSurface::Planes::ColorOnly);
+    read->surface =
+        CSurface::MakeForWriting(static_cast<int32_t>(jpeg->output_width),
+                                 static_cast<int32_t>(jpeg->output_height), CSurface::Planes::ColorOnly);
     if (!read->surface) return false;
     while (jpeg->output_scanline < jpeg->output_height) {
         JSAMPROW row = read->surface->PixelAddress(0, static_cast<int32_t>(jpeg->output_scanline));

@@ -16,14 +16,19 @@ class CDecodeCG final : public CRefCounted<IDecodeCG, CDecodeCG> {
         const auto* bytes = static_cast<const uint8_t*>(data);
         const auto length = static_cast<size_t>(size);
         switch (pelvor::FormatOf(bytes, length)) {
-        case kCGFormatBmp: return pelvor::DecodeBmp(bytes, length);
-        case kCGFormatPng: return pelvor::DecodePng(bytes, length);
-        case kCGFormatJpeg: return pelvor::DecodeJpeg(bytes, length);
-        default: return nullptr;
+        case kCGFormatBmp:
+            return pelvor::DecodeBmp(bytes, length);
+        case kCGFormatPng:
+            return pelvor::DecodePng(bytes, length);
+        case kCGFormatJpeg:
+            return pelvor::DecodeJpeg(bytes, length);
+        default:
+            return nullptr;
         }
     }
     int32_t GetFormat(const void* data, int32_t size) override {
-        return size <= 0 ? kCGFormatUnknown : pelvor::FormatOf(static_cast<const uint8_t*>(data), static_cast<size_t>(size));
+        return size <= 0 ? kCGFormatUnknown
+                         : pelvor::FormatOf(static_cast<const uint8_t*>(data), static_cast<size_t>(size));
     }
 };
 

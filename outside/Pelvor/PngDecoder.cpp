@@ -31,7 +31,9 @@ void ReadBytes(png_structp png, png_bytep out, size_t count) {
     read->position += count;
 }
 
-void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void OnWarning(png_structp, png_const_charp) {}
 
 // Fills read->surface; false on any error (the surface, if made, is left for the caller).
@@ -57,8 +59,9 @@ bool ReadImage(png_structp png, png_infop info, PngRead* read) {
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t{width} * 4) return false;
 
-    read->surface = CSurface::MakeForWriting(static_cast<int32_t>(width), static_cast<int32_t>(height),
-                                   alpha ? CSurface::Planes::ColorAndAlpha : CSurface::Planes::ColorOnly);
+    read->surface =
+        CSurface::MakeForWriting(static_cast<int32_t>(width), static_cast<int32_t>(height),
+                                 alpha ? CSurface::Planes::ColorAndAlpha : CSurface::Planes::ColorOnly);
     read->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
     if (!read->surface || !read->rows) return false;
     for (png_uint_32 y = 0; y < height; ++y)

@@ -28,7 +28,8 @@ void WriteBytes(png_structp png, png_bytep bytes, size_t count) {
     const int32_t needed = write->used + static_cast<int32_t>(count);
     if (needed > write->memory->GetSize()) {
         const int64_t doubled = int64_t{write->memory->GetSize()} * 2;
-        const int32_t grown = static_cast<int32_t>(doubled > needed && doubled <= INT32_MAX ? doubled : needed);
+        const int32_t grown =
+            static_cast<int32_t>(doubled > needed && doubled <= INT32_MAX ? doubled : needed);
         if (!write->memory->Resize(grown)) png_error(png, "out of memory");
     }
     std::memcpy(write->memory->GetBuffer() + write->used, bytes, count);
@@ -36,7 +37,9 @@ void WriteBytes(png_structp png, png_bytep bytes, size_t count) {
 }
 
 void FlushBytes(png_structp) {}
-void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void OnWarning(png_structp, png_const_charp) {}
 
 bool WriteImage(png_structp png, png_infop info, ISurface* surface, PngWrite* write) {
@@ -51,8 +54,8 @@ bool WriteImage(png_structp png, png_infop info, ISurface* surface, PngWrite* wr
 
     png_set_write_fn(png, write, WriteBytes, FlushBytes);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* in = surface->PixelAddress(0, y);

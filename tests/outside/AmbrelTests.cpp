@@ -17,7 +17,9 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 // A member that compresses well and one that does not, by number and by name.
 std::vector<vrcpack::Member> SampleMembers() {
@@ -96,7 +98,8 @@ TEST_F(OutsideAmbrel, MembersLoadByNumberAndByNameStoredOrCompressed) {
 
 TEST_F(OutsideAmbrel, TheRebuiltFlagIsTheWritersAndAReopenForgetsTheOldArchive) {
     const std::string rebuilt = WriteArchive(Build(SampleMembers(), {true, true}), "a.vrc");
-    const std::string draft = WriteArchive(Build({{5, "CG00005.png", Bytes("five")}}, {false, true}), "b.vrc");
+    const std::string draft =
+        WriteArchive(Build({{5, "CG00005.png", Bytes("five")}}, {false, true}), "b.vrc");
     ASSERT_TRUE(archive_->Open(draft.c_str()));
     EXPECT_FALSE(archive_->IsRebuilt());
     EXPECT_EQ(Loaded(archive_->Load(5)), "five");

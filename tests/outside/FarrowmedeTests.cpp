@@ -7,8 +7,10 @@
 
 namespace {
 
-constexpr GUID kSurfaceLookup = {0x631954D8, 0x253C, 0x4CD6, {0x88, 0xB2, 0x3A, 0xAB, 0x75, 0x92, 0x3B, 0x64}};
-constexpr GUID kSurfaceLookup2 = {0x2398ED25, 0x3BEC, 0x4985, {0xA8, 0xCA, 0xDD, 0x83, 0x49, 0x75, 0x47, 0x26}};
+constexpr GUID kSurfaceLookup = {
+    0x631954D8, 0x253C, 0x4CD6, {0x88, 0xB2, 0x3A, 0xAB, 0x75, 0x92, 0x3B, 0x64}};
+constexpr GUID kSurfaceLookup2 = {
+    0x2398ED25, 0x3BEC, 0x4985, {0xA8, 0xCA, 0xDD, 0x83, 0x49, 0x75, 0x47, 0x26}};
 
 TEST(OutsideFarrowmede, EveryRequestAnswersTheSameManagerWithItsParts) {
     COutsideObject<IDrawPluginManager> manager("Farrowmede.so", IID_IDrawPluginManager);
@@ -17,7 +19,8 @@ TEST(OutsideFarrowmede, EveryRequestAnswersTheSameManagerWithItsParts) {
     EXPECT_EQ(manager.Create()(&IID_IDrawPluginUpdater), nullptr);
     EXPECT_EQ(manager.Create()(nullptr), nullptr);
 
-    auto* updater = static_cast<IDrawPluginUpdater*>(CallSlot<void*>(manager.get(), 2, &IID_IDrawPluginUpdater));
+    auto* updater =
+        static_cast<IDrawPluginUpdater*>(CallSlot<void*>(manager.get(), 2, &IID_IDrawPluginUpdater));
     ASSERT_NE(updater, nullptr);
     CallSlot<void>(updater, 2); // nothing to step, nothing to fail
     EXPECT_NE(CallSlot<void*>(manager.get(), 2, &IID_IDrawPluginDrawer), nullptr);

@@ -62,7 +62,8 @@ class OutsideFuzzDecoder : public ::testing::Test {
             std::vector<uint8_t> exact(bytes);
             if (ISurface* surface = decoder_->Decode(exact.data(), int32_t(exact.size()))) {
                 ASSERT_GT(surface->Width(), 0) << "round " << round;
-                ASSERT_LE(int64_t(surface->Pitch()) * surface->Height(), int64_t(256) << 20) << "round " << round;
+                ASSERT_LE(int64_t(surface->Pitch()) * surface->Height(), int64_t(256) << 20)
+                    << "round " << round;
                 surface->Release();
             }
         }

@@ -21,7 +21,8 @@ TEST_F(OutsideGlimmerine, EachKindHasItsPlanesAlignedRowsAndFirstContents) {
         bool pixel, alpha;
         uint32_t firstPixel;
     };
-    const Case cases[] = {{"Create", 2, true, true, 0}, {"CreatePixelOnly", 3, true, false, 0xFF000000u},
+    const Case cases[] = {{"Create", 2, true, true, 0},
+                          {"CreatePixelOnly", 3, true, false, 0xFF000000u},
                           {"CreateAlphaOnly", 4, false, true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -52,10 +53,13 @@ TEST_F(OutsideGlimmerine, RefusesSizesOutsideTheLimitsAndOtherDepths) {
     struct Case {
         int32_t width, height, bits;
     };
-    const Case refused[] = {{0, 10, 32},          {10, 0, 32},      {-1, 10, 32},        {10, -5, 32},
-                            {16385, 1, 32},       {1, 16385, 32},   {16384, 16384, 32}, // 1 GiB
-                            {8193, 8192, 32},     {INT32_MAX, INT32_MAX, 32},           {10, 10, 24},
-                            {10, 10, 8},          {10, 10, 0}};
+    const Case refused[] = {{0, 10, 32},        {10, 0, 32},
+                            {-1, 10, 32},       {10, -5, 32},
+                            {16385, 1, 32},     {1, 16385, 32},
+                            {16384, 16384, 32}, // 1 GiB
+                            {8193, 8192, 32},   {INT32_MAX, INT32_MAX, 32},
+                            {10, 10, 24},       {10, 10, 8},
+                            {10, 10, 0}};
     for (const Case& c : refused) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.bits);
         EXPECT_EQ(factory_->Create(c.width, c.height, c.bits), nullptr);

@@ -8,8 +8,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <utility>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -61,11 +61,11 @@ TEST_F(OutsideHarrowgale, EveryNumberCrossFadesAndRateIsClamped) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {0.0f, 0x1020C0FFu},   {1.0f, 0x90204000u},  {0.5f, 0x5020807Fu}, {0.25f, 0x3020A0BFu},
-        {-2.0f, 0x1020C0FFu},  {7.0f, 0x90204000u},  {nan, 0x1020C0FFu},
-        {0.001f, 0x1020C0FFu}, // round(0.256) is 0
-        {0.999f, 0x90204000u}, // round(255.74) is 256: the new picture exactly
-        {0.996f, 0x8F204000u}, // 255 is not 256: the old bytes still show through
+        {0.0f, 0x1020C0FFu},   {1.0f, 0x90204000u},   {0.5f, 0x5020807Fu},
+        {0.25f, 0x3020A0BFu},  {-2.0f, 0x1020C0FFu},  {7.0f, 0x90204000u},
+        {nan, 0x1020C0FFu},    {0.001f, 0x1020C0FFu}, // round(0.256) is 0
+        {0.999f, 0x90204000u},                        // round(255.74) is 256: the new picture exactly
+        {0.996f, 0x8F204000u},                        // 255 is not 256: the old bytes still show through
     };
     Paint(0x1020C0FFu, 0x90204000u);
     for (const Case& c : cases) {

@@ -45,7 +45,9 @@ STestImage SmoothImage(int width, int height) {
 
 std::vector<uint8_t> EncodeBmp(const STestImage& image, BmpKind kind) {
     const bool v5 = kind == BmpKind::Argb32TopDown;
-    const int bits = kind == BmpKind::Rgb24 ? 24 : (kind == BmpKind::Palette8 || kind == BmpKind::Grey8) ? 8 : 32;
+    const int bits = kind == BmpKind::Rgb24                                  ? 24
+                     : (kind == BmpKind::Palette8 || kind == BmpKind::Grey8) ? 8
+                                                                             : 32;
     const uint32_t infoSize = v5 ? 124 : 40;
     const uint32_t paletteSize = bits == 8 ? 256 * 4 : 0;
     const uint32_t stride = (uint32_t(image.width) * bits + 31) / 32 * 4;
@@ -118,14 +120,14 @@ std::vector<uint8_t> EncodePng(const STestImage& image, PngKind kind) {
     if (setjmp(png_jmpbuf(png))) throw std::runtime_error("png encoding failed");
     png_set_write_fn(png, &out, AppendPng, nullptr);
     const int colorType = kind == PngKind::Rgb || kind == PngKind::RgbInterlaced ? PNG_COLOR_TYPE_RGB
-                          : kind == PngKind::Grey                                 ? PNG_COLOR_TYPE_GRAY
-                          : kind == PngKind::GreyAlpha                            ? PNG_COLOR_TYPE_GRAY_ALPHA
-                          : kind == PngKind::PaletteWithTransparency              ? PNG_COLOR_TYPE_PALETTE
-                                                                                  : PNG_COLOR_TYPE_RGBA;
+                          : kind == PngKind::Grey                                ? PNG_COLOR_TYPE_GRAY
+                          : kind == PngKind::GreyAlpha                           ? PNG_COLOR_TYPE_GRAY_ALPHA
+                          : kind == PngKind::PaletteWithTransparency             ? PNG_COLOR_TYPE_PALETTE
+                                                                                 : PNG_COLOR_TYPE_RGBA;
     const int depth = kind == PngKind::Rgba16 ? 16 : 8;
     png_set_IHDR(png, info, image.width, image.height, depth, colorType,
-                 kind == PngKind::RgbInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 kind == PngKind::RgbInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (kind == PngKind::PaletteWithTransparency) {
         // Index i: grey level i, opaque except index 0, which is clear.
         png_color colors[256];
@@ -136,18 +138,23 @@ std::vector<uint8_t> EncodePng(const STestImage& image, PngKind kind) {
         png_set_tRNS(png, info, alpha, 1, nullptr);
     }
     png_write_info(png, info);
-    const int channels = colorType == PNG_COLOR_TYPE_RGB ? 3 : colorType == PNG_COLOR_TYPE_RGBA ? 4
-                         : colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
-    std::vector<std::vector<png_byte>> rows(image.height, std::vector<png_byte>(size_t(image.width) * channels * depth / 8));
+    const int channels = colorType == PNG_COLOR_TYPE_RGB          ? 3
+                         : colorType == PNG_COLOR_TYPE_RGBA       ? 4
+                         : colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                                                  : 1;
+    std::vector<std::vector<png_byte>> rows(
+        image.height, std::vector<png_byte>(size_t(image.width) * channels * depth / 8));
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const uint8_t* p = image.At(x, y);
             png_byte* o = rows[y].data() + size_t(x) * channels * depth / 8;
             const uint8_t rgba[4] = {p[2], p[1], p[0], p[3]};
             if (depth == 16)
-                for (int c = 0; c < 4; ++c) o[2 * c] = o[2 * c + 1] = rgba[c]; // v * 257
+                for (int c = 0; c < 4; ++c)
+                    o[2 * c] = o[2 * c + 1] = rgba[c]; // v * 257
             else if (channels >= 3)
-                for (int c = 0; c < channels; ++c) o[c] = rgba[c];
+                for (int c = 0; c < channels; ++c)
+                    o[c] = rgba[c];
             else {
                 o[0] = p[1]; // grey from the green byte
                 if (channels == 2) o[1] = p[3];
@@ -183,7 +190,8 @@ std::vector<uint8_t> EncodeJpeg(const STestImage& image, bool grey, int quality,
         const uint8_t* p = image.At(0, jpeg.next_scanline);
         JSAMPROW row = const_cast<JSAMPROW>(p);
         if (grey) {
-            for (int x = 0; x < image.width; ++x) greyRow[x] = p[x * 4 + 1];
+            for (int x = 0; x < image.width; ++x)
+                greyRow[x] = p[x * 4 + 1];
             row = greyRow.data();
         }
         jpeg_write_scanlines(&jpeg, &row, 1);

@@ -32,4 +32,5 @@ std::vector<uint8_t> EncodeBmp(const STestImage& image, BmpKind kind);
 enum class PngKind { Rgb, Rgba, Grey, GreyAlpha, PaletteWithTransparency, Rgba16, RgbInterlaced };
 std::vector<uint8_t> EncodePng(const STestImage& image, PngKind kind);
 
-std::vector<uint8_t> EncodeJpeg(const STestImage& image, bool grey, int quality = 95, bool progressive = false);
+std::vector<uint8_t> EncodeJpeg(const STestImage& image, bool grey, int quality = 95,
+                                bool progressive = false);

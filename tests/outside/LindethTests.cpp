@@ -56,9 +56,9 @@ TEST_F(OutsideLindeth, CopyKeepsThePlanesBothSurfacesHave) {
         uint32_t expected; // source pixel 0xC0A0B0D0 over destination 0x11223344
     };
     const Case cases[] = {
-        {true, true, true, true, 0xC0A0B0D0u},   {true, false, true, true, 0xFFA0B0D0u},
-        {true, true, true, false, 0xFFA0B0D0u},  {false, true, false, true, 0xC0223344u},
-        {true, true, false, true, 0xC0223344u},  {false, true, true, true, 0xC0223344u},
+        {true, true, true, true, 0xC0A0B0D0u},  {true, false, true, true, 0xFFA0B0D0u},
+        {true, true, true, false, 0xFFA0B0D0u}, {false, true, false, true, 0xC0223344u},
+        {true, true, false, true, 0xC0223344u}, {false, true, true, true, 0xC0223344u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dstPixel << c.dstAlpha << c.srcPixel << c.srcAlpha);
@@ -91,8 +91,10 @@ TEST_F(OutsideLindeth, RectanglesAreClippedToBothSurfaces) {
         int copied = 0;
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 6; ++x) {
-                const bool inside = x >= c.firstX && x < c.firstX + c.copiedW && y >= c.firstY && y < c.firstY + c.copiedH;
-                const uint32_t want = inside ? source.Pixel(c.sourceX + x - c.firstX, c.sourceY + y - c.firstY) : 0;
+                const bool inside =
+                    x >= c.firstX && x < c.firstX + c.copiedW && y >= c.firstY && y < c.firstY + c.copiedH;
+                const uint32_t want =
+                    inside ? source.Pixel(c.sourceX + x - c.firstX, c.sourceY + y - c.firstY) : 0;
                 EXPECT_EQ(target.Pixel(x, y), want) << x << "," << y;
                 copied += inside;
             }
@@ -102,8 +104,11 @@ TEST_F(OutsideLindeth, RectanglesAreClippedToBothSurfaces) {
     // Rectangles that miss, are empty or would overflow a 32-bit sum touch nothing.
     CTestSurface target(6, 4), source(6, 4);
     source.FillPattern(0x10000000u);
-    const int missing[][6] = {{6, 0, 0, 0, 1, 1}, {0, 0, 0, 0, 0, 3}, {0, 0, 0, 0, -4, 3},
-                              {-10, 0, 0, 0, 10, 1}, {INT32_MAX, 0, 0, 0, INT32_MAX, 1},
+    const int missing[][6] = {{6, 0, 0, 0, 1, 1},
+                              {0, 0, 0, 0, 0, 3},
+                              {0, 0, 0, 0, -4, 3},
+                              {-10, 0, 0, 0, 10, 1},
+                              {INT32_MAX, 0, 0, 0, INT32_MAX, 1},
                               {0, 0, INT32_MIN, 0, INT32_MAX, 1}};
     for (const auto& m : missing) {
         graph_->Copy(&target, m[0], m[1], &source, m[2], m[3], m[4], m[5]);

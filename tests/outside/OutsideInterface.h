@@ -20,7 +20,9 @@ template <class Interface> class COutsideObject {
 
     Interface* operator->() const { return object_; }
     Interface* get() const { return object_; }
-    CreateInterfaceFunction Create() const { return module_.Export<CreateInterfaceFunction>("CreateInterface"); }
+    CreateInterfaceFunction Create() const {
+        return module_.Export<CreateInterfaceFunction>("CreateInterface");
+    }
 
   private:
     CLoadedModule module_;

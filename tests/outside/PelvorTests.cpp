@@ -15,7 +15,8 @@ namespace {
 class OutsidePelvor : public ::testing::Test {
   protected:
     ISurface* Decode(const std::vector<uint8_t>& bytes) {
-        return CallSlot<ISurface*>(decoder_.get(), 2, static_cast<const void*>(bytes.data()), int32_t(bytes.size()));
+        return CallSlot<ISurface*>(decoder_.get(), 2, static_cast<const void*>(bytes.data()),
+                                   int32_t(bytes.size()));
     }
     // Compares every pixel; colour bytes only where the surface has colour, A only where
     // it has alpha (elsewhere A must be 255), within `tolerance`.
@@ -33,8 +34,10 @@ class OutsidePelvor : public ::testing::Test {
                 const uint8_t* want = image.At(x, y);
                 for (int c = 0; c < 3 && color; ++c)
                     worst = std::max(worst, std::abs(got[c] - want[c]));
-                if (!alpha) EXPECT_EQ(got[3], 255);
-                else worst = std::max(worst, std::abs(got[3] - want[3]));
+                if (!alpha)
+                    EXPECT_EQ(got[3], 255);
+                else
+                    worst = std::max(worst, std::abs(got[3] - want[3]));
             }
         EXPECT_LE(worst, tolerance);
     }
@@ -75,8 +78,9 @@ TEST_F(OutsidePelvor, ReadsEachBitmapKindWithItsPlanes) {
         ISurface* surface = Decode(file);
         SReleaser<ISurface> release{surface};
         ExpectPixels(surface, c.image, 0, c.color, c.alpha);
-        EXPECT_EQ(CallSlot<int32_t>(decoder_.get(), 3, static_cast<const void*>(file.data()), int32_t(file.size())),
-                  kCGFormatBmp);
+        EXPECT_EQ(
+            CallSlot<int32_t>(decoder_.get(), 3, static_cast<const void*>(file.data()), int32_t(file.size())),
+            kCGFormatBmp);
     }
 }
 
@@ -125,7 +129,8 @@ TEST_F(OutsidePelvor, ReadsColourAndGreyJpegs) {
 
 // A 32-bit field of a file, lowest byte first.
 void PatchLittle(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[offset + i] = uint8_t(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = uint8_t(value >> (8 * i));
 }
 
 TEST_F(OutsidePelvor, RefusesBadBitmaps) {
@@ -136,12 +141,18 @@ TEST_F(OutsidePelvor, RefusesBadBitmaps) {
         uint32_t value;
     };
     const Case cases[] = {
-        {"pixel data past the end", 10, 0x10000},     {"core header", 14, 12},
-        {"width 0", 18, 0},                           {"negative width", 18, 0xFFFFFFF8},
-        {"wider than the maximum", 18, 16385},        {"height 0", 22, 0},
-        {"more rows than the file holds", 22, 5},     {"top-down height INT32_MIN", 22, 0x80000000},
-        {"taller than the maximum", 22, 0x2000000},   {"two planes", 26, 2},
-        {"16 bits", 28, 16},                          {"RLE", 30, 1},
+        {"pixel data past the end", 10, 0x10000},
+        {"core header", 14, 12},
+        {"width 0", 18, 0},
+        {"negative width", 18, 0xFFFFFFF8},
+        {"wider than the maximum", 18, 16385},
+        {"height 0", 22, 0},
+        {"more rows than the file holds", 22, 5},
+        {"top-down height INT32_MIN", 22, 0x80000000},
+        {"taller than the maximum", 22, 0x2000000},
+        {"two planes", 26, 2},
+        {"16 bits", 28, 16},
+        {"RLE", 30, 1},
         {"pixel data inside the header", 10, 20},
     };
     for (const Case& c : cases) {

@@ -23,15 +23,16 @@ TEST_F(OutsideQuistal, EncodedFilesDecodeToTheSamePlanes) {
         bool pixel, alpha;
         uint8_t colorType; // byte 25 of the file
     };
-    const Case cases[] = {{"colour and alpha", true, true, 6}, {"colour only", true, false, 2},
-                          {"alpha only", false, true, 6}};
+    const Case cases[] = {
+        {"colour and alpha", true, true, 6}, {"colour only", true, false, 2}, {"alpha only", false, true, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         CTestSurface surface(21, 6, c.pixel, c.alpha);
         surface.FillPattern(0x8C402010u);
         if (!c.alpha)
             for (int y = 0; y < 6; ++y)
-                for (int x = 0; x < 21; ++x) surface.PixelAddress(x, y)[3] = 255;
+                for (int x = 0; x < 21; ++x)
+                    surface.PixelAddress(x, y)[3] = 255;
         IMemory* file = CallSlot<IMemory*>(encoder_.get(), 2, static_cast<ISurface*>(&surface), 0);
         ASSERT_NE(file, nullptr);
         SReleaser<IMemory> releaseFile{file};

@@ -16,7 +16,9 @@ class CTestSurface final : public ISurface {
 
     int32_t AddRef() override { return 1; }
     int32_t Release() override { return 0; }
-    uint8_t* PixelAddress(int32_t x, int32_t y) override { return bytes_.data() + y * pitch_ + x * bits_ / 8; }
+    uint8_t* PixelAddress(int32_t x, int32_t y) override {
+        return bytes_.data() + y * pitch_ + x * bits_ / 8;
+    }
     uint8_t* AlphaAddress(int32_t, int32_t) override { return nullptr; }
     int32_t Width() override { return width_; }
     int32_t Height() override { return height_; }

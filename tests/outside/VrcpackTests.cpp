@@ -58,7 +58,8 @@ TEST_F(OutsideVrcpack, PacksAFolderByNumberAndByName) {
     ASSERT_TRUE(archive_->Open(platform::ToSystemPath(folder_.Path("draft.vrc")).c_str()));
     EXPECT_FALSE(archive_->IsRebuilt());
     EXPECT_EQ(Text(archive_->Load(12)), std::string(4000, 'p'));
-    EXPECT_GT(std::filesystem::file_size(folder_.Path("draft.vrc")), std::filesystem::file_size(folder_.Path("CG.vrc")));
+    EXPECT_GT(std::filesystem::file_size(folder_.Path("draft.vrc")),
+              std::filesystem::file_size(folder_.Path("CG.vrc")));
 }
 
 TEST_F(OutsideVrcpack, RefusesFoldersItCannotPackAndKeepsTheOldArchive) {

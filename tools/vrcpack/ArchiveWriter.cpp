@@ -62,12 +62,14 @@ bool BuildArchive(const std::vector<Member>& members, const Options& options, st
     std::vector<std::vector<uint8_t>> stored;
     for (const Member& member : members) {
         const std::string shown = platform::Cp932ToUtf8(member.name);
-        if (member.name.empty() || member.name.size() > vrc::kMaxNameLength || member.name.find('\0') != std::string::npos) {
+        if (member.name.empty() || member.name.size() > vrc::kMaxNameLength ||
+            member.name.find('\0') != std::string::npos) {
             error = "member name \"" + shown + "\" is empty, too long or holds a NUL";
             return false;
         }
         if (member.number < 0 || (member.number != 0 && !numbers.insert(member.number).second)) {
-            error = "member \"" + shown + "\": number " + std::to_string(member.number) + " is negative or taken";
+            error =
+                "member \"" + shown + "\": number " + std::to_string(member.number) + " is negative or taken";
             return false;
         }
         if (!keys.insert(vrc::NameKey(member.name)).second) {
@@ -83,8 +85,8 @@ bool BuildArchive(const std::vector<Member>& members, const Options& options, st
         entry.number = member.number;
         entry.name = member.name;
         entry.originalSize = static_cast<uint32_t>(member.bytes.size());
-        std::vector<uint8_t> packed = options.compress && !member.bytes.empty() ? Deflate(member.bytes)
-                                                                                 : std::vector<uint8_t>{};
+        std::vector<uint8_t> packed =
+            options.compress && !member.bytes.empty() ? Deflate(member.bytes) : std::vector<uint8_t>{};
         if (!packed.empty() && packed.size() < member.bytes.size()) {
             entry.method = vrc::Method::Zlib;
         } else {

@@ -93,32 +93,35 @@ bool ReadLayout(const uint8_t* data, size_t size, BmpLayout& bmp) {
            bmp.stride * static_cast<uint64_t>(bmp.height) <= size - bmp.pixelOffset;
 }
 
-// One row of the file into one row of the surface (B, G, R, A).
-void ConvertRow(const BmpLayout& bmp, const uint8_t* in, uint8_t* out) {
+// Readers of one row of the file into one row of the surface (B, G, R, A), one per kind.
+using RowReader = void (*)(const BmpLayout& bmp, const uint8_t* in, uint8_t* out);
+
+void ReadGreyMaskRow(const BmpLayout& bmp, const uint8_t* in, uint8_t* out) {
     for (int32_t x = 0; x < bmp.width; ++x, out += 4) {
-        switch (bmp.bits) {
-        case 8:
-            if (bmp.greyPalette) {
-                out[0] = out[1] = out[2] = 0;
-                out[3] = static_cast<uint8_t>(bmp.palette[in[x]]);
-            } else {
-                WriteLittleEndian32(out, static_cast<int32_t>(bmp.palette[in[x]] | 0xFF000000u));
-            }
-            break;
-        case 24:
-            out[0] = in[x * 3];
-            out[1] = in[x * 3 + 1];
-            out[2] = in[x * 3 + 2];
-            out[3] = 255;
-            break;
-        default:
-            out[0] = in[x * 4];
-            out[1] = in[x * 4 + 1];
-            out[2] = in[x * 4 + 2];
-            out[3] = bmp.alpha ? in[x * 4 + 3] : 255;
-            break;
-        }
+        out[0] = out[1] = out[2] = 0;
+        out[3] = static_cast<uint8_t>(bmp.palette[in[x]]);
     }
+}
+
+void ReadPaletteRow(const BmpLayout& bmp, const uint8_t* in, uint8_t* out) {
+    for (int32_t x = 0; x < bmp.width; ++x, out += 4)
+        WriteLittleEndian32(out, static_cast<int32_t>(bmp.palette[in[x]] | 0xFF000000u));
+}
+
+template <int BytesPerPixel, bool Alpha>
+void ReadDirectRow(const BmpLayout& bmp, const uint8_t* in, uint8_t* out) {
+    for (int32_t x = 0; x < bmp.width; ++x, out += 4, in += BytesPerPixel) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = Alpha ? in[3] : 255;
+    }
+}
+
+RowReader ReaderFor(const BmpLayout& bmp) {
+    if (bmp.bits == 8) return bmp.greyPalette ? ReadGreyMaskRow : ReadPaletteRow;
+    if (bmp.bits == 24) return ReadDirectRow<3, false>;
+    return bmp.alpha ? ReadDirectRow<4, true> : ReadDirectRow<4, false>;
 }
 
 } // namespace
@@ -131,10 +134,11 @@ CSurface* DecodeBmp(const uint8_t* data, size_t size) {
                                                                      : CSurface::Planes::ColorOnly;
     CSurface* surface = CSurface::MakeForWriting(bmp.width, bmp.height, planes);
     if (!surface) return nullptr;
+    const RowReader readRow = ReaderFor(bmp);
     for (int32_t row = 0; row < bmp.height; ++row) {
         const int32_t y = bmp.topDown ? row : bmp.height - 1 - row;
-        ConvertRow(bmp, data + bmp.pixelOffset + bmp.stride * static_cast<uint64_t>(row),
-                   surface->PixelAddress(0, y));
+        readRow(bmp, data + bmp.pixelOffset + bmp.stride * static_cast<uint64_t>(row),
+                surface->PixelAddress(0, y));
     }
     return surface;
 }

@@ -12,6 +12,7 @@
 #include "platform/FilePath.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -48,15 +49,32 @@ TEST(OutsideFuzz, ArchiveReader) {
     }
 }
 
+// Gives every whole chunk of a PNG file the CRC of its bytes, so that mutations reach the
+// decoder's inner stages instead of all stopping at the first checksum.
+void RepairPngChecksums(std::vector<uint8_t>& png) {
+    size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const uint32_t length = uint32_t(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        if (length > png.size() - at - 12) break;
+        const uint32_t crc = uint32_t(crc32(0, png.data() + at + 4, length + 4));
+        for (int i = 0; i < 4; ++i)
+            png[at + 8 + length + i] = uint8_t(crc >> (24 - 8 * i));
+        at += 12 + length;
+    }
+}
+
 class OutsideFuzzDecoder : public ::testing::Test {
   protected:
-    void Run(const std::vector<uint8_t>& valid, uint32_t seed) {
+    // `repair`, when given, runs on every second mutation before it is decoded.
+    void Run(const std::vector<uint8_t>& valid, uint32_t seed,
+             void (*repair)(std::vector<uint8_t>&) = nullptr) {
         ISurface* first = decoder_->Decode(valid.data(), int32_t(valid.size()));
         ASSERT_NE(first, nullptr) << "the unmutated file must decode";
         first->Release();
         CMutator mutator(seed);
         for (int round = 0; round < kImageRounds; ++round) {
-            const std::vector<uint8_t> bytes = mutator.Mutate(valid);
+            std::vector<uint8_t> bytes = mutator.Mutate(valid);
+            if (repair && round % 2 == 1) repair(bytes);
             decoder_->GetFormat(bytes.data(), int32_t(bytes.size()));
             // A copy of exactly the mutated size, so that any read past it is caught.
             std::vector<uint8_t> exact(bytes);
@@ -79,9 +97,10 @@ TEST_F(OutsideFuzzDecoder, Bmp) {
 }
 
 TEST_F(OutsideFuzzDecoder, Png) {
-    Run(EncodePng(PatternImage(12, 8), PngKind::Rgba), 4);
-    Run(EncodePng(PatternImage(10, 10), PngKind::RgbInterlaced), 5);
-    Run(EncodePng(PatternImage(9, 4), PngKind::PaletteWithTransparency), 6);
+    Run(EncodePng(PatternImage(12, 8), PngKind::Rgba), 4, RepairPngChecksums);
+    Run(EncodePng(PatternImage(10, 10), PngKind::RgbInterlaced), 5, RepairPngChecksums);
+    Run(EncodePng(PatternImage(9, 4), PngKind::PaletteWithTransparency), 6, RepairPngChecksums);
+    Run(EncodePng(PatternImage(7, 5), PngKind::Rgba16), 9, RepairPngChecksums);
 }
 
 TEST_F(OutsideFuzzDecoder, Jpeg) {

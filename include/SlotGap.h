@@ -8,6 +8,10 @@
 
 template <int Slot> struct UnusedSlot {};
 
+// Each slot's function hides the ones before it on purpose: nobody calls them by name.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
+
 template <class Base, int First, int Count> class SlotGap : public SlotGap<Base, First, Count - 1> {
   public:
     // A different parameter type per slot, so each adds a slot instead of overriding one.
@@ -15,3 +19,5 @@ template <class Base, int First, int Count> class SlotGap : public SlotGap<Base,
 };
 
 template <class Base, int First> class SlotGap<Base, First, 0> : public Base {};
+
+#pragma GCC diagnostic pop

@@ -1,0 +1,51 @@
+// Colour transform of a fetched texel: per byte c' = min(255, ((c × m) >> 8) + k), m and k
+// the low bytes of the multiply and add colours' words (byte B with b, G with g, R with r,
+// A with a). Scalar form saturates through SaturateTable, packed form in 16-bit lanes with
+// a saturating byte add; both give the same bytes.
+#pragma once
+
+#include "QuadRecords.h"
+
+#include <cstdint>
+#include <emmintrin.h>
+
+struct NoColorTransform {
+    NoColorTransform(const SpriteColor&, const SpriteColor&, const BlendTables&) {}
+    uint32_t operator()(uint32_t texel) const { return texel; }
+};
+
+struct ScalarColorTransform {
+    int32_t multiplier[4], addend[4]; // in pixel byte order B, G, R, A
+    const uint8_t* saturate;
+
+    ScalarColorTransform(const SpriteColor& add, const SpriteColor& multiply, const BlendTables& tables)
+        : multiplier{multiply.b & 255, multiply.g & 255, multiply.r & 255, multiply.a & 255},
+          addend{add.b & 255, add.g & 255, add.r & 255, add.a & 255}, saturate(tables.SaturateTable) {}
+
+    uint32_t operator()(uint32_t texel) const {
+        uint32_t result = 0;
+        for (int byte = 0; byte < 4; ++byte) {
+            const int32_t c = (texel >> (8 * byte)) & 255;
+            result |= uint32_t{saturate[((c * multiplier[byte]) >> 8) + addend[byte]]} << (8 * byte);
+        }
+        return result;
+    }
+};
+
+struct PackedColorTransform {
+    __m128i multiplier; // four 16-bit lanes, B, G, R, A
+    __m128i addend;     // bytes B, G, R, A
+
+    PackedColorTransform(const SpriteColor& add, const SpriteColor& multiply, const BlendTables&)
+        : multiplier(_mm_setr_epi16(static_cast<int16_t>(multiply.b & 255), static_cast<int16_t>(multiply.g & 255),
+                                    static_cast<int16_t>(multiply.r & 255), static_cast<int16_t>(multiply.a & 255),
+                                    0, 0, 0, 0)),
+          addend(_mm_cvtsi32_si128(static_cast<int32_t>((uint32_t(add.a & 255) << 24) | ((add.r & 255) << 16) |
+                                                        ((add.g & 255) << 8) | (add.b & 255)))) {}
+
+    uint32_t operator()(uint32_t texel) const {
+        const __m128i lanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(texel)), _mm_setzero_si128());
+        const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(lanes, multiplier), 8);
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_packus_epi16(scaled, scaled), addend)));
+    }
+};

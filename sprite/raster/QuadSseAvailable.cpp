@@ -1,0 +1,12 @@
+// Whether the processor lets the SSE members run, and the tests' switch that says no.
+#include "QuadKernels.h"
+
+#include <cstdlib>
+#include <cstring>
+
+bool QuadSseAvailable() {
+    const char* scalar = std::getenv("ORBISK_QUAD_SCALAR");
+    if (scalar && std::strcmp(scalar, "1") == 0) return false;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse") && __builtin_cpu_supports("sse2");
+}

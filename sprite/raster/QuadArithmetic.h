@@ -5,6 +5,8 @@
 // processor's approximate reciprocal for the perspective division.
 #pragma once
 
+#include "QuadInline.h"
+
 #include <cstdint>
 #include <emmintrin.h>
 
@@ -26,9 +28,9 @@ struct SourceAxis {
 
 // Truncation toward zero as the processor's conversion does it: a value without a 32-bit
 // integer value (not a number, too large) gives INT32_MIN.
-inline int32_t TruncateLikeProcessor(float value) { return _mm_cvttss_si32(_mm_set_ss(value)); }
+QUAD_PIXEL int32_t TruncateLikeProcessor(float value) { return _mm_cvttss_si32(_mm_set_ss(value)); }
 
-inline int32_t ClampIndex(int32_t index, int32_t last) {
+QUAD_PIXEL int32_t ClampIndex(int32_t index, int32_t last) {
     return index < 0 ? 0 : (index > last ? last : index);
 }
 
@@ -36,16 +38,16 @@ struct ScalarArithmetic {
     static constexpr int kFractionBits = 8;
 
     // (wA·uA + wB·uB) + wC·uC, rounded once.
-    static float WeightedSum(float wA, float wB, float wC, float uA, float uB, float uC) {
+    QUAD_PIXEL static float WeightedSum(float wA, float wB, float wC, float uA, float uB, float uC) {
         return static_cast<float>((static_cast<double>(wA) * uA + static_cast<double>(wB) * uB) +
                                   static_cast<double>(wC) * uC);
     }
 
     // A pixel is skipped when a weight is below 0; +0, -0 and not-a-number pass.
-    static bool Outside(float weight) { return weight < 0.0f; }
+    QUAD_PIXEL static bool Outside(float weight) { return weight < 0.0f; }
 
     // S, SU, SV are kept unrounded; q = 1/S, U = SU·q and V = SV·q are rounded.
-    static void Project(const PerspectiveTerms& a, const PerspectiveTerms& b, const PerspectiveTerms& c,
+    QUAD_PIXEL static void Project(const PerspectiveTerms& a, const PerspectiveTerms& b, const PerspectiveTerms& c,
                         float wA, float wB, float wC, float& u, float& v) {
         const double s = (static_cast<double>(wA) * a.p + static_cast<double>(wB) * b.p) + static_cast<double>(wC) * c.p;
         const double su = (static_cast<double>(wA) * a.pu + static_cast<double>(wB) * b.pu) + static_cast<double>(wC) * c.pu;
@@ -56,18 +58,18 @@ struct ScalarArithmetic {
     }
 
     // Truncate, then clamp the integer.
-    static int32_t TexelIndex(float coordinate, const SourceAxis& axis) {
+    QUAD_PIXEL static int32_t TexelIndex(float coordinate, const SourceAxis& axis) {
         return ClampIndex(TruncateLikeProcessor(coordinate), axis.last);
     }
 
     // The integer part of the 24.8 fixed-point coordinate, clamped.
-    static int32_t FixedPointIndex(float coordinate, const SourceAxis& axis) {
+    QUAD_PIXEL static int32_t FixedPointIndex(float coordinate, const SourceAxis& axis) {
         return ClampIndex(TruncateLikeProcessor(coordinate * 256.0f) >> 8, axis.last);
     }
 
     // 24.8 fixed point: the column below (floored) and the next one, each clamped; the
     // weight is the fraction, 0..255.
-    static FilterSpan Span(float coordinate, const SourceAxis& axis) {
+    QUAD_PIXEL static FilterSpan Span(float coordinate, const SourceAxis& axis) {
         const int32_t fixed = TruncateLikeProcessor(coordinate * 256.0f);
         const int32_t first = fixed >> 8;
         return {ClampIndex(first, axis.last), ClampIndex(first + 1, axis.last), fixed & 255};
@@ -77,15 +79,15 @@ struct ScalarArithmetic {
 struct SseArithmetic {
     static constexpr int kFractionBits = 7;
 
-    static float WeightedSum(float wA, float wB, float wC, float uA, float uB, float uC) {
+    QUAD_PIXEL static float WeightedSum(float wA, float wB, float wC, float uA, float uB, float uC) {
         return (wA * uA + wB * uB) + wC * uC;
     }
 
     // Skipped unless the weight is 0 or more: not-a-number is skipped too.
-    static bool Outside(float weight) { return !(weight >= 0.0f); }
+    QUAD_PIXEL static bool Outside(float weight) { return !(weight >= 0.0f); }
 
     // Every product and sum rounded; q is the approximate reciprocal, unrefined.
-    static void Project(const PerspectiveTerms& a, const PerspectiveTerms& b, const PerspectiveTerms& c,
+    QUAD_PIXEL static void Project(const PerspectiveTerms& a, const PerspectiveTerms& b, const PerspectiveTerms& c,
                         float wA, float wB, float wC, float& u, float& v) {
         const float s = (wA * a.p + wB * b.p) + wC * c.p;
         const float sv = (wA * a.pv + wB * b.pv) + wC * c.pv;
@@ -95,26 +97,26 @@ struct SseArithmetic {
         u = su * q;
     }
 
-    // min(max(x, 0), last): the maximum first, so not-a-number becomes 0.
-    static float Clamp(float coordinate, const SourceAxis& axis) {
-        const __m128 low = _mm_max_ss(_mm_set_ss(coordinate), _mm_setzero_ps());
-        return _mm_cvtss_f32(_mm_min_ss(low, _mm_set_ss(axis.lastAsFloat)));
+    // min(max(x, 0), last): the maximum first, so not-a-number becomes 0 (maxss, minss).
+    QUAD_PIXEL static float Clamp(float coordinate, const SourceAxis& axis) {
+        const float low = coordinate > 0.0f ? coordinate : 0.0f;
+        return low < axis.lastAsFloat ? low : axis.lastAsFloat;
     }
 
-    static int32_t TexelIndex(float coordinate, const SourceAxis& axis) {
-        return _mm_cvttss_si32(_mm_set_ss(Clamp(coordinate, axis)));
+    QUAD_PIXEL static int32_t TexelIndex(float coordinate, const SourceAxis& axis) {
+        return static_cast<int32_t>(Clamp(coordinate, axis));
     }
 
     // The integer part of the 25.7 fixed-point clamped coordinate.
-    static int32_t FixedPointIndex(float coordinate, const SourceAxis& axis) {
-        return _mm_cvttss_si32(_mm_set_ss(Clamp(coordinate, axis) * 128.0f)) >> 7;
+    QUAD_PIXEL static int32_t FixedPointIndex(float coordinate, const SourceAxis& axis) {
+        return static_cast<int32_t>(Clamp(coordinate, axis) * 128.0f) >> 7;
     }
 
     // 25.7 fixed point of the clamped coordinate; the second column comes from the clamped
     // coordinate + 1, not from the first column.
-    static FilterSpan Span(float coordinate, const SourceAxis& axis) {
-        const int32_t fixed = _mm_cvttss_si32(_mm_set_ss(Clamp(coordinate, axis) * 128.0f));
-        const int32_t second = _mm_cvttss_si32(_mm_set_ss(Clamp(coordinate + 1.0f, axis)));
+    QUAD_PIXEL static FilterSpan Span(float coordinate, const SourceAxis& axis) {
+        const int32_t fixed = static_cast<int32_t>(Clamp(coordinate, axis) * 128.0f);
+        const int32_t second = static_cast<int32_t>(Clamp(coordinate + 1.0f, axis));
         return {fixed >> 7, second, fixed & 127};
     }
 };

@@ -4,6 +4,8 @@
 // a saturating byte add; both give the same bytes.
 #pragma once
 
+#include "QuadInline.h"
+
 #include "QuadRecords.h"
 
 #include <cstdint>
@@ -11,7 +13,7 @@
 
 struct NoColorTransform {
     NoColorTransform(const SpriteColor&, const SpriteColor&, const BlendTables&) {}
-    uint32_t operator()(uint32_t texel) const { return texel; }
+    QUAD_PIXEL uint32_t operator()(uint32_t texel) const { return texel; }
 };
 
 struct ScalarColorTransform {
@@ -22,7 +24,7 @@ struct ScalarColorTransform {
         : multiplier{multiply.b & 255, multiply.g & 255, multiply.r & 255, multiply.a & 255},
           addend{add.b & 255, add.g & 255, add.r & 255, add.a & 255}, saturate(tables.SaturateTable) {}
 
-    uint32_t operator()(uint32_t texel) const {
+    QUAD_PIXEL uint32_t operator()(uint32_t texel) const {
         uint32_t result = 0;
         for (int byte = 0; byte < 4; ++byte) {
             const int32_t c = (texel >> (8 * byte)) & 255;
@@ -43,7 +45,7 @@ struct PackedColorTransform {
           addend(_mm_cvtsi32_si128(static_cast<int32_t>((uint32_t(add.a & 255) << 24) | ((add.r & 255) << 16) |
                                                         ((add.g & 255) << 8) | (add.b & 255)))) {}
 
-    uint32_t operator()(uint32_t texel) const {
+    QUAD_PIXEL uint32_t operator()(uint32_t texel) const {
         const __m128i lanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(texel)), _mm_setzero_si128());
         const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(lanes, multiplier), 8);
         return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_packus_epi16(scaled, scaled), addend)));

@@ -3,6 +3,8 @@
 // along the row. Perspective: u/w, v/w and 1/w are interpolated and divided per pixel.
 #pragma once
 
+#include "QuadInline.h"
+
 #include "QuadArithmetic.h"
 #include "QuadRecords.h"
 #include "QuadSetUp.h"
@@ -22,15 +24,15 @@ struct AffineMapping {
           dudx(ScalarArithmetic::WeightedSum(weights.weightB.a, weights.weightA.a, weights.weightC.a, b.u, a.u, c.u)),
           dvdx(ScalarArithmetic::WeightedSum(weights.weightB.a, weights.weightA.a, weights.weightC.a, b.v, a.v, c.v)) {}
 
-    void StartRow(float wA, float wB, float wC) {
+    QUAD_PIXEL void StartRow(float wA, float wB, float wC) {
         u = Arithmetic::WeightedSum(wA, wB, wC, uA, uB, uC);
         v = Arithmetic::WeightedSum(wA, wB, wC, vA, vB, vC);
     }
-    void Coordinate(float, float, float, float& pixelU, float& pixelV) const {
+    QUAD_PIXEL void Coordinate(float, float, float, float& pixelU, float& pixelV) const {
         pixelU = u;
         pixelV = v;
     }
-    void StepPixel() {
+    QUAD_PIXEL void StepPixel() {
         u += dudx;
         v += dvdx;
     }
@@ -51,9 +53,9 @@ struct PerspectiveMapping {
                        const TexCoord& texC)
         : a(Terms(vertexA, texA)), b(Terms(vertexB, texB)), c(Terms(vertexC, texC)) {}
 
-    void StartRow(float, float, float) {}
-    void Coordinate(float wA, float wB, float wC, float& pixelU, float& pixelV) const {
+    QUAD_PIXEL void StartRow(float, float, float) {}
+    QUAD_PIXEL void Coordinate(float wA, float wB, float wC, float& pixelU, float& pixelV) const {
         Arithmetic::Project(a, b, c, wA, wB, wC, pixelU, pixelV);
     }
-    void StepPixel() {}
+    QUAD_PIXEL void StepPixel() {}
 };

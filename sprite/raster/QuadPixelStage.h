@@ -3,19 +3,25 @@
 // arithmetic shift, so d' stays between d and c and never reaches c from below.
 #pragma once
 
+#include "QuadInline.h"
+
 #include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
 
 namespace quadstage {
 
-// B, G, R mixed with one weight; the destination's alpha byte is neither read nor written.
-inline void MixColourBytes(uint8_t* pixel, uint32_t texel, int32_t weight) {
-    for (int byte = 0; byte < 3; ++byte) {
-        const int32_t c = (texel >> (8 * byte)) & 255;
-        const int32_t d = pixel[byte];
-        pixel[byte] = static_cast<uint8_t>(d + (((c - d) * weight) >> 8));
-    }
+// B, G, R mixed with one weight (0..255) at once: per byte d + (((c - d) × w) >> 8) equals
+// (d × (256 - w) + c × w) >> 8, as 256 × d drops out of the floor; no lane reaches the next.
+// The destination's alpha byte keeps its value.
+QUAD_PIXEL void MixColourBytes(uint8_t* pixel, uint32_t texel, int32_t weight) {
+    uint32_t destination;
+    std::memcpy(&destination, pixel, 4);
+    const uint32_t keep = 256 - static_cast<uint32_t>(weight), take = static_cast<uint32_t>(weight);
+    const uint32_t blueRed = (((destination & 0xFF00FFu) * keep + (texel & 0xFF00FFu) * take) >> 8) & 0xFF00FFu;
+    const uint32_t green = (((destination & 0xFF00u) * keep + (texel & 0xFF00u) * take) >> 8) & 0xFF00u;
+    const uint32_t result = (destination & 0xFF000000u) | blueRed | green;
+    std::memcpy(pixel, &result, 4);
 }
 
 } // namespace quadstage
@@ -23,21 +29,21 @@ inline void MixColourBytes(uint8_t* pixel, uint32_t texel, int32_t weight) {
 // Opaque source at full rate: the texel's four bytes replace the pixel, alpha included.
 struct ReplaceStage {
     explicit ReplaceStage(int32_t) {}
-    void operator()(uint8_t* pixel, uint32_t texel) const { std::memcpy(pixel, &texel, 4); }
+    QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const { std::memcpy(pixel, &texel, 4); }
 };
 
 // Opaque source at the blend rate: the rate is the weight.
 struct RateStage {
     int32_t rate;
     explicit RateStage(int32_t blendRate) : rate(blendRate) {}
-    void operator()(uint8_t* pixel, uint32_t texel) const { quadstage::MixColourBytes(pixel, texel, rate); }
+    QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const { quadstage::MixColourBytes(pixel, texel, rate); }
 };
 
 // Source with alpha at the blend rate: weight (A × rate) >> 8.
 struct AlphaRateStage {
     int32_t rate;
     explicit AlphaRateStage(int32_t blendRate) : rate(blendRate) {}
-    void operator()(uint8_t* pixel, uint32_t texel) const {
+    QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const {
         quadstage::MixColourBytes(pixel, texel, (static_cast<int32_t>(texel >> 24) * rate) >> 8);
     }
 };
@@ -45,7 +51,7 @@ struct AlphaRateStage {
 // Source with alpha at full rate, scalar form: the alpha byte is the weight.
 struct AlphaStage {
     explicit AlphaStage(int32_t) {}
-    void operator()(uint8_t* pixel, uint32_t texel) const {
+    QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const {
         quadstage::MixColourBytes(pixel, texel, static_cast<int32_t>(texel >> 24));
     }
 };
@@ -54,7 +60,7 @@ struct AlphaStage {
 // on all four bytes; the destination's alpha is mixed like the colours.
 struct PackedAlphaStage {
     explicit PackedAlphaStage(int32_t) {}
-    void operator()(uint8_t* pixel, uint32_t texel) const {
+    QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const {
         int32_t destination;
         std::memcpy(&destination, pixel, 4);
         const __m128i zero = _mm_setzero_si128();

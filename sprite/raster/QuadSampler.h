@@ -3,6 +3,8 @@
 // fetched texel passes through the colour transform before anything else uses it.
 #pragma once
 
+#include "QuadInline.h"
+
 #include "ISurface.h"
 #include "QuadArithmetic.h"
 
@@ -17,7 +19,7 @@ struct SourcePlane {
     ptrdiff_t pitch;
     SourceAxis columns, rows;
 
-    uint32_t Texel(int32_t x, int32_t y) const {
+    QUAD_PIXEL uint32_t Texel(int32_t x, int32_t y) const {
         uint32_t texel;
         std::memcpy(&texel, base + y * pitch + ptrdiff_t{4} * x, 4);
         return texel;
@@ -30,7 +32,7 @@ struct NearestSampler {
     const SourcePlane& plane;
     const Colour& colour;
 
-    uint32_t operator()(float u, float v) const {
+    QUAD_PIXEL uint32_t operator()(float u, float v) const {
         return colour(plane.Texel(Arithmetic::TexelIndex(u, plane.columns), Arithmetic::TexelIndex(v, plane.rows)));
     }
 };
@@ -43,42 +45,43 @@ struct FixedPointSampler {
     const SourcePlane& plane;
     const Colour& colour;
 
-    uint32_t operator()(float u, float v) const {
+    QUAD_PIXEL uint32_t operator()(float u, float v) const {
         return colour(plane.Texel(Arithmetic::FixedPointIndex(u, plane.columns),
                                   Arithmetic::FixedPointIndex(v, plane.rows)));
     }
 };
 
 // Per byte, n fraction bits, >> arithmetic: top = c00 + (((c10 - c00) × fx) >> n),
-// bottom likewise from c01 and c11, result = top + (((bottom - top) × fy) >> n).
+// bottom likewise from c01 and c11, result = top + (((bottom - top) × fy) >> n). Each step
+// equals (from × (2^n - f) + to × f) >> n, which the scalar form takes on two bytes at a
+// time, B and R, then G and A, in the 16-bit fields of a 32-bit word (none exceeds 255 × 256).
 struct ScalarFilter {
-    static uint32_t Blend(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, int32_t fx, int32_t fy) {
-        uint32_t result = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int32_t tl = (c00 >> shift) & 255, tr = (c10 >> shift) & 255;
-            const int32_t bl = (c01 >> shift) & 255, br = (c11 >> shift) & 255;
-            const int32_t top = tl + (((tr - tl) * fx) >> 8);
-            const int32_t bottom = bl + (((br - bl) * fx) >> 8);
-            result |= uint32_t(top + (((bottom - top) * fy) >> 8)) << shift;
-        }
-        return result;
+    QUAD_PIXEL static uint32_t Lerp(uint32_t from, uint32_t to, uint32_t weight) {
+        return ((from * (256 - weight) + to * weight) >> 8) & 0xFF00FFu;
+    }
+    QUAD_PIXEL static uint32_t Pair(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy) {
+        return Lerp(Lerp(c00 & 0xFF00FFu, c10 & 0xFF00FFu, fx), Lerp(c01 & 0xFF00FFu, c11 & 0xFF00FFu, fx), fy);
+    }
+    QUAD_PIXEL static uint32_t Blend(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, int32_t fx, int32_t fy) {
+        const uint32_t x = static_cast<uint32_t>(fx), y = static_cast<uint32_t>(fy);
+        return Pair(c00, c10, c01, c11, x, y) | Pair(c00 >> 8, c10 >> 8, c01 >> 8, c11 >> 8, x, y) << 8;
     }
 };
 
-// The same three steps on the four bytes at once, 7 fraction bits in 16-bit lanes: no
-// product leaves a signed lane (255 × 127).
+// The same three steps in 16-bit lanes with 7 fraction bits: no product leaves a signed
+// lane (255 × 127). Both rows are interpolated at once, top in the low half.
 struct PackedFilter {
-    static __m128i Lanes(uint32_t texel) {
-        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(texel)), _mm_setzero_si128());
-    }
-    static __m128i Lerp(__m128i from, __m128i to, __m128i weight) {
+    QUAD_PIXEL static __m128i Lerp(__m128i from, __m128i to, __m128i weight) {
         return _mm_add_epi16(from, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(to, from), weight), 7));
     }
-    static uint32_t Blend(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, int32_t fx, int32_t fy) {
-        const __m128i wx = _mm_set1_epi16(static_cast<int16_t>(fx));
-        const __m128i top = Lerp(Lanes(c00), Lanes(c10), wx);
-        const __m128i bottom = Lerp(Lanes(c01), Lanes(c11), wx);
-        const __m128i result = Lerp(top, bottom, _mm_set1_epi16(static_cast<int16_t>(fy)));
+    QUAD_PIXEL static uint32_t Blend(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, int32_t fx, int32_t fy) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(c00)),
+                                                                  _mm_cvtsi32_si128(static_cast<int32_t>(c01))), zero);
+        const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(c10)),
+                                                                   _mm_cvtsi32_si128(static_cast<int32_t>(c11))), zero);
+        const __m128i rows = Lerp(left, right, _mm_set1_epi16(static_cast<int16_t>(fx)));
+        const __m128i result = Lerp(rows, _mm_unpackhi_epi64(rows, rows), _mm_set1_epi16(static_cast<int16_t>(fy)));
         return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(result, result)));
     }
 };
@@ -89,7 +92,7 @@ struct FilterSampler {
     const SourcePlane& plane;
     const Colour& colour;
 
-    uint32_t operator()(float u, float v) const {
+    QUAD_PIXEL uint32_t operator()(float u, float v) const {
         const FilterSpan x = Arithmetic::Span(u, plane.columns);
         const FilterSpan y = Arithmetic::Span(v, plane.rows);
         return Filter::Blend(colour(plane.Texel(x.first, y.first)), colour(plane.Texel(x.second, y.first)),

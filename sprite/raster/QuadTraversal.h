@@ -4,16 +4,18 @@
 // The diagonal B-C is no edge. Skipped pixels step like drawn ones.
 #pragma once
 
+#include "QuadInline.h"
+
 #include "QuadSetUp.h"
 
 struct AxisAlignedTraversal {
     static constexpr bool kTestsWeights = false;
 
     AxisAlignedTraversal(const QuadWeights&, float, float) {}
-    void StartRow() {}
-    bool Covers(float, float) const { return true; }
-    void StepPixel() {}
-    void StepRow() {}
+    QUAD_PIXEL void StartRow() {}
+    QUAD_PIXEL bool Covers(float, float) const { return true; }
+    QUAD_PIXEL void StepPixel() {}
+    QUAD_PIXEL void StepRow() {}
 };
 
 template <class Arithmetic>
@@ -30,20 +32,20 @@ struct GeneralQuadTraversal {
           rowB2(static_cast<float>(static_cast<double>(b2.b) * top + b2.c)),
           rowC2(static_cast<float>(static_cast<double>(c2.b) * top + c2.c)) {}
 
-    void StartRow() {
+    QUAD_PIXEL void StartRow() {
         weightB2 = columnB2 + rowB2;
         weightC2 = columnC2 + rowC2;
     }
     // Tested in this order: wB, wC, wB2, wC2.
-    bool Covers(float weightB, float weightC) const {
+    QUAD_PIXEL bool Covers(float weightB, float weightC) const {
         return !(Arithmetic::Outside(weightB) || Arithmetic::Outside(weightC) || Arithmetic::Outside(weightB2) ||
                  Arithmetic::Outside(weightC2));
     }
-    void StepPixel() {
+    QUAD_PIXEL void StepPixel() {
         weightB2 += b2.a;
         weightC2 += c2.a;
     }
-    void StepRow() {
+    QUAD_PIXEL void StepRow() {
         rowB2 += b2.b;
         rowC2 += c2.b;
     }

@@ -2,6 +2,7 @@
 // of absent features ignored, and coordinates that are not numbers, infinite or huge
 // never writing outside the clip nor reading outside the source.
 #include "QuadTestSupport.h"
+#include "ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,19 @@ TEST(QuadHostileInput, NeverWritesOutsideTheClipNorReadsOutsideTheSource) {
                         }
                     }
             }
+}
+
+} // namespace
+
+namespace {
+
+TEST(QuadSse, TheTestSwitchChoosesTheScalarMembers) {
+    {
+        ScopedEnvironment scalar("ORBISK_QUAD_SCALAR", "1");
+        EXPECT_FALSE(QuadSseAvailable());
+    }
+    ScopedEnvironment unset("ORBISK_QUAD_SCALAR", std::nullopt);
+    EXPECT_TRUE(QuadSseAvailable()); // every x86-64 processor has SSE and SSE2
 }
 
 } // namespace

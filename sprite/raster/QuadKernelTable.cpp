@@ -15,12 +15,12 @@ constexpr std::array<QuadKernel, sizeof...(Keys)> MakeTable(std::integer_sequenc
 constexpr std::array<QuadKernel, kQuadKeyCount> kMembers =
     MakeTable(std::make_integer_sequence<QuadKey, kQuadKeyCount>());
 
-template <QuadKey... Keys>
-constexpr auto MakeNames(std::integer_sequence<QuadKey, Keys...>) {
-    std::array<std::array<char, 25>, sizeof...(Keys)> names{};
-    for (QuadKey key = 0; key < sizeof...(Keys); ++key) {
-        const char prefix[] = "RasterizeSpriteQuad_K";
-        for (size_t i = 0; i + 1 < sizeof(prefix); ++i) names[key][i] = prefix[i];
+// "RasterizeSpriteQuad_K" and the key in three digits.
+constexpr auto MakeNames() {
+    std::array<std::array<char, 25>, kQuadKeyCount> names{};
+    constexpr char kPrefix[] = "RasterizeSpriteQuad_K";
+    for (QuadKey key = 0; key < kQuadKeyCount; ++key) {
+        for (size_t i = 0; i + 1 < sizeof(kPrefix); ++i) names[key][i] = kPrefix[i];
         names[key][21] = static_cast<char>('0' + key / 100);
         names[key][22] = static_cast<char>('0' + key / 10 % 10);
         names[key][23] = static_cast<char>('0' + key % 10);
@@ -28,7 +28,7 @@ constexpr auto MakeNames(std::integer_sequence<QuadKey, Keys...>) {
     return names;
 }
 
-constexpr auto kNames = MakeNames(std::make_integer_sequence<QuadKey, kQuadKeyCount>());
+constexpr auto kNames = MakeNames();
 
 } // namespace
 

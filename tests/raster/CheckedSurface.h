@@ -21,6 +21,8 @@ class CheckedSurface final : public ISurface {
     CheckedSurface(const CheckedSurface&) = delete;
     CheckedSurface& operator=(const CheckedSurface&) = delete;
 
+    int32_t PlaneWidth() const { return width_; }
+    int32_t PlaneHeight() const { return height_; }
     uint32_t& At(int32_t x, int32_t y);
     uint32_t At(int32_t x, int32_t y) const;
     // The pixels row by row, without padding.

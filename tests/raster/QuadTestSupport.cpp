@@ -39,8 +39,8 @@ void DrawMember(QuadKey key, const QuadScene& s, CheckedSurface& source, Checked
 ReferenceImage ImageOf(const CheckedSurface& surface) {
     ReferenceImage image;
     image.pixels = surface.Pixels();
-    image.width = static_cast<int32_t>(const_cast<CheckedSurface&>(surface).Width());
-    image.height = static_cast<int32_t>(image.pixels.size() / image.width);
+    image.width = surface.PlaneWidth();
+    image.height = surface.PlaneHeight();
     return image;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 namespace {
@@ -114,6 +115,22 @@ TEST(QuadColorTransform, ScalarAndPackedFormsAgreeOnEveryByte) {
         DrawMember(1, scene, source, scalar);
         DrawMember(5, scene, source, packed);
         ASSERT_EQ(scalar.Pixels(), packed.Pixels()) << "round " << round;
+    }
+}
+
+TEST(QuadTexelIndex, CoordinatesOutsideTheSourceSelectAnEdgeTexel) {
+    const std::vector<uint32_t> row = {Bgra(10, 0, 0, 255), Bgra(11, 0, 0, 255), Bgra(12, 0, 0, 255)};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Scalar members truncate first: a value without an integer value becomes the most
+    // negative integer and clamps to column 0. SSE members clamp the float first.
+    const struct {
+        float u;
+        uint32_t scalarColumn, sseColumn;
+    } cases[] = {{nan, 0, 0}, {-3e9f, 0, 0}, {-0.5f, 0, 0}, {1.99f, 1, 1}, {2.0f, 2, 2}, {7.5f, 2, 2}, {3e9f, 0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.u);
+        EXPECT_EQ(DrawOne(0, row, 3, 0, c.u) & 255, 10 + c.scalarColumn);
+        EXPECT_EQ(DrawOne(4, row, 3, 0, c.u) & 255, 10 + c.sseColumn);
     }
 }
 

@@ -68,28 +68,40 @@ struct Scene {
 int64_t BoxPixels(const Quad& q) {
     const float xs[] = {q.a.x, q.b.x, q.c.x, q.d.x}, ys[] = {q.a.y, q.b.y, q.c.y, q.d.y};
     const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(*std::min_element(xs, xs + 4)));
-    const int64_t right = std::min<int64_t>(kScreenWidth, static_cast<int64_t>(*std::max_element(xs, xs + 4) + 1));
+    const int64_t right =
+        std::min<int64_t>(kScreenWidth, static_cast<int64_t>(*std::max_element(xs, xs + 4) + 1));
     const int64_t top = std::max<int64_t>(0, static_cast<int64_t>(*std::min_element(ys, ys + 4)));
-    const int64_t bottom = std::min<int64_t>(kScreenHeight, static_cast<int64_t>(*std::max_element(ys, ys + 4) + 1));
+    const int64_t bottom =
+        std::min<int64_t>(kScreenHeight, static_cast<int64_t>(*std::max_element(ys, ys + 4) + 1));
     return std::max<int64_t>(0, right - left) * std::max<int64_t>(0, bottom - top);
 }
 
 Quad Turned(float centreX, float centreY, float width, float height, float degrees, float u1, float v1) {
     const float c = std::cos(degrees * 3.14159265f / 180), s = std::sin(degrees * 3.14159265f / 180);
-    auto corner = [&](float dx, float dy) { return SpriteVertex{centreX + dx * c - dy * s, centreY + dx * s + dy * c, 0, 1}; };
-    return {corner(-width / 2, -height / 2), corner(width / 2, -height / 2), corner(-width / 2, height / 2),
-            corner(width / 2, height / 2), {0, 0}, {u1, 0}, {0, v1}};
+    auto corner = [&](float dx, float dy) {
+        return SpriteVertex{centreX + dx * c - dy * s, centreY + dx * s + dy * c, 0, 1};
+    };
+    return {corner(-width / 2, -height / 2),
+            corner(width / 2, -height / 2),
+            corner(-width / 2, height / 2),
+            corner(width / 2, height / 2),
+            {0, 0},
+            {u1, 0},
+            {0, v1}};
 }
 
 std::vector<Scene> Scenes() {
     std::vector<Scene> scenes;
+    // clang-format off
     scenes.push_back({"scale", 640, 360, {{{0, 0, 0, 1}, {1280, 0, 0, 1}, {0, 720, 0, 1}, {1280, 720, 0, 1}, {0, 0}, {640, 0}, {0, 360}}}});
     scenes.push_back({"rotate30", 512, 512, {Turned(640, 360, 520, 520, 30, 512, 512)}});
     scenes.push_back({"perspective", 512, 512,
                       {{{340, 20, 0, 2}, {940, 20, 1, 2}, {40, 700, 0, 1}, {1240, 700, 0, 1}, {0, 0}, {512, 0}, {0, 512}}}});
+    // clang-format on
     Scene small{"1000small", 32, 32, {}};
     for (int i = 0; i < 1000; ++i)
-        small.quads.push_back(Turned(20 + (i * 37) % 1240, 20 + (i * 53) % 680, 24, 24, float(i % 90), 32, 32));
+        small.quads.push_back(
+            Turned(20 + (i * 37) % 1240, 20 + (i * 53) % 680, 24, 24, float(i % 90), 32, 32));
     scenes.push_back(small);
     return scenes;
 }
@@ -129,20 +141,24 @@ pixman_transform_t PixmanTransform(const Quad& q, bool perspective) {
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column) {
             matrix.m[row][column] = 0;
-            for (int k = 0; k < 3; ++k) matrix.m[row][column] += values[row][k] * weights[k][column];
+            for (int k = 0; k < 3; ++k)
+                matrix.m[row][column] += values[row][k] * weights[k][column];
         }
     pixman_transform_t transform;
     pixman_transform_from_pixman_f_transform(&transform, &matrix);
     return transform;
 }
 
-double PixmanSeconds(const Scene& scene, BenchSurface& source, pixman_image_t* dest, bool alpha, bool bilinear) {
-    pixman_image_t* image = pixman_image_create_bits(alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, scene.sourceWidth,
-                                                     scene.sourceHeight, source.Data(), scene.sourceWidth * 4);
+double PixmanSeconds(const Scene& scene, BenchSurface& source, pixman_image_t* dest, bool alpha,
+                     bool bilinear) {
+    pixman_image_t* image =
+        pixman_image_create_bits(alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, scene.sourceWidth,
+                                 scene.sourceHeight, source.Data(), scene.sourceWidth * 4);
     pixman_image_set_filter(image, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
     pixman_image_set_repeat(image, PIXMAN_REPEAT_NONE);
     std::vector<pixman_transform_t> transforms;
-    for (const Quad& q : scene.quads) transforms.push_back(PixmanTransform(q, std::strcmp(scene.name, "perspective") == 0));
+    for (const Quad& q : scene.quads)
+        transforms.push_back(PixmanTransform(q, std::strcmp(scene.name, "perspective") == 0));
     const double seconds = BestSeconds([&] {
         for (size_t i = 0; i < scene.quads.size(); ++i) {
             const Quad& q = scene.quads[i];
@@ -152,8 +168,8 @@ double PixmanSeconds(const Scene& scene, BenchSurface& source, pixman_image_t* d
             const int right = std::min(kScreenWidth, int(*std::max_element(xs, xs + 4) + 1));
             const int bottom = std::min(kScreenHeight, int(*std::max_element(ys, ys + 4) + 1));
             pixman_image_set_transform(image, &transforms[i]);
-            pixman_image_composite32(alpha ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, image, nullptr, dest, left, top, 0, 0, left,
-                                     top, right - left, bottom - top);
+            pixman_image_composite32(alpha ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, image, nullptr, dest, left, top,
+                                     0, 0, left, top, right - left, bottom - top);
         }
     });
     pixman_image_unref(image);
@@ -173,37 +189,45 @@ int main(int argc, char** argv) {
     const ClipRect clip = {0, 0, kScreenWidth, kScreenHeight};
     const SpriteColor add = {10, 20, 30, 0}, multiply = {200, 220, 240, 255};
     static BlendTables tables;
-    for (int i = 0; i < 512; ++i) tables.SaturateTable[i] = static_cast<uint8_t>(std::min(i, 255));
+    for (int i = 0; i < 512; ++i)
+        tables.SaturateTable[i] = static_cast<uint8_t>(std::min(i, 255));
 
-    std::printf("raster_bench: Mpix/s of each member's box pixels; ratios to memcpy of the same bytes and to pixman\n");
-    std::printf("(nearest or bilinear as the member filters; SRC for opaque, OVER for alpha sources); sse/scalar is\n");
+    std::printf("raster_bench: Mpix/s of each member's box pixels; ratios to memcpy of the same bytes and to "
+                "pixman\n");
+    std::printf("(nearest or bilinear as the member filters; SRC for opaque, OVER for alpha sources); "
+                "sse/scalar is\n");
     std::printf("the SSE member's speed over its scalar twin's.\n\n");
     for (const Scene& scene : scenes) {
         int64_t pixels = 0;
-        for (const Quad& q : scene.quads) pixels += BoxPixels(q);
+        for (const Quad& q : scene.quads)
+            pixels += BoxPixels(q);
         const double megapixels = pixels / 1e6;
         std::vector<uint32_t> from(pixels), to(pixels);
-        const double memcpyRate = megapixels / BestSeconds([&] { std::memcpy(to.data(), from.data(), pixels * 4); });
+        const double memcpyRate =
+            megapixels / BestSeconds([&] { std::memcpy(to.data(), from.data(), pixels * 4); });
         BenchSurface opaqueSource(scene.sourceWidth, scene.sourceHeight, false);
         BenchSurface alphaSource(scene.sourceWidth, scene.sourceHeight, true);
         double pixmanRate[2][2]; // [alpha][bilinear]
         for (int alpha = 0; alpha < 2; ++alpha)
             for (int bilinear = 0; bilinear < 2; ++bilinear)
                 pixmanRate[alpha][bilinear] =
-                    megapixels / PixmanSeconds(scene, alpha ? alphaSource : opaqueSource, pixmanDest, alpha, bilinear);
-        std::printf("scene %s: %lld box pixels in %zu quads; memcpy %.0f Mpix/s; pixman nearest %.0f / bilinear %.0f "
-                    "(opaque, SRC), %.0f / %.0f (alpha, OVER)\n",
-                    scene.name, static_cast<long long>(pixels), scene.quads.size(), memcpyRate, pixmanRate[0][0],
-                    pixmanRate[0][1], pixmanRate[1][0], pixmanRate[1][1]);
+                    megapixels /
+                    PixmanSeconds(scene, alpha ? alphaSource : opaqueSource, pixmanDest, alpha, bilinear);
+        std::printf(
+            "scene %s: %lld box pixels in %zu quads; memcpy %.0f Mpix/s; pixman nearest %.0f / bilinear %.0f "
+            "(opaque, SRC), %.0f / %.0f (alpha, OVER)\n",
+            scene.name, static_cast<long long>(pixels), scene.quads.size(), memcpyRate, pixmanRate[0][0],
+            pixmanRate[0][1], pixmanRate[1][0], pixmanRate[1][1]);
         std::printf("  %-26s %9s %8s %8s %10s\n", "member", "Mpix/s", "/memcpy", "/pixman", "sse/scalar");
         double rates[kQuadKeyCount];
         for (QuadKey key = 0; key < kQuadKeyCount; ++key) {
             const QuadKernel member = RasterizeSpriteQuad(key);
             ISurface& source = (key & SourceAlpha) ? static_cast<ISurface&>(alphaSource) : opaqueSource;
             rates[key] = megapixels / BestSeconds([&] {
-                for (const Quad& q : scene.quads)
-                    member(dest, clip, q.a, q.texA, q.b, q.texB, q.c, q.texC, q.d, 160, source, add, multiply, tables);
-            });
+                             for (const Quad& q : scene.quads)
+                                 member(dest, clip, q.a, q.texA, q.b, q.texB, q.c, q.texC, q.d, 160, source,
+                                        add, multiply, tables);
+                         });
             const bool alpha = key & SourceAlpha, filters = (key & Bilinear) && !(key & BlendRate);
             std::printf("  %-26s %9.1f %8.3f %8.2f", QuadKernelName(key), rates[key], rates[key] / memcpyRate,
                         rates[key] / pixmanRate[alpha][filters]);
@@ -211,8 +235,10 @@ int main(int argc, char** argv) {
             std::printf("\n");
         }
         double scalarSum = 0, sseSum = 0;
-        for (QuadKey key = 0; key < kQuadKeyCount; ++key) (key & UseSse ? sseSum : scalarSum) += std::log(rates[key]);
-        std::printf("  geometric mean sse/scalar over the 64 pairs: %.2f\n\n", std::exp((sseSum - scalarSum) / 64));
+        for (QuadKey key = 0; key < kQuadKeyCount; ++key)
+            (key & UseSse ? sseSum : scalarSum) += std::log(rates[key]);
+        std::printf("  geometric mean sse/scalar over the 64 pairs: %.2f\n\n",
+                    std::exp((sseSum - scalarSum) / 64));
     }
     pixman_image_unref(pixmanDest);
     return 0;

@@ -28,15 +28,15 @@ struct SourceAxis {
 
 // Truncation toward zero as the processor's conversion does it: a value without a 32-bit
 // integer value (not a number, too large) gives INT32_MIN.
-QUAD_PIXEL int32_t TruncateLikeProcessor(float value) { return _mm_cvttss_si32(_mm_set_ss(value)); }
+QUAD_PIXEL int32_t TruncateLikeProcessor(float value) {
+    return _mm_cvttss_si32(_mm_set_ss(value));
+}
 
 QUAD_PIXEL int32_t ClampIndex(int32_t index, int32_t last) {
     return index < 0 ? 0 : (index > last ? last : index);
 }
 
 struct ScalarArithmetic {
-    static constexpr int kFractionBits = 8;
-
     // (wA·uA + wB·uB) + wC·uC, rounded once.
     QUAD_PIXEL static float WeightedSum(float wA, float wB, float wC, float uA, float uB, float uC) {
         return static_cast<float>((static_cast<double>(wA) * uA + static_cast<double>(wB) * uB) +
@@ -47,11 +47,15 @@ struct ScalarArithmetic {
     QUAD_PIXEL static bool Outside(float weight) { return weight < 0.0f; }
 
     // S, SU, SV are kept unrounded; q = 1/S, U = SU·q and V = SV·q are rounded.
-    QUAD_PIXEL static void Project(const PerspectiveTerms& a, const PerspectiveTerms& b, const PerspectiveTerms& c,
-                        float wA, float wB, float wC, float& u, float& v) {
-        const double s = (static_cast<double>(wA) * a.p + static_cast<double>(wB) * b.p) + static_cast<double>(wC) * c.p;
-        const double su = (static_cast<double>(wA) * a.pu + static_cast<double>(wB) * b.pu) + static_cast<double>(wC) * c.pu;
-        const double sv = (static_cast<double>(wA) * a.pv + static_cast<double>(wB) * b.pv) + static_cast<double>(wC) * c.pv;
+    QUAD_PIXEL static void Project(const PerspectiveTerms& a, const PerspectiveTerms& b,
+                                   const PerspectiveTerms& c, float wA, float wB, float wC, float& u,
+                                   float& v) {
+        const double s =
+            (static_cast<double>(wA) * a.p + static_cast<double>(wB) * b.p) + static_cast<double>(wC) * c.p;
+        const double su = (static_cast<double>(wA) * a.pu + static_cast<double>(wB) * b.pu) +
+                          static_cast<double>(wC) * c.pu;
+        const double sv = (static_cast<double>(wA) * a.pv + static_cast<double>(wB) * b.pv) +
+                          static_cast<double>(wC) * c.pv;
         const float q = static_cast<float>(1.0 / s);
         u = static_cast<float>(su * q);
         v = static_cast<float>(sv * q);
@@ -77,8 +81,6 @@ struct ScalarArithmetic {
 };
 
 struct SseArithmetic {
-    static constexpr int kFractionBits = 7;
-
     QUAD_PIXEL static float WeightedSum(float wA, float wB, float wC, float uA, float uB, float uC) {
         return (wA * uA + wB * uB) + wC * uC;
     }
@@ -87,8 +89,9 @@ struct SseArithmetic {
     QUAD_PIXEL static bool Outside(float weight) { return !(weight >= 0.0f); }
 
     // Every product and sum rounded; q is the approximate reciprocal, unrefined.
-    QUAD_PIXEL static void Project(const PerspectiveTerms& a, const PerspectiveTerms& b, const PerspectiveTerms& c,
-                        float wA, float wB, float wC, float& u, float& v) {
+    QUAD_PIXEL static void Project(const PerspectiveTerms& a, const PerspectiveTerms& b,
+                                   const PerspectiveTerms& c, float wA, float wB, float wC, float& u,
+                                   float& v) {
         const float s = (wA * a.p + wB * b.p) + wC * c.p;
         const float sv = (wA * a.pv + wB * b.pv) + wC * c.pv;
         const float su = (wA * a.pu + wB * b.pu) + wC * c.pu;

@@ -39,15 +39,18 @@ struct PackedColorTransform {
     __m128i addend;     // bytes B, G, R, A
 
     PackedColorTransform(const SpriteColor& add, const SpriteColor& multiply, const BlendTables&)
-        : multiplier(_mm_setr_epi16(static_cast<int16_t>(multiply.b & 255), static_cast<int16_t>(multiply.g & 255),
-                                    static_cast<int16_t>(multiply.r & 255), static_cast<int16_t>(multiply.a & 255),
-                                    0, 0, 0, 0)),
-          addend(_mm_cvtsi32_si128(static_cast<int32_t>((uint32_t(add.a & 255) << 24) | ((add.r & 255) << 16) |
-                                                        ((add.g & 255) << 8) | (add.b & 255)))) {}
+        : multiplier(_mm_setr_epi16(
+              static_cast<int16_t>(multiply.b & 255), static_cast<int16_t>(multiply.g & 255),
+              static_cast<int16_t>(multiply.r & 255), static_cast<int16_t>(multiply.a & 255), 0, 0, 0, 0)),
+          addend(
+              _mm_cvtsi32_si128(static_cast<int32_t>((uint32_t(add.a & 255) << 24) | ((add.r & 255) << 16) |
+                                                     ((add.g & 255) << 8) | (add.b & 255)))) {}
 
     QUAD_PIXEL uint32_t operator()(uint32_t texel) const {
-        const __m128i lanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(texel)), _mm_setzero_si128());
+        const __m128i lanes =
+            _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(texel)), _mm_setzero_si128());
         const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(lanes, multiplier), 8);
-        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_packus_epi16(scaled, scaled), addend)));
+        return static_cast<uint32_t>(
+            _mm_cvtsi128_si32(_mm_adds_epu8(_mm_packus_epi16(scaled, scaled), addend)));
     }
 };

@@ -14,8 +14,7 @@
 
 #include <type_traits>
 
-template <QuadKey Key>
-struct QuadPolicies {
+template <QuadKey Key> struct QuadPolicies {
     static constexpr QuadFeatures kFeatures{Key};
 
     using Arithmetic = std::conditional_t<kFeatures.useSse, SseArithmetic, ScalarArithmetic>;
@@ -23,14 +22,15 @@ struct QuadPolicies {
         std::conditional_t<kFeatures.generalQuad, GeneralQuadTraversal<Arithmetic>, AxisAlignedTraversal>;
     using Mapping =
         std::conditional_t<kFeatures.perspective, PerspectiveMapping<Arithmetic>, AffineMapping<Arithmetic>>;
-    using Colour = std::conditional_t<!kFeatures.colorTransform, NoColorTransform,
-                                      std::conditional_t<kFeatures.useSse, PackedColorTransform, ScalarColorTransform>>;
+    using Colour =
+        std::conditional_t<!kFeatures.colorTransform, NoColorTransform,
+                           std::conditional_t<kFeatures.useSse, PackedColorTransform, ScalarColorTransform>>;
     using Filter = std::conditional_t<kFeatures.useSse, PackedFilter, ScalarFilter>;
     // Filter type 1 filters only at full rate; with a blend rate it keeps the one texel.
-    using Sampler = std::conditional_t<
-        !kFeatures.bilinear, NearestSampler<Arithmetic, Colour>,
-        std::conditional_t<kFeatures.blendRate, FixedPointSampler<Arithmetic, Colour>,
-                           FilterSampler<Arithmetic, Colour, Filter>>>;
+    using Sampler =
+        std::conditional_t<!kFeatures.bilinear, NearestSampler<Arithmetic, Colour>,
+                           std::conditional_t<kFeatures.blendRate, FixedPointSampler<Arithmetic, Colour>,
+                                              FilterSampler<Arithmetic, Colour, Filter>>>;
     using OpaqueStage = std::conditional_t<kFeatures.blendRate, RateStage, ReplaceStage>;
     using AlphaFullRateStage = std::conditional_t<kFeatures.useSse, PackedAlphaStage, AlphaStage>;
     using AlphaAnyStage = std::conditional_t<kFeatures.blendRate, AlphaRateStage, AlphaFullRateStage>;
@@ -39,17 +39,18 @@ struct QuadPolicies {
 
 template <QuadKey Key>
 void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const SpriteVertex& topLeft,
-                               const TexCoord& texTopLeft, const SpriteVertex& topRight, const TexCoord& texTopRight,
-                               const SpriteVertex& bottomLeft, const TexCoord& texBottomLeft,
-                               const SpriteVertex& bottomRight, int32_t blendRate, ISurface& source,
-                               const SpriteColor& addColor, const SpriteColor& multiplyColor,
-                               const BlendTables& tables) {
+                               const TexCoord& texTopLeft, const SpriteVertex& topRight,
+                               const TexCoord& texTopRight, const SpriteVertex& bottomLeft,
+                               const TexCoord& texBottomLeft, const SpriteVertex& bottomRight,
+                               int32_t blendRate, ISurface& source, const SpriteColor& addColor,
+                               const SpriteColor& multiplyColor, const BlendTables& tables) {
     using P = QuadPolicies<Key>;
     using Traversal = typename P::Traversal;
     using Mapping = typename P::Mapping;
 
     QuadWeights weights;
-    if (!SetUpQuadWeights(topLeft, topRight, bottomLeft, bottomRight, P::kFeatures.generalQuad, weights)) return;
+    if (!SetUpQuadWeights(topLeft, topRight, bottomLeft, bottomRight, P::kFeatures.generalQuad, weights))
+        return;
     Mapping mapping(weights, topLeft, texTopLeft, topRight, texTopRight, bottomLeft, texBottomLeft);
 
     SourcePlane plane;

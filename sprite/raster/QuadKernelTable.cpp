@@ -20,7 +20,8 @@ constexpr auto MakeNames() {
     std::array<std::array<char, 25>, kQuadKeyCount> names{};
     constexpr char kPrefix[] = "RasterizeSpriteQuad_K";
     for (QuadKey key = 0; key < kQuadKeyCount; ++key) {
-        for (size_t i = 0; i + 1 < sizeof(kPrefix); ++i) names[key][i] = kPrefix[i];
+        for (size_t i = 0; i + 1 < sizeof(kPrefix); ++i)
+            names[key][i] = kPrefix[i];
         names[key][21] = static_cast<char>('0' + key / 100);
         names[key][22] = static_cast<char>('0' + key / 10 % 10);
         names[key][23] = static_cast<char>('0' + key % 10);
@@ -32,6 +33,10 @@ constexpr auto kNames = MakeNames();
 
 } // namespace
 
-QuadKernel RasterizeSpriteQuad(QuadKey key) { return kMembers[key % kQuadKeyCount]; }
+QuadKernel RasterizeSpriteQuad(QuadKey key) {
+    return kMembers[key % kQuadKeyCount];
+}
 
-const char* QuadKernelName(QuadKey key) { return kNames[key % kQuadKeyCount].data(); }
+const char* QuadKernelName(QuadKey key) {
+    return kNames[key % kQuadKeyCount].data();
+}

@@ -20,9 +20,9 @@
 using QuadKernel = void (*)(ISurface& dest, const ClipRect& clip, const SpriteVertex& topLeft,
                             const TexCoord& texTopLeft, const SpriteVertex& topRight,
                             const TexCoord& texTopRight, const SpriteVertex& bottomLeft,
-                            const TexCoord& texBottomLeft, const SpriteVertex& bottomRight,
-                            int32_t blendRate, ISurface& source, const SpriteColor& addColor,
-                            const SpriteColor& multiplyColor, const BlendTables& tables);
+                            const TexCoord& texBottomLeft, const SpriteVertex& bottomRight, int32_t blendRate,
+                            ISurface& source, const SpriteColor& addColor, const SpriteColor& multiplyColor,
+                            const BlendTables& tables);
 
 // The member for a key (0..127).
 QuadKernel RasterizeSpriteQuad(QuadKey key);

@@ -9,8 +9,7 @@
 #include "QuadRecords.h"
 #include "QuadSetUp.h"
 
-template <class Arithmetic>
-struct AffineMapping {
+template <class Arithmetic> struct AffineMapping {
     static constexpr bool kNeedsWeightsPerPixel = false;
 
     float uA, vA, uB, vB, uC, vC;
@@ -21,8 +20,10 @@ struct AffineMapping {
                   const TexCoord& b, const SpriteVertex&, const TexCoord& c)
         : uA(a.u), vA(a.v), uB(b.u), vB(b.v), uC(c.u), vC(c.v),
           // Set-up arithmetic, the same in both forms: (aB·uB + aA·uA) + aC·uC.
-          dudx(ScalarArithmetic::WeightedSum(weights.weightB.a, weights.weightA.a, weights.weightC.a, b.u, a.u, c.u)),
-          dvdx(ScalarArithmetic::WeightedSum(weights.weightB.a, weights.weightA.a, weights.weightC.a, b.v, a.v, c.v)) {}
+          dudx(ScalarArithmetic::WeightedSum(weights.weightB.a, weights.weightA.a, weights.weightC.a, b.u,
+                                             a.u, c.u)),
+          dvdx(ScalarArithmetic::WeightedSum(weights.weightB.a, weights.weightA.a, weights.weightC.a, b.v,
+                                             a.v, c.v)) {}
 
     QUAD_PIXEL void StartRow(float wA, float wB, float wC) {
         u = Arithmetic::WeightedSum(wA, wB, wC, uA, uB, uC);
@@ -38,8 +39,7 @@ struct AffineMapping {
     }
 };
 
-template <class Arithmetic>
-struct PerspectiveMapping {
+template <class Arithmetic> struct PerspectiveMapping {
     static constexpr bool kNeedsWeightsPerPixel = true;
 
     PerspectiveTerms a, b, c;

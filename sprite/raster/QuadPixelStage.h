@@ -18,7 +18,8 @@ QUAD_PIXEL void MixColourBytes(uint8_t* pixel, uint32_t texel, int32_t weight) {
     uint32_t destination;
     std::memcpy(&destination, pixel, 4);
     const uint32_t keep = 256 - static_cast<uint32_t>(weight), take = static_cast<uint32_t>(weight);
-    const uint32_t blueRed = (((destination & 0xFF00FFu) * keep + (texel & 0xFF00FFu) * take) >> 8) & 0xFF00FFu;
+    const uint32_t blueRed =
+        (((destination & 0xFF00FFu) * keep + (texel & 0xFF00FFu) * take) >> 8) & 0xFF00FFu;
     const uint32_t green = (((destination & 0xFF00u) * keep + (texel & 0xFF00u) * take) >> 8) & 0xFF00u;
     const uint32_t result = (destination & 0xFF000000u) | blueRed | green;
     std::memcpy(pixel, &result, 4);
@@ -36,7 +37,9 @@ struct ReplaceStage {
 struct RateStage {
     int32_t rate;
     explicit RateStage(int32_t blendRate) : rate(blendRate) {}
-    QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const { quadstage::MixColourBytes(pixel, texel, rate); }
+    QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const {
+        quadstage::MixColourBytes(pixel, texel, rate);
+    }
 };
 
 // Source with alpha at the blend rate: weight (A × rate) >> 8.
@@ -67,7 +70,8 @@ struct PackedAlphaStage {
         const __m128i c = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(texel)), zero);
         const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(destination), zero);
         const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(texel >> 25));
-        const __m128i mixed = _mm_add_epi16(d, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(c, d), weight), 7));
+        const __m128i mixed =
+            _mm_add_epi16(d, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(c, d), weight), 7));
         const int32_t result = _mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed));
         std::memcpy(pixel, &result, 4);
     }

@@ -27,21 +27,20 @@ struct SourcePlane {
 };
 
 // The texel that truncating (u, v) selects, clamped into the source.
-template <class Arithmetic, class Colour>
-struct NearestSampler {
+template <class Arithmetic, class Colour> struct NearestSampler {
     const SourcePlane& plane;
     const Colour& colour;
 
     QUAD_PIXEL uint32_t operator()(float u, float v) const {
-        return colour(plane.Texel(Arithmetic::TexelIndex(u, plane.columns), Arithmetic::TexelIndex(v, plane.rows)));
+        return colour(
+            plane.Texel(Arithmetic::TexelIndex(u, plane.columns), Arithmetic::TexelIndex(v, plane.rows)));
     }
 };
 
 // The texel at the integer part of the filter's fixed-point coordinate; the fraction is
 // dropped. Members with a blend rate address texels this way for filter type 1: it picks
 // the same texel as the one-texel fetch, so the filter type shows no effect there.
-template <class Arithmetic, class Colour>
-struct FixedPointSampler {
+template <class Arithmetic, class Colour> struct FixedPointSampler {
     const SourcePlane& plane;
     const Colour& colour;
 
@@ -59,10 +58,13 @@ struct ScalarFilter {
     QUAD_PIXEL static uint32_t Lerp(uint32_t from, uint32_t to, uint32_t weight) {
         return ((from * (256 - weight) + to * weight) >> 8) & 0xFF00FFu;
     }
-    QUAD_PIXEL static uint32_t Pair(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy) {
-        return Lerp(Lerp(c00 & 0xFF00FFu, c10 & 0xFF00FFu, fx), Lerp(c01 & 0xFF00FFu, c11 & 0xFF00FFu, fx), fy);
+    QUAD_PIXEL static uint32_t Pair(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx,
+                                    uint32_t fy) {
+        return Lerp(Lerp(c00 & 0xFF00FFu, c10 & 0xFF00FFu, fx), Lerp(c01 & 0xFF00FFu, c11 & 0xFF00FFu, fx),
+                    fy);
     }
-    QUAD_PIXEL static uint32_t Blend(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, int32_t fx, int32_t fy) {
+    QUAD_PIXEL static uint32_t Blend(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, int32_t fx,
+                                     int32_t fy) {
         const uint32_t x = static_cast<uint32_t>(fx), y = static_cast<uint32_t>(fy);
         return Pair(c00, c10, c01, c11, x, y) | Pair(c00 >> 8, c10 >> 8, c01 >> 8, c11 >> 8, x, y) << 8;
     }
@@ -74,21 +76,26 @@ struct PackedFilter {
     QUAD_PIXEL static __m128i Lerp(__m128i from, __m128i to, __m128i weight) {
         return _mm_add_epi16(from, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(to, from), weight), 7));
     }
-    QUAD_PIXEL static uint32_t Blend(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, int32_t fx, int32_t fy) {
+    QUAD_PIXEL static uint32_t Blend(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, int32_t fx,
+                                     int32_t fy) {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(c00)),
-                                                                  _mm_cvtsi32_si128(static_cast<int32_t>(c01))), zero);
-        const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(c10)),
-                                                                   _mm_cvtsi32_si128(static_cast<int32_t>(c11))), zero);
+        const __m128i left =
+            _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(c00)),
+                                                 _mm_cvtsi32_si128(static_cast<int32_t>(c01))),
+                              zero);
+        const __m128i right =
+            _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(c10)),
+                                                 _mm_cvtsi32_si128(static_cast<int32_t>(c11))),
+                              zero);
         const __m128i rows = Lerp(left, right, _mm_set1_epi16(static_cast<int16_t>(fx)));
-        const __m128i result = Lerp(rows, _mm_unpackhi_epi64(rows, rows), _mm_set1_epi16(static_cast<int16_t>(fy)));
+        const __m128i result =
+            Lerp(rows, _mm_unpackhi_epi64(rows, rows), _mm_set1_epi16(static_cast<int16_t>(fy)));
         return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(result, result)));
     }
 };
 
 // The 2 × 2 block around (u, v), each texel transformed, then filtered.
-template <class Arithmetic, class Colour, class Filter>
-struct FilterSampler {
+template <class Arithmetic, class Colour, class Filter> struct FilterSampler {
     const SourcePlane& plane;
     const Colour& colour;
 

@@ -8,9 +8,13 @@ namespace {
 
 constexpr float kAreaEpsilon = 0.0001f;
 
-float Round(double value) { return static_cast<float>(value); }
+float Round(double value) {
+    return static_cast<float>(value);
+}
 
-double Product(float x, float y) { return static_cast<double>(x) * y; }
+double Product(float x, float y) {
+    return static_cast<double>(x) * y;
+}
 
 // Scales the unscaled edge function by the reciprocal of the doubled area.
 LinearWeight Scaled(LinearWeight edge, float inverse) {
@@ -56,8 +60,8 @@ bool SetUpQuadWeights(const SpriteVertex& a, const SpriteVertex& b, const Sprite
     return true;
 }
 
-bool ClipQuadBox(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c,
-                 const SpriteVertex& d, const ClipRect& clip, PixelBox& box) {
+bool ClipQuadBox(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c, const SpriteVertex& d,
+                 const ClipRect& clip, PixelBox& box) {
     const float minX = std::fmin(std::fmin(a.x, b.x), std::fmin(c.x, d.x));
     const float maxX = std::fmax(std::fmax(a.x, b.x), std::fmax(c.x, d.x));
     const float minY = std::fmin(std::fmin(a.y, b.y), std::fmin(c.y, d.y));
@@ -68,9 +72,11 @@ bool ClipQuadBox(const SpriteVertex& a, const SpriteVertex& b, const SpriteVerte
     const float clipBottom = static_cast<float>(clip.y + clip.height);
     // maxX + 1.0 is compared and truncated in double: it is not rounded to float first.
     const double left = minX < clipX ? clipX : minX;
-    const double right = static_cast<double>(maxX) + 1.0 > clipRight ? clipRight : static_cast<double>(maxX) + 1.0;
+    const double right =
+        static_cast<double>(maxX) + 1.0 > clipRight ? clipRight : static_cast<double>(maxX) + 1.0;
     const double top = minY < clipY ? clipY : minY;
-    const double bottom = static_cast<double>(maxY) + 1.0 > clipBottom ? clipBottom : static_cast<double>(maxY) + 1.0;
+    const double bottom =
+        static_cast<double>(maxY) + 1.0 > clipBottom ? clipBottom : static_cast<double>(maxY) + 1.0;
     return Truncate(left, box.left) && Truncate(right, box.right) && Truncate(top, box.top) &&
            Truncate(bottom, box.bottom);
 }

@@ -32,5 +32,5 @@ struct PixelBox {
 // The quad's bounding box (it takes in the column and row of the right-most and lowest
 // corner) clipped to clip. False when an edge of the box has no 32-bit integer value
 // (not a number, or beyond 2^31): nothing of such a quad can lie inside clip.
-bool ClipQuadBox(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c,
-                 const SpriteVertex& d, const ClipRect& clip, PixelBox& box);
+bool ClipQuadBox(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c, const SpriteVertex& d,
+                 const ClipRect& clip, PixelBox& box);

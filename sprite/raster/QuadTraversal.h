@@ -18,8 +18,7 @@ struct AxisAlignedTraversal {
     QUAD_PIXEL void StepRow() {}
 };
 
-template <class Arithmetic>
-struct GeneralQuadTraversal {
+template <class Arithmetic> struct GeneralQuadTraversal {
     static constexpr bool kTestsWeights = true;
 
     LinearWeight b2, c2;
@@ -38,8 +37,8 @@ struct GeneralQuadTraversal {
     }
     // Tested in this order: wB, wC, wB2, wC2.
     QUAD_PIXEL bool Covers(float weightB, float weightC) const {
-        return !(Arithmetic::Outside(weightB) || Arithmetic::Outside(weightC) || Arithmetic::Outside(weightB2) ||
-                 Arithmetic::Outside(weightC2));
+        return !(Arithmetic::Outside(weightB) || Arithmetic::Outside(weightC) ||
+                 Arithmetic::Outside(weightB2) || Arithmetic::Outside(weightC2));
     }
     QUAD_PIXEL void StepPixel() {
         weightB2 += b2.a;

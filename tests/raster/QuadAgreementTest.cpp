@@ -27,6 +27,7 @@ struct Geometry {
 constexpr CheckedSurface::Guard kAfter = CheckedSurface::Guard::AfterPlane;
 constexpr CheckedSurface::Guard kBefore = CheckedSurface::Guard::BeforePlane;
 
+// clang-format off
 const Geometry kGeometries[] = {
     {"square 4x4 at (1,1)", {1, 1, 0, 1}, {5, 1, 0, 1}, {1, 5, 0, 1}, {5, 5, 0, 1}, {0, 0}, {4, 0}, {0, 4}, {4, 4, kAfter, 0}},
     {"square moved half a pixel", {1.5f, 1.5f, 0, 1}, {5.5f, 1.5f, 0, 1}, {1.5f, 5.5f, 0, 1}, {5.5f, 5.5f, 0, 1}, {0, 0}, {4, 0}, {0, 4}, {4, 4, kBefore, 3}},
@@ -58,6 +59,7 @@ const Geometry kGeometries[] = {
     {"perspective worked example", {0, 0, 0, 1}, {100, 0, 1, 3}, {0, 100, 0, 1}, {100, 100, 0, 1}, {0, 0}, {64, 0}, {0, 64}, {64, 64, kBefore, 0}, {0, 0, 40, 32}, false},
     {"perspective, turned and sheared", {6, 2, 0, 1.5f}, {30, 6, 0.5f, 3}, {2, 26, 0, 0.75f}, {34, 30, 0, 2}, {0.3f, 0.1f}, {20.7f, -1}, {-2, 14.2f}, {16, 12, kAfter, 1}, {1, 1, 38, 30}, false},
 };
+// clang-format on
 
 QuadScene SceneOf(const Geometry& g, QuadKey key) {
     QuadScene scene;
@@ -83,8 +85,8 @@ std::string Hex(uint32_t value) {
 
 // A differing pixel is accepted when the model, moved by a rounding step in u or v,
 // gives the member's value, or when the pixel's corner lies on an edge.
-bool WithinTolerance(QuadKey key, const QuadScene& scene, const ReferenceImage& source, const ReferencePixel& pixel,
-                     uint32_t memberValue) {
+bool WithinTolerance(QuadKey key, const QuadScene& scene, const ReferenceImage& source,
+                     const ReferencePixel& pixel, uint32_t memberValue) {
     const bool onEdge = pixel.nearestEdge < 1e-4f;
     if (onEdge && memberValue == pixel.before) return true;
     if (!pixel.drawn && !onEdge) return false;
@@ -96,7 +98,9 @@ bool WithinTolerance(QuadKey key, const QuadScene& scene, const ReferenceImage& 
     return false;
 }
 
-void PrintTo(const Geometry& geometry, std::ostream* out) { *out << geometry.name; }
+void PrintTo(const Geometry& geometry, std::ostream* out) {
+    *out << geometry.name;
+}
 
 class QuadAgreement : public testing::TestWithParam<Geometry> {};
 
@@ -113,19 +117,21 @@ TEST_P(QuadAgreement, EveryMemberDrawsTheModelsPicture) {
         sourceForShade.SetPixels(PatternPixels(g.source.width, g.source.height, 7));
         const ReferenceImage source = ImageOf(sourceForShade);
         std::map<std::pair<int32_t, int32_t>, const ReferencePixel*> traced;
-        for (const ReferencePixel& pixel : pair.trace) traced[{pixel.x, pixel.y}] = &pixel;
+        for (const ReferencePixel& pixel : pair.trace)
+            traced[{pixel.x, pixel.y}] = &pixel;
 
         int differences = 0;
         for (int32_t y = 0; y < kHeight; ++y)
             for (int32_t x = 0; x < kWidth; ++x) {
-                const uint32_t member = pair.member[y * kWidth + x], reference = pair.reference[y * kWidth + x];
+                const uint32_t member = pair.member[y * kWidth + x],
+                               reference = pair.reference[y * kWidth + x];
                 if (member == reference) continue;
                 ++differences;
                 const auto found = traced.find({x, y});
                 const bool accepted = !g.exact && found != traced.end() &&
                                       WithinTolerance(key, scene, source, *found->second, member);
-                ASSERT_TRUE(accepted) << "pixel (" << x << ", " << y << "): member " << Hex(member) << ", model "
-                                      << Hex(reference);
+                ASSERT_TRUE(accepted) << "pixel (" << x << ", " << y << "): member " << Hex(member)
+                                      << ", model " << Hex(reference);
             }
         // The tolerance is for single boundary pixels, not for a different picture.
         EXPECT_LE(differences, static_cast<int>(pair.trace.size() / 20 + 2));

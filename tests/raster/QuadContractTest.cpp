@@ -84,6 +84,7 @@ struct HostileCase {
     bool drawsNothing = false;
 };
 
+// clang-format off
 const HostileCase kHostileCases[] = {
     {"NaN x at A", {kNaN, 2, 0, 1}, {30, 2, 0, 1}, {2, 20, 0, 1}, {30, 20, 0, 1}, {0, 0}, {8, 0}, {0, 8}, true},
     {"NaN y at D", {2, 2, 0, 1}, {30, 2, 0, 1}, {2, 20, 0, 1}, {30, kNaN, 0, 1}, {0, 0}, {8, 0}, {0, 8}, true},
@@ -106,6 +107,7 @@ const HostileCase kHostileCases[] = {
     {"w of mixed signs", {2, 2, 0, 1}, {30, 2, 1, -1}, {3, 20, 0, 0.5f}, {30, 20, 0, 1}, {0, 0}, {8, 0}, {0, 8}},
     {"w not a number", {2, 2, 0, kNaN}, {30, 2, 1, 1}, {3, 20, 0, kInf}, {30, 20, 0, 1}, {0, 0}, {8, 0}, {0, 8}},
 };
+// clang-format on
 
 TEST(QuadHostileInput, NeverWritesOutsideTheClipNorReadsOutsideTheSource) {
     constexpr int32_t kWidth = 36, kHeight = 26;
@@ -113,7 +115,8 @@ TEST(QuadHostileInput, NeverWritesOutsideTheClipNorReadsOutsideTheSource) {
     const std::vector<uint32_t> pixels = PatternPixels(kWidth, kHeight, 11);
     for (const HostileCase& h : kHostileCases)
         for (QuadKey key = 0; key < kQuadKeyCount; ++key)
-            for (CheckedSurface::Guard guard : {CheckedSurface::Guard::AfterPlane, CheckedSurface::Guard::BeforePlane}) {
+            for (CheckedSurface::Guard guard :
+                 {CheckedSurface::Guard::AfterPlane, CheckedSurface::Guard::BeforePlane}) {
                 SCOPED_TRACE(std::string(h.name) + " " + QuadKernelName(key));
                 QuadScene scene;
                 scene.a = h.a;
@@ -135,7 +138,8 @@ TEST(QuadHostileInput, NeverWritesOutsideTheClipNorReadsOutsideTheSource) {
                 const std::vector<uint32_t> after = dest.Pixels();
                 for (int32_t y = 0; y < kHeight; ++y)
                     for (int32_t x = 0; x < kWidth; ++x) {
-                        const bool inClip = x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
+                        const bool inClip =
+                            x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
                         if (!inClip || h.drawsNothing) {
                             ASSERT_EQ(after[y * kWidth + x], pixels[y * kWidth + x]) << x << "," << y;
                         }

@@ -1,4 +1,4 @@
-// Documented pictures of whole quads: which pixels a member draws and which texel each
+// Pictures of whole quads: which pixels a member draws and which texel each
 // takes, checked on a source whose texels carry their own column (B) and row (G).
 #include "QuadTestSupport.h"
 
@@ -28,11 +28,12 @@ struct Picture {
 };
 
 // Draws with a member that copies the texel (keys below 32 with no colour transform).
-Picture Draw(QuadKey key, const QuadScene& scene, int32_t sourceWidth, int32_t sourceHeight, int32_t width = 40,
-             int32_t height = 32) {
+Picture Draw(QuadKey key, const QuadScene& scene, int32_t sourceWidth, int32_t sourceHeight,
+             int32_t width = 40, int32_t height = 32) {
     CheckedSurface source(sourceWidth, sourceHeight, false);
     for (int32_t y = 0; y < sourceHeight; ++y)
-        for (int32_t x = 0; x < sourceWidth; ++x) source.At(x, y) = 0xFF000000u | 0x5A0000u | (y << 8) | x;
+        for (int32_t x = 0; x < sourceWidth; ++x)
+            source.At(x, y) = 0xFF000000u | 0x5A0000u | (y << 8) | x;
     CheckedSurface dest(width, height, false);
     dest.SetPixels(std::vector<uint32_t>(static_cast<size_t>(width) * height, kUntouched));
     DrawMember(key, scene, source, dest);
@@ -56,11 +57,12 @@ QuadScene Quad(SpriteVertex a, SpriteVertex b, SpriteVertex c, SpriteVertex d, T
 std::set<std::pair<int32_t, int32_t>> Block(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     std::set<std::pair<int32_t, int32_t>> block;
     for (int32_t y = top; y <= bottom; ++y)
-        for (int32_t x = left; x <= right; ++x) block.insert({x, y});
+        for (int32_t x = left; x <= right; ++x)
+            block.insert({x, y});
     return block;
 }
 
-constexpr QuadKey kCopyKeys[] = {0, 4, 8, 12};       // both arithmetic forms, both traversals
+constexpr QuadKey kCopyKeys[] = {0, 4, 8, 12}; // both arithmetic forms, both traversals
 constexpr QuadKey kAxisAlignedKeys[] = {0, 4};
 constexpr QuadKey kGeneralKeys[] = {8, 12};
 
@@ -85,7 +87,8 @@ TEST(QuadBox, SamplesAtThePixelsTopLeftCorner) {
         const Picture picture = Draw(key, scene, 4, 4);
         EXPECT_EQ(picture.DrawnSet(), Block(1, 1, 5, 5));
         const int32_t expected[] = {0, 0, 1, 2, 3}; // pixel 1 samples u = -0.5
-        for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(picture.Column(1 + i, 3), expected[i]);
+        for (int32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(picture.Column(1 + i, 3), expected[i]);
     }
 }
 
@@ -101,7 +104,8 @@ TEST(QuadBox, ClippingKeepsEachPixelsTexel) {
 }
 
 TEST(QuadBox, TurnedHalfWayRoundDrawsTheTextureTurned) {
-    const QuadScene scene = Quad({8, 8, 0, 1}, {0, 8, 0, 1}, {8, 0, 0, 1}, {0, 0, 0, 1}, {0, 0}, {8, 0}, {0, 8});
+    const QuadScene scene =
+        Quad({8, 8, 0, 1}, {0, 8, 0, 1}, {8, 0, 0, 1}, {0, 0, 0, 1}, {0, 0}, {8, 0}, {0, 8});
     for (QuadKey key : kCopyKeys) {
         SCOPED_TRACE(QuadKernelName(key));
         const Picture picture = Draw(key, scene, 8, 8);
@@ -113,6 +117,7 @@ TEST(QuadBox, TurnedHalfWayRoundDrawsTheTextureTurned) {
 }
 
 TEST(QuadCulling, DrawsNothingForMirroredFoldedAndDegenerateQuads) {
+    // clang-format off
     const struct {
         const char* name;
         SpriteVertex a, b, c, d;
@@ -122,6 +127,7 @@ TEST(QuadCulling, DrawsNothingForMirroredFoldedAndDegenerateQuads) {
         {"D inside the first triangle", {5, 5, 0, 1}, {25, 5, 0, 1}, {5, 25, 0, 1}, {10, 10, 0, 1}},
         {"D on the diagonal", {5, 5, 0, 1}, {25, 5, 0, 1}, {5, 25, 0, 1}, {15, 15, 0, 1}},
     };
+    // clang-format on
     for (const auto& c : cases)
         for (QuadKey key = 0; key < kQuadKeyCount; key += 8) {
             SCOPED_TRACE(std::string(c.name) + " " + QuadKernelName(key));
@@ -139,15 +145,19 @@ TEST(QuadCulling, AnAreaOfExactlyTheThresholdDraws) {
 
 TEST(QuadCoverage, GeneralQuadsDrawThePixelsWhoseCornerIsInside) {
     const QuadScene halves = RectangleScene(2.5f, 3.5f, 10.5f, 9.5f, 8, 8, {0, 0, 40, 32});
-    for (QuadKey key : kGeneralKeys) EXPECT_EQ(Draw(key, halves, 8, 8).DrawnSet(), Block(3, 4, 10, 9));
-    for (QuadKey key : kAxisAlignedKeys) EXPECT_EQ(Draw(key, halves, 8, 8).DrawnSet(), Block(2, 3, 10, 9));
+    for (QuadKey key : kGeneralKeys)
+        EXPECT_EQ(Draw(key, halves, 8, 8).DrawnSet(), Block(3, 4, 10, 9));
+    for (QuadKey key : kAxisAlignedKeys)
+        EXPECT_EQ(Draw(key, halves, 8, 8).DrawnSet(), Block(2, 3, 10, 9));
     // Corners on whole pixels: the stepped bottom weight ends just below 0 on row 9.
     const QuadScene whole = RectangleScene(2, 3, 10, 9, 8, 8, {0, 0, 40, 32});
-    for (QuadKey key : kGeneralKeys) EXPECT_EQ(Draw(key, whole, 8, 8).DrawnSet(), Block(2, 3, 10, 8));
+    for (QuadKey key : kGeneralKeys)
+        EXPECT_EQ(Draw(key, whole, 8, 8).DrawnSet(), Block(2, 3, 10, 8));
 }
 
 TEST(QuadCoverage, AReflexCornerAtBCutsAlongTheExtendedEdges) {
-    const QuadScene scene = Quad({5, 5, 0, 1}, {12, 18, 0, 1}, {5, 25, 0, 1}, {25, 25, 0, 1}, {0, 0}, {8, 0}, {0, 8});
+    const QuadScene scene =
+        Quad({5, 5, 0, 1}, {12, 18, 0, 1}, {5, 25, 0, 1}, {25, 25, 0, 1}, {0, 0}, {8, 0}, {0, 8});
     for (QuadKey key : kGeneralKeys) {
         const auto drawn = Draw(key, scene, 8, 8).DrawnSet();
         ASSERT_FALSE(drawn.empty());
@@ -160,7 +170,8 @@ TEST(QuadCoverage, AReflexCornerAtBCutsAlongTheExtendedEdges) {
 }
 
 TEST(QuadCoverage, AParallelogramShowsTheFarTexelNextToD) {
-    const QuadScene scene = Quad({5, 5, 0, 1}, {21, 9, 0, 1}, {9, 21, 0, 1}, {25, 25, 0, 1}, {0, 0}, {8, 0}, {0, 6});
+    const QuadScene scene =
+        Quad({5, 5, 0, 1}, {21, 9, 0, 1}, {9, 21, 0, 1}, {25, 25, 0, 1}, {0, 0}, {8, 0}, {0, 6});
     for (QuadKey key : kGeneralKeys) {
         const Picture picture = Draw(key, scene, 8, 6);
         ASSERT_TRUE(picture.Drawn(24, 24));
@@ -171,7 +182,8 @@ TEST(QuadCoverage, AParallelogramShowsTheFarTexelNextToD) {
 
 TEST(QuadCoverage, ASkippedPixelStillStepsTheTextureCoordinate) {
     // Turned 45 degrees: each row's first drawn pixel lies right of the box's left edge.
-    const QuadScene scene = Quad({16, 2, 0, 1}, {24, 10, 0, 1}, {8, 10, 0, 1}, {16, 18, 0, 1}, {0, 0}, {8, 0}, {0, 8});
+    const QuadScene scene =
+        Quad({16, 2, 0, 1}, {24, 10, 0, 1}, {8, 10, 0, 1}, {16, 18, 0, 1}, {0, 0}, {8, 0}, {0, 8});
     for (QuadKey key : kGeneralKeys) {
         const Picture picture = Draw(key, scene, 8, 8);
         // Pixel (16, 6): u = (x - 16 + y - 2) / 2 = 2, v = (y - 2 - x + 16) / 2 = 2.
@@ -184,18 +196,27 @@ TEST(QuadCoverage, ASkippedPixelStillStepsTheTextureCoordinate) {
 }
 
 TEST(QuadCoverage, ADegenerateSecondTriangleDrawsNothingButASliverDrawsBoth) {
-    const auto drawn = Draw(8, Quad({5, 5, 0, 1}, {25, 5, 0, 1}, {5, 25, 0, 1}, {15.2f, 15.2f, 0, 1}, {0, 0}, {8, 0}, {0, 8}), 8, 8).DrawnSet();
+    const auto drawn =
+        Draw(8,
+             Quad({5, 5, 0, 1}, {25, 5, 0, 1}, {5, 25, 0, 1}, {15.2f, 15.2f, 0, 1}, {0, 0}, {8, 0}, {0, 8}),
+             8, 8)
+            .DrawnSet();
     // The diagonal's pixels up to D are the sliver; nothing lies beyond them.
     EXPECT_TRUE(drawn.count({6, 6}) && drawn.count({14, 15}) && drawn.count({15, 15}));
-    for (const auto& [x, y] : drawn) EXPECT_LE(x + y, 30) << x << "," << y;
+    for (const auto& [x, y] : drawn)
+        EXPECT_LE(x + y, 30) << x << "," << y;
 }
 
 TEST(QuadPerspective, DividesTheTextureByW) {
-    QuadScene scene = Quad({0, 0, 0, 1}, {100, 0, 0.5f, 3}, {0, 100, 0, 1}, {100, 100, 0, 1}, {0, 0}, {64, 0}, {0, 64},
-                           {0, 0, 100, 100});
+    QuadScene scene = Quad({0, 0, 0, 1}, {100, 0, 0.5f, 3}, {0, 100, 0, 1}, {100, 100, 0, 1}, {0, 0}, {64, 0},
+                           {0, 64}, {0, 0, 100, 100});
     const struct {
         int32_t x, y, column, row, affineColumn, affineRow;
-    } pixels[] = {{0, 0, 0, 0, 0, 0}, {25, 0, 6, 0, 16, 0}, {25, 25, 6, 19, 16, 16}, {10, 90, 2, 61, 6, 57}, {99, 0, 62, 0, 63, 0}};
+    } pixels[] = {{0, 0, 0, 0, 0, 0},
+                  {25, 0, 6, 0, 16, 0},
+                  {25, 25, 6, 19, 16, 16},
+                  {10, 90, 2, 61, 6, 57},
+                  {99, 0, 62, 0, 63, 0}};
     for (QuadKey key : {16u, 20u, 24u, 28u}) {
         SCOPED_TRACE(QuadKernelName(key));
         const Picture picture = Draw(key, scene, 64, 64, 100, 100);
@@ -216,8 +237,8 @@ TEST(QuadPerspective, DividesTheTextureByW) {
 }
 
 TEST(QuadPerspective, EqualWGivesTheAffinePictureUpToRoundingBoundaries) {
-    QuadScene scene = Quad({3, 2, 0, 2.5f}, {35, 6, 0, 2.5f}, {1, 29, 0, 2.5f}, {33, 31, 0, 2.5f}, {0.2f, 0.1f}, {15.7f, 0.4f},
-                           {0.3f, 11.9f});
+    QuadScene scene = Quad({3, 2, 0, 2.5f}, {35, 6, 0, 2.5f}, {1, 29, 0, 2.5f}, {33, 31, 0, 2.5f},
+                           {0.2f, 0.1f}, {15.7f, 0.4f}, {0.3f, 11.9f});
     for (QuadKey key : {16u, 20u, 24u, 28u}) {
         const Picture perspective = Draw(key, scene, 16, 12);
         const Picture affine = Draw(key - Perspective, scene, 16, 12);

@@ -9,14 +9,17 @@
 
 namespace {
 
-uint32_t Bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a) { return b | g << 8 | r << 16 | a << 24; }
+uint32_t Bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
+    return b | g << 8 | r << 16 | a << 24;
+}
 
 constexpr SpriteColor kNoAdd{0, 0, 0, 0};
 constexpr SpriteColor kNeutral{255, 255, 255, 255};
 
 // Draws destination pixel (0, 0), whose texture coordinate is (u, v), over before.
-uint32_t DrawOne(QuadKey key, const std::vector<uint32_t>& texels, int32_t sourceWidth, uint32_t before, float u = 0,
-                 float v = 0, int32_t rate = 128, SpriteColor add = kNoAdd, SpriteColor multiply = kNeutral) {
+uint32_t DrawOne(QuadKey key, const std::vector<uint32_t>& texels, int32_t sourceWidth, uint32_t before,
+                 float u = 0, float v = 0, int32_t rate = 128, SpriteColor add = kNoAdd,
+                 SpriteColor multiply = kNeutral) {
     const int32_t sourceHeight = static_cast<int32_t>(texels.size()) / sourceWidth;
     CheckedSurface source(sourceWidth, sourceHeight, key & SourceAlpha);
     source.SetPixels(texels);
@@ -43,7 +46,8 @@ struct StageCase {
     SpriteColor add = kNoAdd, multiply = kNeutral;
 };
 
-TEST(QuadPixelStage, MixesAsDocumented) {
+TEST(QuadPixelStage, MixesWithTheWeightRoundingDown) {
+    // clang-format off
     const StageCase cases[] = {
         // d' = d + (((s - d) × rate) >> 8) on B, G, R; the destination's alpha stays.
         {"opaque at rate 254", {32, 36, 40, 44}, Bgra(255, 0, 100, 9), Bgra(0, 255, 200, 60), 254, Bgra(253, 1, 100, 60)},
@@ -69,6 +73,7 @@ TEST(QuadPixelStage, MixesAsDocumented) {
         {"alpha 255 over alpha 255, packed", {68}, Bgra(0, 0, 0, 255), Bgra(0, 0, 0, 255), 7, Bgra(0, 0, 0, 255)},
         {"alpha 1, packed", {68}, Bgra(10, 20, 9, 1), Bgra(20, 10, 9, 71), 7, Bgra(20, 10, 9, 71)},
     };
+    // clang-format on
     for (const StageCase& c : cases)
         for (QuadKey key : c.keys) {
             SCOPED_TRACE(std::string(c.name) + " " + QuadKernelName(key));
@@ -76,7 +81,8 @@ TEST(QuadPixelStage, MixesAsDocumented) {
         }
 }
 
-TEST(QuadColorTransform, RecoloursEveryByteAsDocumented) {
+TEST(QuadColorTransform, RecoloursEveryByteAndSaturates) {
+    // clang-format off
     const struct {
         const char* name;
         uint32_t texel;
@@ -92,6 +98,7 @@ TEST(QuadColorTransform, RecoloursEveryByteAsDocumented) {
         {"the sum saturates", Bgra(255, 255, 255, 255), {255, 255, 255, 255}, kNeutral, Bgra(255, 255, 255, 255)},
         {"words act by their low 8 bits", Bgra(100, 100, 100, 100), {-1, 300, 0, 0}, {256, 255, 255, 255}, Bgra(99, 143, 255, 99)},
     };
+    // clang-format on
     for (const auto& c : cases)
         for (QuadKey key : {1u, 5u, 9u, 13u}) {
             SCOPED_TRACE(std::string(c.name) + " " + QuadKernelName(key));
@@ -101,11 +108,14 @@ TEST(QuadColorTransform, RecoloursEveryByteAsDocumented) {
 
 TEST(QuadColorTransform, ScalarAndPackedFormsAgreeOnEveryByte) {
     std::vector<uint32_t> texels;
-    for (uint32_t i = 0; i < 256; ++i) texels.push_back(Bgra(i, 255 - i, (i * 7) & 255, (i * 13) & 255));
+    for (uint32_t i = 0; i < 256; ++i)
+        texels.push_back(Bgra(i, 255 - i, (i * 7) & 255, (i * 13) & 255));
     std::mt19937 random(5);
     for (int round = 0; round < 24; ++round) {
-        const SpriteColor add{int32_t(random() % 600) - 100, int32_t(random() % 256), int32_t(random() % 256), int32_t(random() % 256)};
-        const SpriteColor multiply{int32_t(random() % 256), int32_t(random() % 600) - 100, int32_t(random() % 256), 255};
+        const SpriteColor add{int32_t(random() % 600) - 100, int32_t(random() % 256), int32_t(random() % 256),
+                              int32_t(random() % 256)};
+        const SpriteColor multiply{int32_t(random() % 256), int32_t(random() % 600) - 100,
+                                   int32_t(random() % 256), 255};
         CheckedSurface source(256, 1, false);
         source.SetPixels(texels);
         QuadScene scene = RectangleScene(0, 0, 256, 1, 256, 1, {0, 0, 256, 1});
@@ -126,7 +136,8 @@ TEST(QuadTexelIndex, CoordinatesOutsideTheSourceSelectAnEdgeTexel) {
     const struct {
         float u;
         uint32_t scalarColumn, sseColumn;
-    } cases[] = {{nan, 0, 0}, {-3e9f, 0, 0}, {-0.5f, 0, 0}, {1.99f, 1, 1}, {2.0f, 2, 2}, {7.5f, 2, 2}, {3e9f, 0, 2}};
+    } cases[] = {{nan, 0, 0},  {-3e9f, 0, 0}, {-0.5f, 0, 0}, {1.99f, 1, 1},
+                 {2.0f, 2, 2}, {7.5f, 2, 2},  {3e9f, 0, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.u);
         EXPECT_EQ(DrawOne(0, row, 3, 0, c.u) & 255, 10 + c.scalarColumn);
@@ -144,9 +155,10 @@ struct FilterCase {
     SpriteColor add = kNoAdd, multiply = kNeutral;
 };
 
-TEST(QuadFilter, InterpolatesTheTwoByTwoBlockAsDocumented) {
+TEST(QuadFilter, InterpolatesTheTwoByTwoBlockRoundingDown) {
     const uint32_t black = Bgra(0, 0, 0, 0), white = Bgra(255, 255, 255, 255);
     const std::vector<uint32_t> ramp = {Bgra(0, 255, 1, 0), Bgra(255, 0, 0, 1)};
+    // clang-format off
     const FilterCase cases[] = {
         {"on a texel, scalar", 2, {Bgra(1, 2, 3, 4), Bgra(9, 9, 9, 9)}, 2, 0, 0, Bgra(1, 2, 3, 4)},
         {"on a texel, packed", 6, {Bgra(1, 2, 3, 4), Bgra(9, 9, 9, 9)}, 2, 1, 0, Bgra(9, 9, 9, 9)},
@@ -165,6 +177,7 @@ TEST(QuadFilter, InterpolatesTheTwoByTwoBlockAsDocumented) {
         {"with a blend rate", 34, ramp, 2, 0.5f, 0, Bgra(0, 127, 0, 0)},
         {"with a blend rate, packed", 38, ramp, 2, 0.99f, 0, Bgra(0, 127, 0, 0)},
     };
+    // clang-format on
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + QuadKernelName(c.key));
         EXPECT_EQ(DrawOne(c.key, c.texels, c.sourceWidth, 0, c.u, c.v, 128, c.add, c.multiply), c.expected);

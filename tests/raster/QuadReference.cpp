@@ -27,18 +27,23 @@ float ClampFloat(float value, float high) {
     return result;
 }
 
-int Byte(uint32_t pixel, int index) { return static_cast<int>((pixel >> (8 * index)) & 255); }
+int Byte(uint32_t pixel, int index) {
+    return static_cast<int>((pixel >> (8 * index)) & 255);
+}
 
 uint32_t WithByte(uint32_t pixel, int index, int value) {
     pixel &= ~(uint32_t{255} << (8 * index));
     return pixel | (uint32_t(value & 255) << (8 * index));
 }
 
-uint32_t TexelAt(const ReferenceImage& source, int32_t x, int32_t y) { return source.At(x, y); }
+uint32_t TexelAt(const ReferenceImage& source, int32_t x, int32_t y) {
+    return source.At(x, y);
+}
 
 uint32_t Recolour(QuadKey key, const QuadScene& scene, uint32_t texel) {
     if (!(key & ColorTransform)) return texel;
-    const int32_t multiply[4] = {scene.multiplyColor.b, scene.multiplyColor.g, scene.multiplyColor.r, scene.multiplyColor.a};
+    const int32_t multiply[4] = {scene.multiplyColor.b, scene.multiplyColor.g, scene.multiplyColor.r,
+                                 scene.multiplyColor.a};
     const int32_t add[4] = {scene.addColor.b, scene.addColor.g, scene.addColor.r, scene.addColor.a};
     uint32_t result = 0;
     for (int i = 0; i < 4; ++i) {
@@ -110,20 +115,26 @@ uint32_t Combine(QuadKey key, const QuadScene& scene, uint32_t colour, uint32_t 
         const int weight = Byte(colour, 3) >> 1;
         uint32_t result = 0;
         for (int i = 0; i < 4; ++i)
-            result = WithByte(result, i, Byte(before, i) + (((Byte(colour, i) - Byte(before, i)) * weight) >> 7));
+            result =
+                WithByte(result, i, Byte(before, i) + (((Byte(colour, i) - Byte(before, i)) * weight) >> 7));
         return result;
     }
     int weight;
-    if (!alpha) weight = scene.blendRate;
-    else if (!rate) weight = Byte(colour, 3);
-    else weight = (Byte(colour, 3) * scene.blendRate) >> 8;
+    if (!alpha)
+        weight = scene.blendRate;
+    else if (!rate)
+        weight = Byte(colour, 3);
+    else
+        weight = (Byte(colour, 3) * scene.blendRate) >> 8;
     uint32_t result = before;
     for (int i = 0; i < 3; ++i)
         result = WithByte(result, i, Byte(before, i) + (((Byte(colour, i) - Byte(before, i)) * weight) >> 8));
     return result;
 }
 
-float R(double value) { return static_cast<float>(value); }
+float R(double value) {
+    return static_cast<float>(value);
+}
 
 } // namespace
 
@@ -135,7 +146,8 @@ uint32_t ReferenceShade(QuadKey key, const QuadScene& scene, const ReferenceImag
 bool ReferenceDraw(QuadKey key, const QuadScene& s, const ReferenceImage& source, ReferenceImage& dest,
                    std::vector<ReferencePixel>* trace) {
     const bool sse = key & UseSse, general = key & GeneralQuad, perspective = key & Perspective;
-    const double xA = s.a.x, yA = s.a.y, xB = s.b.x, yB = s.b.y, xC = s.c.x, yC = s.c.y, xD = s.d.x, yD = s.d.y;
+    const double xA = s.a.x, yA = s.a.y, xB = s.b.x, yB = s.b.y, xC = s.c.x, yC = s.c.y, xD = s.d.x,
+                 yD = s.d.y;
 
     // Edges of the first triangle (weights of A, B, C) and the edge B->D.
     float aA = R(yB - yC), bA = R(xC - xB), cA = R(xB * yC - xC * yB);
@@ -148,26 +160,46 @@ bool ReferenceDraw(QuadKey key, const QuadScene& s, const ReferenceImage& source
     const float area2 = R((xC * double(aD) + yC * double(bD)) + cD);
     if (!(area2 >= epsilon)) return false;
     const float inverse = R(1.0 / area1);
-    aA *= inverse; bA *= inverse; cA *= inverse;
-    aB *= inverse; bB *= inverse; cB *= inverse;
-    aC *= inverse; bC *= inverse; cC *= inverse;
+    aA *= inverse;
+    bA *= inverse;
+    cA *= inverse;
+    aB *= inverse;
+    bB *= inverse;
+    cB *= inverse;
+    aC *= inverse;
+    bC *= inverse;
+    cC *= inverse;
     float aB2 = 0, bB2 = 0, cB2 = 0, aC2 = 0, bC2 = 0, cC2 = 0;
     if (general) {
-        aB2 = R(yD - yC); bB2 = R(xC - xD); cB2 = R(xD * yC - yD * xC);
+        aB2 = R(yD - yC);
+        bB2 = R(xC - xD);
+        cB2 = R(xD * yC - yD * xC);
         const float inverse2 = R(1.0 / area2);
-        aB2 *= inverse2; bB2 *= inverse2; cB2 *= inverse2;
-        aC2 = aD * inverse2; bC2 = bD * inverse2; cC2 = cD * inverse2;
+        aB2 *= inverse2;
+        bB2 *= inverse2;
+        cB2 *= inverse2;
+        aC2 = aD * inverse2;
+        bC2 = bD * inverse2;
+        cC2 = cD * inverse2;
     }
     float pA = 0, puA = 0, pvA = 0, pB = 0, puB = 0, pvB = 0, pC = 0, puC = 0, pvC = 0;
     if (perspective) {
-        pA = 1.0f / s.a.w; puA = s.texA.u / s.a.w; pvA = s.texA.v / s.a.w;
-        pB = 1.0f / s.b.w; puB = s.texB.u / s.b.w; pvB = s.texB.v / s.b.w;
-        pC = 1.0f / s.c.w; puC = s.texC.u / s.c.w; pvC = s.texC.v / s.c.w;
+        pA = 1.0f / s.a.w;
+        puA = s.texA.u / s.a.w;
+        pvA = s.texA.v / s.a.w;
+        pB = 1.0f / s.b.w;
+        puB = s.texB.u / s.b.w;
+        pvB = s.texB.v / s.b.w;
+        pC = 1.0f / s.c.w;
+        puC = s.texC.u / s.c.w;
+        pvC = s.texC.v / s.c.w;
     }
 
     // Bounding box, clipped.
-    const double minX = std::fmin(std::fmin(xA, xB), std::fmin(xC, xD)), maxX = std::fmax(std::fmax(xA, xB), std::fmax(xC, xD));
-    const double minY = std::fmin(std::fmin(yA, yB), std::fmin(yC, yD)), maxY = std::fmax(std::fmax(yA, yB), std::fmax(yC, yD));
+    const double minX = std::fmin(std::fmin(xA, xB), std::fmin(xC, xD)),
+                 maxX = std::fmax(std::fmax(xA, xB), std::fmax(xC, xD));
+    const double minY = std::fmin(std::fmin(yA, yB), std::fmin(yC, yD)),
+                 maxY = std::fmax(std::fmax(yA, yB), std::fmax(yC, yD));
     const double clipX = s.clip.x, clipY = s.clip.y;
     const double clipRight = s.clip.x + s.clip.width, clipBottom = s.clip.y + s.clip.height;
     const int32_t left = Trunc(minX < clipX ? clipX : minX);
@@ -224,10 +256,19 @@ bool ReferenceDraw(QuadKey key, const QuadScene& s, const ReferenceImage& source
             if (drawn) dest.At(x, y) = ReferenceShade(key, s, source, u, v, before);
             if (trace) trace->push_back({x, y, drawn, u, v, nearest, before});
             // Every visited pixel steps, drawn or not.
-            wA += aA; wB += aB; wC += aC; wB2 += aB2; wC2 += aC2;
-            U += dudx; V += dvdx;
+            wA += aA;
+            wB += aB;
+            wC += aC;
+            wB2 += aB2;
+            wC2 += aC2;
+            U += dudx;
+            V += dvdx;
         }
-        rA += bA; rB += bB; rC += bC; rB2 += bB2; rC2 += bC2;
+        rA += bA;
+        rB += bB;
+        rC += bC;
+        rB2 += bB2;
+        rC2 += bC2;
     }
     return true;
 }

@@ -30,9 +30,9 @@ struct ReferenceImage {
 struct ReferencePixel {
     int32_t x, y;
     bool drawn;
-    float u, v;            // the pixel's texture coordinate (when drawn)
-    float nearestEdge;     // least |weight| among the tested edges (general quads)
-    uint32_t before;       // the destination pixel before the pixel stage
+    float u, v;        // the pixel's texture coordinate (when drawn)
+    float nearestEdge; // least |weight| among the tested edges (general quads)
+    uint32_t before;   // the destination pixel before the pixel stage
 };
 
 // Draws scene with the behaviour of member key; returns false when the quad is culled.

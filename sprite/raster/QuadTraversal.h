@@ -35,10 +35,11 @@ template <class Arithmetic> struct GeneralQuadTraversal {
         weightB2 = columnB2 + rowB2;
         weightC2 = columnC2 + rowC2;
     }
-    // Tested in this order: wB, wC, wB2, wC2.
+    // All four are evaluated (no test has a side effect, so the order of wB, wC, wB2, wC2
+    // cannot show): one combined branch instead of four.
     QUAD_PIXEL bool Covers(float weightB, float weightC) const {
-        return !(Arithmetic::Outside(weightB) || Arithmetic::Outside(weightC) ||
-                 Arithmetic::Outside(weightB2) || Arithmetic::Outside(weightC2));
+        return !(Arithmetic::Outside(weightB) | Arithmetic::Outside(weightC) | Arithmetic::Outside(weightB2) |
+                 Arithmetic::Outside(weightC2));
     }
     QUAD_PIXEL void StepPixel() {
         weightB2 += b2.a;

@@ -1,0 +1,94 @@
+// Blit2DFactors: the per-pixel steps that come before the draw method, as policies: the
+// colour transform of the source pixel and the blend factor made from the alpha-clipper
+// alpha k, the transformed source alpha t and the blend rate r.
+#pragma once
+
+#include "BlendRecords.h"
+#include "Blit2DLanes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+// Without ColorTransform the source pixel is used as it is.
+template <bool Enabled>
+struct ColorTransformStep {
+    ColorTransformStep(const SpriteColor*, const SpriteColor*) {}
+    void Apply(const uint8_t* s, uint8_t* t) const { std::memcpy(t, s, 4); }
+#if defined(__SSE2__)
+    __m128i Apply(__m128i s) const { return s; }
+#endif
+};
+
+// t = min(255, ((s x m) >> 8) + a) for each of the bytes B, G, R and A: the product is
+// truncated before the add, so a multiply byte of 255 maps 255 to 254.
+template <>
+struct ColorTransformStep<true> {
+    ColorTransformStep(const SpriteColor* add, const SpriteColor* mul)
+        : mul_{LowByte(mul->b), LowByte(mul->g), LowByte(mul->r), LowByte(mul->a)},
+          add_{LowByte(add->b), LowByte(add->g), LowByte(add->r), LowByte(add->a)} {
+#if defined(__SSE2__)
+        mulLanes_ = _mm_setr_epi16(mul_[0], mul_[1], mul_[2], mul_[3], mul_[0], mul_[1], mul_[2], mul_[3]);
+        addLanes_ = _mm_setr_epi16(add_[0], add_[1], add_[2], add_[3], add_[0], add_[1], add_[2], add_[3]);
+#endif
+    }
+    void Apply(const uint8_t* s, uint8_t* t) const {
+        for (int c = 0; c < 4; ++c)
+            t[c] = static_cast<uint8_t>(std::min(255, ((s[c] * mul_[c]) >> 8) + add_[c]));
+    }
+#if defined(__SSE2__)
+    // Two pixels per register half; the pack saturates the sums (at most 509) to 255.
+    __m128i Apply(__m128i s) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i low = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), mulLanes_), 8), addLanes_);
+        const __m128i high = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), mulLanes_), 8), addLanes_);
+        return _mm_packus_epi16(low, high);
+    }
+#endif
+
+  private:
+    static int LowByte(int32_t word) { return word & 0xFF; }
+
+    int mul_[4];
+    int add_[4];
+#if defined(__SSE2__)
+    __m128i mulLanes_;
+    __m128i addLanes_;
+#endif
+};
+
+// f from the factors present: one is used as it is, two give (x x y) >> 8, all three give
+// (k x t x r) >> 16 with a single truncation of the whole product.
+template <bool AlphaClip, bool BlendRate, bool SourceAlpha>
+struct BlendFactorStep {
+    static constexpr int kCount = int(AlphaClip) + int(BlendRate) + int(SourceAlpha);
+    static_assert(kCount > 0, "members without a factor use the unblended form of their method");
+
+    explicit BlendFactorStep(int32_t rate) : rate_(rate & 0xFF) {}
+
+    // k and t are the bytes of one pixel. With two factors, the first is k when present and
+    // the second r when present.
+    int Of(int k, int t) const {
+        if constexpr (kCount == 3) return (k * t * rate_) >> 16;
+        else if constexpr (kCount == 2) return ((AlphaClip ? k : t) * (BlendRate ? rate_ : t)) >> 8;
+        else return AlphaClip ? k : SourceAlpha ? t : rate_;
+    }
+
+#if defined(__SSE2__)
+    // k and t hold four pixels; the result holds each pixel's f in both of its 16-bit lanes.
+    // A product of two bytes fits the low 16-bit lane of its pixel, whose high lane stays 0.
+    __m128i Of(__m128i k, __m128i t) const {
+        const __m128i kA = _mm_srli_epi32(k, 24);
+        const __m128i tA = _mm_srli_epi32(t, 24);
+        const __m128i r = _mm_set1_epi32(rate_);
+        __m128i f;
+        if constexpr (kCount == 3) f = _mm_mulhi_epu16(_mm_mullo_epi16(kA, tA), r);
+        else if constexpr (kCount == 2) f = _mm_srli_epi32(_mm_mullo_epi16(AlphaClip ? kA : tA, BlendRate ? r : tA), 8);
+        else f = AlphaClip ? kA : SourceAlpha ? tA : r;
+        return _mm_or_si128(f, _mm_slli_epi32(f, 16));
+    }
+#endif
+
+  private:
+    int rate_;
+};

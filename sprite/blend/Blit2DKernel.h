@@ -1,0 +1,171 @@
+// Blit2DKernel: the one routine behind every two-dimensional blend kernel, a template over
+// the draw method, the five flags and the code that computes the groups of four pixels.
+#pragma once
+
+#include "BlendRecords.h"
+#include "BlendTables.h"
+#include "Blit2DFactors.h"
+#include "Blit2DLanes.h"
+#include "ISurface.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+// The per-call constants of one member and its work on one row.
+template <class Method, uint32_t Flags>
+class Blit2DPixels {
+  public:
+    static constexpr bool kUseSse2 = Flags & Blit2DFlag::UseSse2;
+    static constexpr bool kColorTransform = Flags & Blit2DFlag::ColorTransform;
+    static constexpr bool kAlphaClip = Flags & Blit2DFlag::AlphaClip;
+    static constexpr bool kBlendRate = Flags & Blit2DFlag::BlendRate;
+    static constexpr bool kSourceAlpha = Flags & Blit2DFlag::SourceAlpha;
+    static constexpr bool kBlended = kAlphaClip || kBlendRate || kSourceAlpha;
+    // The Normal unblended members without colour transform copy the source rows as they are.
+    static constexpr bool kRowCopy = Method::kUnblendedStoresAlpha && !kBlended && !kColorTransform;
+
+    Blit2DPixels(int32_t rate, const SpriteColor* addColor, const SpriteColor* mulColor, const BlendTables* tables)
+        : transform_(addColor, mulColor), factor_(rate), tables_(tables) {}
+
+    // One pixel processed singly: the target's A byte is kept, except by the Normal copy.
+    void Single(uint8_t* d, const uint8_t* s, const uint8_t* k) const {
+        uint8_t t[4];
+        transform_.Apply(s, t);
+        if constexpr (!kBlended) {
+            constexpr int bytes = Method::kUnblendedStoresAlpha ? 4 : 3;
+            for (int c = 0; c < bytes; ++c)
+                d[c] = static_cast<uint8_t>(Method::Unblended(d[c], t[c], tables_));
+        } else {
+            const int f = factor_.Of(kAlphaClip ? k[3] : 0, t[3]);
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<uint8_t>(Method::Blended(d[c], t[c], f, tables_));
+        }
+    }
+
+    // Four pixels as a group, in portable code: the A byte is computed like the colour
+    // bytes, with the target's A as d and the transformed source alpha as t.
+    void GroupPortable(uint8_t* d, const uint8_t* s, const uint8_t* k) const {
+        for (int p = 0; p < 4; ++p) {
+            uint8_t t[4];
+            transform_.Apply(s + 4 * p, t);
+            uint8_t* dp = d + 4 * p;
+            if constexpr (!kBlended) {
+                for (int c = 0; c < 4; ++c)
+                    dp[c] = static_cast<uint8_t>(Method::GroupUnblended(dp[c], t[c]));
+            } else {
+                const int f = factor_.Of(kAlphaClip ? k[4 * p + 3] : 0, t[3]);
+                for (int c = 0; c < 4; ++c)
+                    dp[c] = static_cast<uint8_t>(Method::GroupBlended(dp[c], t[c], f));
+            }
+        }
+    }
+
+#if defined(__SSE2__)
+    // The same group with SSE2: unaligned loads of the source and the mask, an aligned load
+    // (where the method reads it) and an aligned store of the target.
+    void GroupSse2(uint8_t* d, const uint8_t* s, const uint8_t* k) const {
+        const __m128i t = transform_.Apply(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+        __m128i result;
+        if constexpr (!kBlended) {
+            const __m128i target = Method::kUnblendedReadsTarget ? _mm_load_si128(reinterpret_cast<const __m128i*>(d))
+                                                                  : _mm_setzero_si128();
+            result = Method::Sse2Unblended(target, t);
+        } else {
+            const __m128i clip = kAlphaClip ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(k)) : _mm_setzero_si128();
+            result = Method::Sse2Blended(_mm_load_si128(reinterpret_cast<const __m128i*>(d)), t, factor_.Of(clip, t));
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(d), result);
+    }
+#endif
+
+    // One row of Width pixels. A UseSse2 member splits each row anew by the address of its
+    // first target pixel, so that every group is stored aligned: at a 16-byte boundary the
+    // groups start at once, 8 bytes past one after two single pixels, and 4 or 12 bytes past
+    // one the whole row goes singly. What is left after the groups goes singly too.
+    template <class Groups>
+    void Row(uint8_t* d, const uint8_t* s, const uint8_t* k, int32_t width) const {
+        if constexpr (kRowCopy) {
+            std::memmove(d, s, 4 * static_cast<size_t>(width));
+        } else {
+            int32_t singles = width;
+            int32_t groups = 0;
+            if constexpr (kUseSse2) {
+                const uintptr_t phase = reinterpret_cast<uintptr_t>(d) & 15;
+                singles = phase == 0 ? 0 : phase == 8 ? std::min(width, 2) : width;
+                groups = (width - singles) / 4;
+            }
+            Singles(d, s, k, singles);
+            for (int32_t g = 0; g < groups; ++g) {
+                Groups::Run(*this, d, s, k);
+                Step(d, s, k, 4);
+            }
+            Singles(d, s, k, width - singles - 4 * groups);
+        }
+    }
+
+  private:
+    void Singles(uint8_t*& d, const uint8_t*& s, const uint8_t*& k, int32_t count) const {
+        for (int32_t i = 0; i < count; ++i) {
+            Single(d, s, k);
+            Step(d, s, k, 1);
+        }
+    }
+
+    static void Step(uint8_t*& d, const uint8_t*& s, const uint8_t*& k, int32_t pixels) {
+        d += 4 * pixels;
+        s += 4 * pixels;
+        if constexpr (kAlphaClip) k += 4 * pixels;
+    }
+
+    ColorTransformStep<kColorTransform> transform_;
+    std::conditional_t<kBlended, BlendFactorStep<kAlphaClip, kBlendRate, kSourceAlpha>, int>
+        factor_;
+    const BlendTables* tables_;
+};
+
+// How the groups of four pixels are computed.
+struct PortableGroups {
+    template <class Pixels>
+    static void Run(const Pixels& pixels, uint8_t* d, const uint8_t* s, const uint8_t* k) {
+        pixels.GroupPortable(d, s, k);
+    }
+};
+
+#if defined(__SSE2__)
+struct Sse2Groups {
+    template <class Pixels>
+    static void Run(const Pixels& pixels, uint8_t* d, const uint8_t* s, const uint8_t* k) {
+        pixels.GroupSse2(d, s, k);
+    }
+};
+#endif
+
+// The member of Method and Flags: each surface is asked once for its corner and its pitch,
+// then the rows are walked by pointer steps.
+template <class Method, uint32_t Flags, class Groups>
+void BlitSprite2D(ISurface* target, int32_t dstX, int32_t dstY, ISurface* source, int32_t srcX, int32_t srcY,
+                  int32_t width, int32_t height, ISurface* mask, int32_t maskX, int32_t maskY, int32_t rate,
+                  const SpriteColor* addColor, const SpriteColor* mulColor, const BlendTables* tables) {
+    using Pixels = Blit2DPixels<Method, Flags>;
+    if (width <= 0 || height <= 0) return;
+    uint8_t* d = target->PixelAddress(dstX, dstY);
+    const ptrdiff_t dPitch = target->Pitch();
+    const uint8_t* s = source->PixelAddress(srcX, srcY);
+    const ptrdiff_t sPitch = source->Pitch();
+    const uint8_t* k = nullptr;
+    ptrdiff_t kPitch = 0;
+    if constexpr (Pixels::kAlphaClip) {
+        k = mask->PixelAddress(maskX, maskY);
+        kPitch = mask->Pitch();
+    }
+    const Pixels pixels(rate, addColor, mulColor, tables);
+    for (int32_t row = 0; row < height; ++row) {
+        pixels.template Row<Groups>(d, s, k, width);
+        d += dPitch;
+        s += sPitch;
+        if constexpr (Pixels::kAlphaClip) k += kPitch;
+    }
+}

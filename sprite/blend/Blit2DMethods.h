@@ -1,0 +1,106 @@
+// Blit2DMethods: the four draw methods of the two-dimensional kernels, as policies. Each says
+// how a target byte d and a transformed source byte t combine, without and with a blend
+// factor f (0 to 255): singly (the colour bytes of a pixel), in a group of four pixels in
+// portable code (all four bytes), and in a group with SSE2.
+#pragma once
+
+#include "BlendTables.h"
+#include "Blit2DLanes.h"
+
+#include <algorithm>
+
+// d moved toward v by f / 256; the shift of a negative product is arithmetic, so the step
+// rounds toward minus infinity.
+constexpr int TowardByte(int d, int v, int f) { return d + (((v - d) * f) >> 8); }
+
+// Unblended: the source pixel replaces the target, A byte included.
+// Blended: d + (((t - d) x f) >> 8).
+struct NormalMethod {
+    static constexpr bool kUnblendedStoresAlpha = true;
+    static constexpr bool kUnblendedReadsTarget = false;
+
+    static int Unblended(int d, int t, const BlendTables*) { return t; }
+    static int Blended(int d, int t, int f, const BlendTables*) { return TowardByte(d, t, f); }
+    static int GroupUnblended(int d, int t) { return t; }
+    static int GroupBlended(int d, int t, int f) { return TowardByte(d, t, f); }
+#if defined(__SSE2__)
+    static __m128i Sse2Unblended(__m128i, __m128i t) { return t; }
+    static __m128i Sse2Blended(__m128i d, __m128i t, __m128i f) {
+        return EachLaneSet(d, t, [f](__m128i dl, __m128i tl) { return TowardLanes(dl, tl, f); });
+    }
+#endif
+};
+
+// Unblended: SaturateTable[d + t]. Blended: SaturateTable[d + ((t x f) >> 8)].
+struct AddMethod {
+    static constexpr bool kUnblendedStoresAlpha = false;
+    static constexpr bool kUnblendedReadsTarget = true;
+
+    static int Unblended(int d, int t, const BlendTables* tables) { return tables->SaturateTable[d + t]; }
+    static int Blended(int d, int t, int f, const BlendTables* tables) {
+        return tables->SaturateTable[d + ((t * f) >> 8)];
+    }
+    static int GroupUnblended(int d, int t) { return std::min(255, d + t); }
+    static int GroupBlended(int d, int t, int f) { return std::min(255, d + ((t * f) >> 8)); }
+#if defined(__SSE2__)
+    static __m128i Sse2Unblended(__m128i d, __m128i t) { return _mm_adds_epu8(d, t); }
+    static __m128i Sse2Blended(__m128i d, __m128i t, __m128i f) {
+        const Blit2DLanes tl = SplitLanes(t);
+        return _mm_adds_epu8(d, JoinLanes(ScaleLanes(tl.br, f), ScaleLanes(tl.ga, f)));
+    }
+#endif
+};
+
+// Unblended: p = (t x d) >> 8. Blended: d + (((p - d) x f) >> 8).
+struct MultiplyMethod {
+    static constexpr bool kUnblendedStoresAlpha = false;
+    static constexpr bool kUnblendedReadsTarget = true;
+
+    static int Unblended(int d, int t, const BlendTables*) { return (t * d) >> 8; }
+    static int Blended(int d, int t, int f, const BlendTables*) { return TowardByte(d, (t * d) >> 8, f); }
+    static int GroupUnblended(int d, int t) { return (t * d) >> 8; }
+    static int GroupBlended(int d, int t, int f) { return TowardByte(d, (t * d) >> 8, f); }
+#if defined(__SSE2__)
+    static __m128i Sse2Unblended(__m128i d, __m128i t) {
+        return EachLaneSet(d, t, [](__m128i dl, __m128i tl) { return ScaleLanes(tl, dl); });
+    }
+    static __m128i Sse2Blended(__m128i d, __m128i t, __m128i f) {
+        return EachLaneSet(d, t, [f](__m128i dl, __m128i tl) { return TowardLanes(dl, ScaleLanes(tl, dl), f); });
+    }
+#endif
+};
+
+// Singly: q = ScreenTable[256 x d + t]; blended d + (((q - d) x f) >> 8).
+// In a group the table gives way to arithmetic: unblended 255 - (((255 - t) x (255 - d)) >> 8);
+// blended, with s = (t x f) >> 8 and P = (255 - s) x (255 - d), (65279 - P) >> 8 from a
+// saturating signed 16-bit subtraction, which gives 128 for P from 32512 to 32767.
+struct ScreenMethod {
+    static constexpr bool kUnblendedStoresAlpha = false;
+    static constexpr bool kUnblendedReadsTarget = true;
+
+    static int Unblended(int d, int t, const BlendTables* tables) { return tables->ScreenTable[256 * d + t]; }
+    static int Blended(int d, int t, int f, const BlendTables* tables) {
+        return TowardByte(d, tables->ScreenTable[256 * d + t], f);
+    }
+    static int GroupUnblended(int d, int t) { return 255 - (((255 - t) * (255 - d)) >> 8); }
+    static int GroupBlended(int d, int t, int f) {
+        const int product = (255 - ((t * f) >> 8)) * (255 - d);
+        if (product >= 32512 && product <= 32767) return 128;
+        return (65279 - product) >> 8;
+    }
+#if defined(__SSE2__)
+    static __m128i Sse2Unblended(__m128i d, __m128i t) {
+        const __m128i ones = _mm_set1_epi8(-1);
+        const __m128i inverse = EachLaneSet(_mm_xor_si128(d, ones), _mm_xor_si128(t, ones),
+                                            [](__m128i dl, __m128i tl) { return ScaleLanes(tl, dl); });
+        return _mm_xor_si128(inverse, ones);
+    }
+    static __m128i Sse2Blended(__m128i d, __m128i t, __m128i f) {
+        return EachLaneSet(d, t, [f](__m128i dl, __m128i tl) {
+            const __m128i full = _mm_set1_epi16(0x00FF);
+            const __m128i product = _mm_mullo_epi16(_mm_sub_epi16(full, ScaleLanes(tl, f)), _mm_sub_epi16(full, dl));
+            return _mm_srli_epi16(_mm_subs_epi16(_mm_set1_epi16(static_cast<short>(65279)), product), 8);
+        });
+    }
+#endif
+};

@@ -1,0 +1,35 @@
+// BlitSprite2D: the 128 two-dimensional blend kernels, one for each draw method and
+// combination of the five flags, in a table indexed by 32 x draw method + flags.
+#pragma once
+
+#include "BlendRecords.h"
+#include "BlendTables.h"
+#include "ISurface.h"
+
+#include <array>
+#include <cstdint>
+
+// Draws the Width x Height rectangle of Source at (SrcX, SrcY) into Target at (DstX, DstY).
+// Every member takes the whole list; it ignores the arguments of the flags it lacks (Mask,
+// MaskX, MaskY without AlphaClip, Rate without BlendRate, AddColor and MulColor without
+// ColorTransform), which may then be null or 0.
+// The caller guarantees that the rectangle lies inside the target, the source and the mask,
+// and that Rate is 1 to 254. A Width or Height of 0 or less draws nothing. Only the target
+// rectangle is written; each surface is asked once for its corner address and its pitch.
+using Blit2DKernel = void (*)(ISurface* target, int32_t dstX, int32_t dstY, ISurface* source, int32_t srcX,
+                              int32_t srcY, int32_t width, int32_t height, ISurface* mask, int32_t maskX,
+                              int32_t maskY, int32_t rate, const SpriteColor* addColor,
+                              const SpriteColor* mulColor, const BlendTables* tables);
+
+inline constexpr int32_t kBlitSprite2DMemberCount = 128;
+using BlitSprite2DTable = std::array<Blit2DKernel, kBlitSprite2DMemberCount>;
+
+// The members the compositor calls: the groups of the UseSse2 members run on SSE2 where the
+// build targets it, in portable code elsewhere.
+extern const BlitSprite2DTable kBlitSprite2D;
+// The same members with their groups always in portable code; byte for byte the same results.
+extern const BlitSprite2DTable kBlitSprite2DPortable;
+
+constexpr int32_t Blit2DMemberIndex(DrawMethod method, uint32_t flags) {
+    return 32 * static_cast<int32_t>(method) + static_cast<int32_t>(flags & Blit2DFlag::All);
+}

@@ -1,0 +1,174 @@
+// Every member of both kernel tables against the reference model on random scenes (the
+// whole target region compared, so bytes outside the rectangle and in the pitch padding are
+// checked too), the SSE2 groups against their portable code at every alignment, and empty
+// rectangles.
+#include "BlendCall.h"
+#include "BlendReference.h"
+#include "BlitSprite2D.h"
+#include "TestSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+// Random bytes, a quarter of them from the values where rounding and saturation turn.
+uint8_t RandomByte(std::mt19937& random) {
+    static const uint8_t kEdges[] = {0, 1, 2, 127, 128, 129, 253, 254, 255};
+    if (random() % 4 == 0) return kEdges[random() % std::size(kEdges)];
+    return static_cast<uint8_t>(random());
+}
+
+int32_t Between(std::mt19937& random, int32_t low, int32_t high) {
+    return std::uniform_int_distribution<int32_t>(low, high)(random);
+}
+
+void FillRandom(TestSurface& surface, std::mt19937& random) {
+    for (uint8_t& byte : surface.Region())
+        byte = RandomByte(random);
+}
+
+// Colour words with stray high bits: only their low bytes may count.
+SpriteColor RandomColor(std::mt19937& random) {
+    auto word = [&] { return static_cast<int32_t>(random() & 0xFFFF'FF00u) | RandomByte(random); };
+    return {word(), word(), word(), word()};
+}
+
+// A target, a source and a mask of random sizes, pitches, alignments and bytes, with a
+// rectangle that fits all three.
+struct Scene {
+    std::unique_ptr<TestSurface> target;
+    std::unique_ptr<TestSurface> source;
+    std::unique_ptr<TestSurface> mask;
+    BlendCall call;
+};
+
+std::unique_ptr<TestSurface> RandomSurface(std::mt19937& random, int32_t width, int32_t height, int32_t phase) {
+    const int32_t surfaceWidth = width + Between(random, 0, 9);
+    const int32_t pitch = 4 * (surfaceWidth + Between(random, 0, 3));
+    auto surface = std::make_unique<TestSurface>(surfaceWidth, height + Between(random, 0, 3), pitch, phase);
+    FillRandom(*surface, random);
+    return surface;
+}
+
+Scene RandomScene(std::mt19937& random, DrawMethod method, uint32_t flags, int32_t minWidth, int32_t maxWidth,
+                  int32_t targetPhase) {
+    Scene scene;
+    BlendCall& call = scene.call;
+    call.method = method;
+    call.flags = flags;
+    call.width = Between(random, minWidth, maxWidth);
+    call.height = Between(random, 1, 5);
+    scene.target = RandomSurface(random, call.width, call.height, targetPhase);
+    scene.source = RandomSurface(random, call.width, call.height, 4 * Between(random, 0, 3));
+    scene.mask = RandomSurface(random, call.width, call.height, 4 * Between(random, 0, 3));
+    call.dstX = Between(random, 0, scene.target->Width() - call.width);
+    call.dstY = Between(random, 0, scene.target->Height() - call.height);
+    call.srcX = Between(random, 0, scene.source->Width() - call.width);
+    call.srcY = Between(random, 0, scene.source->Height() - call.height);
+    call.maskX = Between(random, 0, scene.mask->Width() - call.width);
+    call.maskY = Between(random, 0, scene.mask->Height() - call.height);
+    call.rate = Between(random, 1, 254);
+    call.addColor = RandomColor(random);
+    call.mulColor = RandomColor(random);
+    return scene;
+}
+
+// Empty when equal, else where and how the regions first differ.
+std::string FirstDifference(const TestSurface& expected, const TestSurface& actual) {
+    const auto want = expected.Region();
+    const auto got = actual.Region();
+    const auto [w, g] = std::mismatch(want.begin(), want.end(), got.begin());
+    if (w == want.end()) return {};
+    return "region byte " + std::to_string(w - want.begin()) + ": expected " + std::to_string(*w) + ", got " +
+           std::to_string(*g);
+}
+
+struct MemberId {
+    DrawMethod method;
+    uint32_t flags;
+};
+
+std::vector<MemberId> AllMembers() {
+    std::vector<MemberId> members;
+    for (int32_t method = 0; method < kDrawMethodCount; ++method)
+        for (uint32_t flags = 0; flags < Blit2DFlag::Combinations; ++flags)
+            members.push_back({static_cast<DrawMethod>(method), flags});
+    return members;
+}
+
+const struct {
+    const char* name;
+    const BlitSprite2DTable& table;
+} kTables[] = {{"native", kBlitSprite2D}, {"portable", kBlitSprite2DPortable}};
+
+TEST(BlendKernels, EveryMemberMatchesTheReferenceModelAndWritesOnlyItsRectangle) {
+    std::mt19937 random(20261219);
+    for (const auto& [tableName, table] : kTables) {
+        for (const MemberId& member : AllMembers()) {
+            const bool useSse2 = member.flags & Blit2DFlag::UseSse2;
+            for (int trial = 0; trial < 12; ++trial) {
+                Scene scene = RandomScene(random, member.method, member.flags, useSse2 ? 4 : 1, 23,
+                                          4 * Between(random, 0, 3));
+                const TestSurface sourceBefore(*scene.source);
+                const TestSurface maskBefore(*scene.mask);
+                TestSurface expected(*scene.target);
+                ReferenceBlit(scene.call, expected, *scene.source, scene.mask.get());
+                RunMember(table, scene.call, *scene.target, *scene.source, scene.mask.get(), SharedBlendTables());
+
+                const std::string where = std::string(tableName) + " " + MemberName(member.method, member.flags) +
+                                          ", trial " + std::to_string(trial) + ": ";
+                const std::string targetDifference = FirstDifference(expected, *scene.target);
+                ASSERT_TRUE(targetDifference.empty()) << where << "target " << targetDifference;
+                ASSERT_TRUE(FirstDifference(sourceBefore, *scene.source).empty()) << where << "source written";
+                ASSERT_TRUE(FirstDifference(maskBefore, *scene.mask).empty()) << where << "mask written";
+            }
+        }
+    }
+}
+
+TEST(BlendKernels, Sse2GroupsGiveTheBytesOfTheirPortableCodeAtEveryAlignment) {
+    std::mt19937 random(7);
+    for (const MemberId& member : AllMembers()) {
+        if (!(member.flags & Blit2DFlag::UseSse2)) continue;
+        for (int32_t phase : {0, 4, 8, 12}) {
+            for (int trial = 0; trial < 3; ++trial) {
+                Scene scene = RandomScene(random, member.method, member.flags, 4, 70, phase);
+                TestSurface portable(*scene.target);
+                RunMember(kBlitSprite2D, scene.call, *scene.target, *scene.source, scene.mask.get(), SharedBlendTables());
+                RunMember(kBlitSprite2DPortable, scene.call, portable, *scene.source, scene.mask.get(), SharedBlendTables());
+                const std::string difference = FirstDifference(portable, *scene.target);
+                ASSERT_TRUE(difference.empty()) << MemberName(member.method, member.flags) << " at phase " << phase
+                                                << ": " << difference;
+            }
+        }
+    }
+}
+
+TEST(BlendKernels, EmptyRectanglesWriteNothing) {
+    const struct {
+        int32_t width;
+        int32_t height;
+    } kEmpty[] = {{6, 0}, {6, -3}, {0, 2}, {-5, 2}, {-1, -1}};
+    std::mt19937 random(3);
+    for (const auto& [tableName, table] : kTables) {
+        for (const MemberId& member : AllMembers()) {
+            for (const auto& size : kEmpty) {
+                Scene scene = RandomScene(random, member.method, member.flags, 6, 6, 0);
+                scene.call.width = size.width;
+                scene.call.height = size.height;
+                const TestSurface before(*scene.target);
+                RunMember(table, scene.call, *scene.target, *scene.source, scene.mask.get(), SharedBlendTables());
+                ASSERT_TRUE(FirstDifference(before, *scene.target).empty())
+                    << tableName << " " << MemberName(member.method, member.flags) << " drew " << size.width << " x "
+                    << size.height;
+            }
+        }
+    }
+}
+
+} // namespace

@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 // Without ColorTransform the source pixel is used as it is.
 template <bool Enabled>
 struct ColorTransformStep {
     ColorTransformStep(const SpriteColor*, const SpriteColor*) {}
-    void Apply(const uint8_t* s, uint8_t* t) const { std::memcpy(t, s, 4); }
+    uint32_t Apply(uint32_t s) const { return s; }
 #if defined(__SSE2__)
     __m128i Apply(__m128i s) const { return s; }
 #endif
@@ -28,20 +27,28 @@ struct ColorTransformStep<true> {
         : mul_{LowByte(mul->b), LowByte(mul->g), LowByte(mul->r), LowByte(mul->a)},
           add_{LowByte(add->b), LowByte(add->g), LowByte(add->r), LowByte(add->a)} {
 #if defined(__SSE2__)
-        mulLanes_ = _mm_setr_epi16(mul_[0], mul_[1], mul_[2], mul_[3], mul_[0], mul_[1], mul_[2], mul_[3]);
+        mulHigh_ = _mm_slli_epi16(
+            _mm_setr_epi16(mul_[0], mul_[1], mul_[2], mul_[3], mul_[0], mul_[1], mul_[2], mul_[3]), 8);
         addLanes_ = _mm_setr_epi16(add_[0], add_[1], add_[2], add_[3], add_[0], add_[1], add_[2], add_[3]);
 #endif
     }
-    void Apply(const uint8_t* s, uint8_t* t) const {
-        for (int c = 0; c < 4; ++c)
-            t[c] = static_cast<uint8_t>(std::min(255, ((s[c] * mul_[c]) >> 8) + add_[c]));
+    // s and the result hold one pixel, byte c at bits 8c to 8c + 7.
+    uint32_t Apply(uint32_t s) const {
+        uint32_t t = 0;
+#pragma GCC unroll 4
+        for (int c = 0; c < 4; ++c) {
+            const int sc = (s >> (8 * c)) & 0xFF;
+            t |= static_cast<uint32_t>(std::min(255, ((sc * mul_[c]) >> 8) + add_[c])) << (8 * c);
+        }
+        return t;
     }
 #if defined(__SSE2__)
-    // Two pixels per register half; the pack saturates the sums (at most 509) to 255.
+    // Two pixels per register half: (s x m) >> 8 is the high half of s x (m << 8), and the
+    // pack saturates the sums (at most 509) to 255.
     __m128i Apply(__m128i s) const {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i low = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), mulLanes_), 8), addLanes_);
-        const __m128i high = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), mulLanes_), 8), addLanes_);
+        const __m128i low = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(s, zero), mulHigh_), addLanes_);
+        const __m128i high = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(s, zero), mulHigh_), addLanes_);
         return _mm_packus_epi16(low, high);
     }
 #endif
@@ -52,7 +59,7 @@ struct ColorTransformStep<true> {
     int mul_[4];
     int add_[4];
 #if defined(__SSE2__)
-    __m128i mulLanes_;
+    __m128i mulHigh_;
     __m128i addLanes_;
 #endif
 };
@@ -75,17 +82,17 @@ struct BlendFactorStep {
     }
 
 #if defined(__SSE2__)
-    // k and t hold four pixels; the result holds each pixel's f in both of its 16-bit lanes.
-    // A product of two bytes fits the low 16-bit lane of its pixel, whose high lane stays 0.
-    __m128i Of(__m128i k, __m128i t) const {
-        const __m128i kA = _mm_srli_epi32(k, 24);
-        const __m128i tA = _mm_srli_epi32(t, 24);
-        const __m128i r = _mm_set1_epi32(rate_);
-        __m128i f;
-        if constexpr (kCount == 3) f = _mm_mulhi_epu16(_mm_mullo_epi16(kA, tA), r);
-        else if constexpr (kCount == 2) f = _mm_srli_epi32(_mm_mullo_epi16(AlphaClip ? kA : tA, BlendRate ? r : tA), 8);
-        else f = AlphaClip ? kA : SourceAlpha ? tA : r;
-        return _mm_or_si128(f, _mm_slli_epi32(f, 16));
+    // k and t hold four pixels; the result holds each pixel's f in all four of its lanes.
+    Blit2DFactorLanes Of(__m128i k, __m128i t) const {
+        const __m128i r = _mm_set1_epi16(static_cast<short>(rate_));
+        if constexpr (kCount == 1 && SourceAlpha) return Blit2DFactorLanes::FromAlpha(t);
+        else if constexpr (kCount == 1 && AlphaClip) return Blit2DFactorLanes::FromAlpha(k);
+        else if constexpr (kCount == 1) return Blit2DFactorLanes::From(r);
+        else if constexpr (kCount == 3)
+            return Blit2DFactorLanes::From(_mm_mulhi_epu16(_mm_mullo_epi16(AlphaLanes(k), AlphaLanes(t)), r));
+        else
+            return Blit2DFactorLanes::From(_mm_srli_epi16(
+                _mm_mullo_epi16(AlphaClip ? AlphaLanes(k) : AlphaLanes(t), BlendRate ? r : AlphaLanes(t)), 8));
     }
 #endif
 

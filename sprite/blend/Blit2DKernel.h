@@ -9,6 +9,7 @@
 #include "ISurface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,37 +31,38 @@ class Blit2DPixels {
     Blit2DPixels(int32_t rate, const SpriteColor* addColor, const SpriteColor* mulColor, const BlendTables* tables)
         : transform_(addColor, mulColor), factor_(rate), tables_(tables) {}
 
-    // One pixel processed singly: the target's A byte is kept, except by the Normal copy.
-    void Single(uint8_t* d, const uint8_t* s, const uint8_t* k) const {
-        uint8_t t[4];
-        transform_.Apply(s, t);
-        if constexpr (!kBlended) {
-            constexpr int bytes = Method::kUnblendedStoresAlpha ? 4 : 3;
-            for (int c = 0; c < bytes; ++c)
-                d[c] = static_cast<uint8_t>(Method::Unblended(d[c], t[c], tables_));
+    // One pixel, processed singly or, in portable code, as part of a group. Singly the
+    // target's A byte is kept, except by the Normal copy; in a group it is computed like the
+    // colour bytes, with the target's A as d and the transformed source alpha as t.
+    template <bool Grouped>
+    void Pixel(uint8_t* d, const uint8_t* s, const uint8_t* k) const {
+        const uint32_t t = transform_.Apply(Load(s));
+        if constexpr (!kBlended && Method::kUnblendedStoresAlpha) {
+            Store(d, t);
         } else {
-            const int f = factor_.Of(kAlphaClip ? k[3] : 0, t[3]);
-            for (int c = 0; c < 3; ++c)
-                d[c] = static_cast<uint8_t>(Method::Blended(d[c], t[c], f, tables_));
+            const uint32_t target = Load(d);
+            constexpr int kBytes = Grouped ? 4 : 3;
+            uint32_t out = Grouped ? 0 : target & 0xFF000000u;
+            [[maybe_unused]] int f = 0;
+            if constexpr (kBlended) f = factor_.Of(kAlphaClip ? k[3] : 0, ByteOf(t, 3));
+#pragma GCC unroll 4
+            for (int c = 0; c < kBytes; ++c) {
+                const int dc = ByteOf(target, c);
+                const int tc = ByteOf(t, c);
+                int result;
+                if constexpr (kBlended)
+                    result = Grouped ? Method::GroupBlended(dc, tc, f) : Method::Blended(dc, tc, f, tables_);
+                else
+                    result = Grouped ? Method::GroupUnblended(dc, tc) : Method::Unblended(dc, tc, tables_);
+                out |= static_cast<uint32_t>(result) << (8 * c);
+            }
+            Store(d, out);
         }
     }
 
-    // Four pixels as a group, in portable code: the A byte is computed like the colour
-    // bytes, with the target's A as d and the transformed source alpha as t.
     void GroupPortable(uint8_t* d, const uint8_t* s, const uint8_t* k) const {
-        for (int p = 0; p < 4; ++p) {
-            uint8_t t[4];
-            transform_.Apply(s + 4 * p, t);
-            uint8_t* dp = d + 4 * p;
-            if constexpr (!kBlended) {
-                for (int c = 0; c < 4; ++c)
-                    dp[c] = static_cast<uint8_t>(Method::GroupUnblended(dp[c], t[c]));
-            } else {
-                const int f = factor_.Of(kAlphaClip ? k[4 * p + 3] : 0, t[3]);
-                for (int c = 0; c < 4; ++c)
-                    dp[c] = static_cast<uint8_t>(Method::GroupBlended(dp[c], t[c], f));
-            }
-        }
+        for (int p = 0; p < 4; ++p)
+            Pixel<true>(d + 4 * p, s + 4 * p, kAlphaClip ? k + 4 * p : k);
     }
 
 #if defined(__SSE2__)
@@ -98,6 +100,7 @@ class Blit2DPixels {
                 groups = (width - singles) / 4;
             }
             Singles(d, s, k, singles);
+#pragma GCC unroll 2
             for (int32_t g = 0; g < groups; ++g) {
                 Groups::Run(*this, d, s, k);
                 Step(d, s, k, 4);
@@ -107,9 +110,19 @@ class Blit2DPixels {
     }
 
   private:
+    // A pixel as a word holds byte c at bits 8c to 8c + 7.
+    static_assert(std::endian::native == std::endian::little);
+    static uint32_t Load(const uint8_t* p) {
+        uint32_t value;
+        std::memcpy(&value, p, 4);
+        return value;
+    }
+    static void Store(uint8_t* p, uint32_t value) { std::memcpy(p, &value, 4); }
+    static int ByteOf(uint32_t pixel, int c) { return (pixel >> (8 * c)) & 0xFF; }
+
     void Singles(uint8_t*& d, const uint8_t*& s, const uint8_t*& k, int32_t count) const {
         for (int32_t i = 0; i < count; ++i) {
-            Single(d, s, k);
+            Pixel<false>(d, s, k);
             Step(d, s, k, 1);
         }
     }

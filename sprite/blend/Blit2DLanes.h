@@ -19,6 +19,25 @@ inline __m128i JoinLanes(__m128i br, __m128i ga) {
     return _mm_or_si128(_mm_and_si128(br, _mm_set1_epi16(0x00FF)), _mm_slli_epi16(ga, 8));
 }
 
+// Each pixel's A byte in both of its lanes of a set: the high word of each pixel, copied
+// over the low one, shifted down.
+inline __m128i AlphaLanes(__m128i pixels) {
+    return _mm_srli_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xF5), 0xF5), 8);
+}
+
+// A blend factor in every lane of its pixel, as f and as f << 8 (the factor by which the
+// high half of a 16-bit product is x times f, shifted right by 8).
+struct Blit2DFactorLanes {
+    __m128i low;
+    __m128i high;
+
+    static Blit2DFactorLanes From(__m128i f) { return {f, _mm_slli_epi16(f, 8)}; }
+    static Blit2DFactorLanes FromAlpha(__m128i pixels) {
+        const __m128i alphaHigh = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xF5), 0xF5);
+        return {_mm_srli_epi16(alphaHigh, 8), _mm_and_si128(alphaHigh, _mm_set1_epi16(static_cast<short>(0xFF00)))};
+    }
+};
+
 // Applies a lane operation to both sets of two groups of pixels and joins the results.
 template <class Operation>
 inline __m128i EachLaneSet(__m128i d, __m128i t, Operation operation) {
@@ -33,6 +52,6 @@ inline __m128i TowardLanes(__m128i d, __m128i v, __m128i f) {
     return _mm_add_epi16(d, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(v, d), f), 8));
 }
 
-// (x x f) >> 8 in a lane, for lane values of 0 to 255.
-inline __m128i ScaleLanes(__m128i x, __m128i f) { return _mm_srli_epi16(_mm_mullo_epi16(x, f), 8); }
+// (x x y) >> 8 in a lane, for lane values of 0 to 255.
+inline __m128i ScaleLanes(__m128i x, __m128i y) { return _mm_srli_epi16(_mm_mullo_epi16(x, y), 8); }
 #endif

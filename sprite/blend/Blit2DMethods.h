@@ -25,8 +25,8 @@ struct NormalMethod {
     static int GroupBlended(int d, int t, int f) { return TowardByte(d, t, f); }
 #if defined(__SSE2__)
     static __m128i Sse2Unblended(__m128i, __m128i t) { return t; }
-    static __m128i Sse2Blended(__m128i d, __m128i t, __m128i f) {
-        return EachLaneSet(d, t, [f](__m128i dl, __m128i tl) { return TowardLanes(dl, tl, f); });
+    static __m128i Sse2Blended(__m128i d, __m128i t, const Blit2DFactorLanes& f) {
+        return EachLaneSet(d, t, [&f](__m128i dl, __m128i tl) { return TowardLanes(dl, tl, f.low); });
     }
 #endif
 };
@@ -44,9 +44,15 @@ struct AddMethod {
     static int GroupBlended(int d, int t, int f) { return std::min(255, d + ((t * f) >> 8)); }
 #if defined(__SSE2__)
     static __m128i Sse2Unblended(__m128i d, __m128i t) { return _mm_adds_epu8(d, t); }
-    static __m128i Sse2Blended(__m128i d, __m128i t, __m128i f) {
-        const Blit2DLanes tl = SplitLanes(t);
-        return _mm_adds_epu8(d, JoinLanes(ScaleLanes(tl.br, f), ScaleLanes(tl.ga, f)));
+    // (t x f) >> 8 as the high half of t x (f << 8): in the B and R lanes it lands in the low
+    // byte, and from the G and A bytes kept in place (t x 256) it is t x f, whose high byte
+    // is the one wanted.
+    static __m128i Sse2Blended(__m128i d, __m128i t, const Blit2DFactorLanes& f) {
+        const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+        const __m128i highBytes = _mm_set1_epi16(static_cast<short>(0xFF00));
+        const __m128i br = _mm_mulhi_epu16(_mm_and_si128(t, lowBytes), f.high);
+        const __m128i ga = _mm_and_si128(_mm_mulhi_epu16(_mm_and_si128(t, highBytes), f.high), highBytes);
+        return _mm_adds_epu8(d, _mm_or_si128(br, ga));
     }
 #endif
 };
@@ -64,8 +70,8 @@ struct MultiplyMethod {
     static __m128i Sse2Unblended(__m128i d, __m128i t) {
         return EachLaneSet(d, t, [](__m128i dl, __m128i tl) { return ScaleLanes(tl, dl); });
     }
-    static __m128i Sse2Blended(__m128i d, __m128i t, __m128i f) {
-        return EachLaneSet(d, t, [f](__m128i dl, __m128i tl) { return TowardLanes(dl, ScaleLanes(tl, dl), f); });
+    static __m128i Sse2Blended(__m128i d, __m128i t, const Blit2DFactorLanes& f) {
+        return EachLaneSet(d, t, [&f](__m128i dl, __m128i tl) { return TowardLanes(dl, ScaleLanes(tl, dl), f.low); });
     }
 #endif
 };
@@ -95,10 +101,11 @@ struct ScreenMethod {
                                             [](__m128i dl, __m128i tl) { return ScaleLanes(tl, dl); });
         return _mm_xor_si128(inverse, ones);
     }
-    static __m128i Sse2Blended(__m128i d, __m128i t, __m128i f) {
-        return EachLaneSet(d, t, [f](__m128i dl, __m128i tl) {
+    static __m128i Sse2Blended(__m128i d, __m128i t, const Blit2DFactorLanes& f) {
+        return EachLaneSet(d, t, [&f](__m128i dl, __m128i tl) {
             const __m128i full = _mm_set1_epi16(0x00FF);
-            const __m128i product = _mm_mullo_epi16(_mm_sub_epi16(full, ScaleLanes(tl, f)), _mm_sub_epi16(full, dl));
+            const __m128i scaled = _mm_mulhi_epu16(tl, f.high);
+            const __m128i product = _mm_mullo_epi16(_mm_sub_epi16(full, scaled), _mm_sub_epi16(full, dl));
             return _mm_srli_epi16(_mm_subs_epi16(_mm_set1_epi16(static_cast<short>(65279)), product), 8);
         });
     }

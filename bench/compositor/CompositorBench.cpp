@@ -1,0 +1,177 @@
+// compositor_bench: pixels per second of each two-dimensional blend kernel drawing a whole
+// 1280 x 720 target, beside memcpy of the same bytes (the limit) and pixman compositing the
+// same surfaces with its corresponding operator, with the ratios.
+#include "BlendRecords.h"
+#include "BlendTables.h"
+#include "BlitSprite2D.h"
+#include "ISurface.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWidth = 1280;
+constexpr int32_t kHeight = 720;
+constexpr int32_t kPitch = 4 * kWidth;
+constexpr double kPixels = double(kWidth) * kHeight;
+constexpr int kFramesPerRun = 6;
+constexpr int kRuns = 9;
+
+// A 1280 x 720 surface of random pixels on a 64-byte boundary, as pixman sees it too.
+class BenchSurface final : public ISurface {
+  public:
+    explicit BenchSurface(uint32_t seed)
+        : pixels_(static_cast<uint32_t*>(std::aligned_alloc(64, size_t(kPitch) * kHeight)), std::free) {
+        std::mt19937 random(seed);
+        std::generate_n(pixels_.get(), size_t(kWidth) * kHeight, [&] { return uint32_t(random()); });
+    }
+    int32_t AddRef() override { return 1; }
+    int32_t Release() override { return 1; }
+    uint8_t* PixelAddress(int32_t x, int32_t y) override { return Bytes() + 4 * x + kPitch * y; }
+    uint8_t* AlphaAddress(int32_t, int32_t) override { return nullptr; }
+    int32_t Width() override { return kWidth; }
+    int32_t Height() override { return kHeight; }
+    int32_t BitsPerPixel() override { return 32; }
+    int32_t Pitch() override { return kPitch; }
+    int32_t AlphaPitch() override { return 0; }
+    bool HasPixel() override { return true; }
+    bool HasAlpha() override { return true; }
+
+    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(pixels_.get()); }
+    uint32_t* Words() { return pixels_.get(); }
+
+  private:
+    std::unique_ptr<uint32_t, decltype(&std::free)> pixels_;
+};
+
+// Best of kRuns runs of kFramesPerRun frames, in frames per second. The target is drawn
+// over again and again: neither our kernels nor pixman's combiners branch on its bytes.
+double BestFramesPerSecond(const std::function<void()>& frame) {
+    double best = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFramesPerRun; ++i)
+            frame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = std::max(best, kFramesPerRun / seconds);
+    }
+    return best;
+}
+
+const char* const kMethodNames[] = {"Normal", "Add", "Multiply", "Screen"};
+
+// pixman's counterpart of a member, drawing the same straight-alpha sprite: OVER for Normal
+// (from an opaque x8r8g8b8 source when the member ignores source alpha), ADD, MULTIPLY and
+// SCREEN. pixman takes one mask at most: the alpha clipper; else, for Add with source alpha,
+// the source itself (pixman's ADD takes premultiplied colours and would skip the multiply by
+// the source alpha that our Add does); else the blend rate as a solid mask. It has no colour
+// transform: the members with one are timed against the same operator without it.
+enum class PeerMask { None, Clipper, SourceAlpha, Rate };
+
+struct PixmanPeer {
+    pixman_op_t op;
+    bool sourceAlpha;
+    PeerMask mask;
+};
+
+PixmanPeer PeerOf(int32_t method, uint32_t flags) {
+    static const pixman_op_t kOps[] = {PIXMAN_OP_OVER, PIXMAN_OP_ADD, PIXMAN_OP_MULTIPLY, PIXMAN_OP_SCREEN};
+    const bool sourceAlpha = flags & Blit2DFlag::SourceAlpha;
+    PeerMask mask = PeerMask::None;
+    if (flags & Blit2DFlag::AlphaClip) mask = PeerMask::Clipper;
+    else if (method == int32_t(DrawMethod::Add) && sourceAlpha) mask = PeerMask::SourceAlpha;
+    else if (flags & Blit2DFlag::BlendRate) mask = PeerMask::Rate;
+    return {kOps[method], sourceAlpha, mask};
+}
+
+pixman_image_t* WrapImage(BenchSurface& surface, pixman_format_code_t format) {
+    return pixman_image_create_bits(format, kWidth, kHeight, surface.Words(), kPitch);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // An argument limits the run to the members whose names contain it.
+    const char* only = argc > 1 ? argv[1] : "";
+    auto tables = std::make_unique<BlendTables>();
+    BenchSurface target(1), source(2), mask(3);
+    const int32_t rate = 160;
+    const SpriteColor addColor{12, 8, 4, 0};
+    const SpriteColor mulColor{230, 240, 250, 255};
+
+    const double memcpyFps = BestFramesPerSecond([&] { std::memcpy(target.Bytes(), source.Bytes(), size_t(kPitch) * kHeight); });
+    const double memcpyMpix = memcpyFps * kPixels / 1e6;
+    std::printf("target %d x %d, best of %d runs of %d frames; pixman: OVER, ADD, MULTIPLY, SCREEN with the\n"
+                "alpha clipper, the source alpha (Add) or the blend rate as its mask\n",
+                kWidth, kHeight, kRuns, kFramesPerRun);
+    std::printf("memcpy of the same bytes: %.0f MPix/s\n\n", memcpyMpix);
+    std::printf("%-26s %10s %10s %8s %8s\n", "member", "MPix/s", "pixman", "/pixman", "/memcpy");
+
+    pixman_image_t* pmTarget = WrapImage(target, PIXMAN_a8r8g8b8);
+    pixman_image_t* pmSourceAlpha = WrapImage(source, PIXMAN_a8r8g8b8);
+    pixman_image_t* pmSourceOpaque = WrapImage(source, PIXMAN_x8r8g8b8);
+    pixman_image_t* pmMask = WrapImage(mask, PIXMAN_a8r8g8b8);
+    const pixman_color_t rateColor{0, 0, 0, uint16_t(rate * 257)};
+    pixman_image_t* pmRate = pixman_image_create_solid_fill(&rateColor);
+
+    // Slowest ratio to pixman of the UseSse2 members (the ones the compositor picks for sprites
+    // of 4 pixels or wider), without and with colour transform.
+    double worstPlain[kDrawMethodCount] = {1e9, 1e9, 1e9, 1e9};
+    double worstTransformed[kDrawMethodCount] = {1e9, 1e9, 1e9, 1e9};
+    double copyRatio = 0;
+    for (int32_t method = 0; method < kDrawMethodCount; ++method) {
+        for (uint32_t flags = 0; flags < Blit2DFlag::Combinations; ++flags) {
+            char name[40];
+            std::snprintf(name, sizeof name, "BlitSprite2D_%s_F%02u", kMethodNames[method], flags);
+            if (!std::strstr(name, only)) continue;
+            const Blit2DKernel kernel = kBlitSprite2D[Blit2DMemberIndex(DrawMethod(method), flags)];
+            const double oursFps = BestFramesPerSecond([&] {
+                kernel(&target, 0, 0, &source, 0, 0, kWidth, kHeight, &mask, 0, 0, rate, &addColor, &mulColor,
+                       tables.get());
+            });
+            const PixmanPeer peer = PeerOf(method, flags);
+            pixman_image_t* pmSource = peer.sourceAlpha ? pmSourceAlpha : pmSourceOpaque;
+            pixman_image_t* const kMasks[] = {nullptr, pmMask, pmSourceAlpha, pmRate};
+            pixman_image_t* pmMaskOrRate = kMasks[int(peer.mask)];
+            const double pixmanFps = BestFramesPerSecond([&] {
+                pixman_image_composite32(peer.op, pmSource, pmMaskOrRate, pmTarget, 0, 0, 0, 0, 0, 0, kWidth,
+                                         kHeight);
+            });
+            const double ours = oursFps * kPixels / 1e6;
+            const double ratio = oursFps / pixmanFps;
+            std::printf("%-26s %10.0f %10.0f %8.2f %8.2f\n", name, ours, pixmanFps * kPixels / 1e6, ratio,
+                        ours / memcpyMpix);
+            if (flags & Blit2DFlag::UseSse2) {
+                double& worst = flags & Blit2DFlag::ColorTransform ? worstTransformed[method] : worstPlain[method];
+                worst = std::min(worst, ratio);
+            }
+            if (method == 0 && flags == Blit2DFlag::UseSse2) copyRatio = ours / memcpyMpix;
+        }
+    }
+
+    if (*only == 0) {
+        std::printf("\nslowest UseSse2 member against pixman (goal: at least 1), without / with colour transform:\n");
+        for (int32_t method = 0; method < kDrawMethodCount; ++method)
+            std::printf("  %-8s %.2f / %.2f\n", kMethodNames[method], worstPlain[method], worstTransformed[method]);
+        std::printf("opaque copy BlitSprite2D_Normal_F01 against memcpy: %.2f (goal: at least 0.5)\n", copyRatio);
+    }
+    const double premultipliedAdd = BestFramesPerSecond([&] {
+        pixman_image_composite32(PIXMAN_OP_ADD, pmSourceAlpha, nullptr, pmTarget, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+    });
+    std::printf("for reference, pixman ADD of premultiplied colours without mask (no multiply): %.0f MPix/s\n",
+                premultipliedAdd * kPixels / 1e6);
+
+    for (pixman_image_t* image : {pmTarget, pmSourceAlpha, pmSourceOpaque, pmMask, pmRate})
+        pixman_image_unref(image);
+    return 0;
+}

@@ -62,7 +62,8 @@ double BestFramesPerSecond(const std::function<void()>& frame) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kFramesPerRun; ++i)
             frame();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         best = std::max(best, kFramesPerRun / seconds);
     }
     return best;
@@ -88,9 +89,12 @@ PixmanPeer PeerOf(int32_t method, uint32_t flags) {
     static const pixman_op_t kOps[] = {PIXMAN_OP_OVER, PIXMAN_OP_ADD, PIXMAN_OP_MULTIPLY, PIXMAN_OP_SCREEN};
     const bool sourceAlpha = flags & Blit2DFlag::SourceAlpha;
     PeerMask mask = PeerMask::None;
-    if (flags & Blit2DFlag::AlphaClip) mask = PeerMask::Clipper;
-    else if (method == int32_t(DrawMethod::Add) && sourceAlpha) mask = PeerMask::SourceAlpha;
-    else if (flags & Blit2DFlag::BlendRate) mask = PeerMask::Rate;
+    if (flags & Blit2DFlag::AlphaClip)
+        mask = PeerMask::Clipper;
+    else if (method == int32_t(DrawMethod::Add) && sourceAlpha)
+        mask = PeerMask::SourceAlpha;
+    else if (flags & Blit2DFlag::BlendRate)
+        mask = PeerMask::Rate;
     return {kOps[method], sourceAlpha, mask};
 }
 
@@ -109,7 +113,8 @@ int main(int argc, char** argv) {
     const SpriteColor addColor{12, 8, 4, 0};
     const SpriteColor mulColor{230, 240, 250, 255};
 
-    const double memcpyFps = BestFramesPerSecond([&] { std::memcpy(target.Bytes(), source.Bytes(), size_t(kPitch) * kHeight); });
+    const double memcpyFps =
+        BestFramesPerSecond([&] { std::memcpy(target.Bytes(), source.Bytes(), size_t(kPitch) * kHeight); });
     const double memcpyMpix = memcpyFps * kPixels / 1e6;
     std::printf("target %d x %d, best of %d runs of %d frames; pixman: OVER, ADD, MULTIPLY, SCREEN with the\n"
                 "alpha clipper, the source alpha (Add) or the blend rate as its mask\n",
@@ -152,7 +157,8 @@ int main(int argc, char** argv) {
             std::printf("%-26s %10.0f %10.0f %8.2f %8.2f\n", name, ours, pixmanFps * kPixels / 1e6, ratio,
                         ours / memcpyMpix);
             if (flags & Blit2DFlag::UseSse2) {
-                double& worst = flags & Blit2DFlag::ColorTransform ? worstTransformed[method] : worstPlain[method];
+                double& worst =
+                    flags & Blit2DFlag::ColorTransform ? worstTransformed[method] : worstPlain[method];
                 worst = std::min(worst, ratio);
             }
             if (method == 0 && flags == Blit2DFlag::UseSse2) copyRatio = ours / memcpyMpix;
@@ -160,16 +166,21 @@ int main(int argc, char** argv) {
     }
 
     if (*only == 0) {
-        std::printf("\nslowest UseSse2 member against pixman (goal: at least 1), without / with colour transform:\n");
+        std::printf(
+            "\nslowest UseSse2 member against pixman (goal: at least 1), without / with colour transform:\n");
         for (int32_t method = 0; method < kDrawMethodCount; ++method)
-            std::printf("  %-8s %.2f / %.2f\n", kMethodNames[method], worstPlain[method], worstTransformed[method]);
-        std::printf("opaque copy BlitSprite2D_Normal_F01 against memcpy: %.2f (goal: at least 0.5)\n", copyRatio);
+            std::printf("  %-8s %.2f / %.2f\n", kMethodNames[method], worstPlain[method],
+                        worstTransformed[method]);
+        std::printf("opaque copy BlitSprite2D_Normal_F01 against memcpy: %.2f (goal: at least 0.5)\n",
+                    copyRatio);
     }
     const double premultipliedAdd = BestFramesPerSecond([&] {
-        pixman_image_composite32(PIXMAN_OP_ADD, pmSourceAlpha, nullptr, pmTarget, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        pixman_image_composite32(PIXMAN_OP_ADD, pmSourceAlpha, nullptr, pmTarget, 0, 0, 0, 0, 0, 0, kWidth,
+                                 kHeight);
     });
-    std::printf("for reference, pixman ADD of premultiplied colours without mask (no multiply): %.0f MPix/s\n",
-                premultipliedAdd * kPixels / 1e6);
+    std::printf(
+        "for reference, pixman ADD of premultiplied colours without mask (no multiply): %.0f MPix/s\n",
+        premultipliedAdd * kPixels / 1e6);
 
     for (pixman_image_t* image : {pmTarget, pmSourceAlpha, pmSourceOpaque, pmMask, pmRate})
         pixman_image_unref(image);

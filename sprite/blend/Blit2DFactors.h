@@ -10,22 +10,24 @@
 #include <cstdint>
 
 // Without ColorTransform the source pixel is used as it is.
-template <bool Enabled>
-struct ColorTransformStep {
+template <bool Enabled> struct ColorTransformStep {
     ColorTransformStep(const SpriteColor*, const SpriteColor*) {}
     uint32_t Apply(uint32_t s) const { return s; }
 #if defined(__SSE2__)
-    __m128i Apply(__m128i s) const { return s; }
+    __m128i Apply(__m128i s) const {
+        return s;
+    }
 #endif
 };
 
 // t = min(255, ((s x m) >> 8) + a) for each of the bytes B, G, R and A: the product is
 // truncated before the add, so a multiply byte of 255 maps 255 to 254.
-template <>
-struct ColorTransformStep<true> {
+template <> struct ColorTransformStep<true> {
     ColorTransformStep(const SpriteColor* add, const SpriteColor* mul)
-        : mul_{LowByte(mul->b), LowByte(mul->g), LowByte(mul->r), LowByte(mul->a)},
-          add_{LowByte(add->b), LowByte(add->g), LowByte(add->r), LowByte(add->a)} {
+        : mul_{LowByte(mul->b), LowByte(mul->g), LowByte(mul->r), LowByte(mul->a)}, add_{LowByte(add->b),
+                                                                                         LowByte(add->g),
+                                                                                         LowByte(add->r),
+                                                                                         LowByte(add->a)} {
 #if defined(__SSE2__)
         mulHigh_ = _mm_slli_epi16(
             _mm_setr_epi16(mul_[0], mul_[1], mul_[2], mul_[3], mul_[0], mul_[1], mul_[2], mul_[3]), 8);
@@ -54,7 +56,9 @@ struct ColorTransformStep<true> {
 #endif
 
   private:
-    static int LowByte(int32_t word) { return word & 0xFF; }
+    static int LowByte(int32_t word) {
+        return word & 0xFF;
+    }
 
     int mul_[4];
     int add_[4];
@@ -66,8 +70,7 @@ struct ColorTransformStep<true> {
 
 // f from the factors present: one is used as it is, two give (x x y) >> 8, all three give
 // (k x t x r) >> 16 with a single truncation of the whole product.
-template <bool AlphaClip, bool BlendRate, bool SourceAlpha>
-struct BlendFactorStep {
+template <bool AlphaClip, bool BlendRate, bool SourceAlpha> struct BlendFactorStep {
     static constexpr int kCount = int(AlphaClip) + int(BlendRate) + int(SourceAlpha);
     static_assert(kCount > 0, "members without a factor use the unblended form of their method");
 
@@ -76,23 +79,30 @@ struct BlendFactorStep {
     // k and t are the bytes of one pixel. With two factors, the first is k when present and
     // the second r when present.
     int Of(int k, int t) const {
-        if constexpr (kCount == 3) return (k * t * rate_) >> 16;
-        else if constexpr (kCount == 2) return ((AlphaClip ? k : t) * (BlendRate ? rate_ : t)) >> 8;
-        else return AlphaClip ? k : SourceAlpha ? t : rate_;
+        if constexpr (kCount == 3)
+            return (k * t * rate_) >> 16;
+        else if constexpr (kCount == 2)
+            return ((AlphaClip ? k : t) * (BlendRate ? rate_ : t)) >> 8;
+        else
+            return AlphaClip ? k : SourceAlpha ? t : rate_;
     }
 
 #if defined(__SSE2__)
     // k and t hold four pixels; the result holds each pixel's f in all four of its lanes.
     Blit2DFactorLanes Of(__m128i k, __m128i t) const {
         const __m128i r = _mm_set1_epi16(static_cast<short>(rate_));
-        if constexpr (kCount == 1 && SourceAlpha) return Blit2DFactorLanes::FromAlpha(t);
-        else if constexpr (kCount == 1 && AlphaClip) return Blit2DFactorLanes::FromAlpha(k);
-        else if constexpr (kCount == 1) return Blit2DFactorLanes::From(r);
+        if constexpr (kCount == 1 && SourceAlpha)
+            return Blit2DFactorLanes::FromAlpha(t);
+        else if constexpr (kCount == 1 && AlphaClip)
+            return Blit2DFactorLanes::FromAlpha(k);
+        else if constexpr (kCount == 1)
+            return Blit2DFactorLanes::From(r);
         else if constexpr (kCount == 3)
             return Blit2DFactorLanes::From(_mm_mulhi_epu16(_mm_mullo_epi16(AlphaLanes(k), AlphaLanes(t)), r));
         else
             return Blit2DFactorLanes::From(_mm_srli_epi16(
-                _mm_mullo_epi16(AlphaClip ? AlphaLanes(k) : AlphaLanes(t), BlendRate ? r : AlphaLanes(t)), 8));
+                _mm_mullo_epi16(AlphaClip ? AlphaLanes(k) : AlphaLanes(t), BlendRate ? r : AlphaLanes(t)),
+                8));
     }
 #endif
 

@@ -16,8 +16,7 @@
 #include <type_traits>
 
 // The per-call constants of one member and its work on one row.
-template <class Method, uint32_t Flags>
-class Blit2DPixels {
+template <class Method, uint32_t Flags> class Blit2DPixels {
   public:
     static constexpr bool kUseSse2 = Flags & Blit2DFlag::UseSse2;
     static constexpr bool kColorTransform = Flags & Blit2DFlag::ColorTransform;
@@ -28,14 +27,14 @@ class Blit2DPixels {
     // The Normal unblended members without colour transform copy the source rows as they are.
     static constexpr bool kRowCopy = Method::kUnblendedStoresAlpha && !kBlended && !kColorTransform;
 
-    Blit2DPixels(int32_t rate, const SpriteColor* addColor, const SpriteColor* mulColor, const BlendTables* tables)
+    Blit2DPixels(int32_t rate, const SpriteColor* addColor, const SpriteColor* mulColor,
+                 const BlendTables* tables)
         : transform_(addColor, mulColor), factor_(rate), tables_(tables) {}
 
     // One pixel, processed singly or, in portable code, as part of a group. Singly the
     // target's A byte is kept, except by the Normal copy; in a group it is computed like the
     // colour bytes, with the target's A as d and the transformed source alpha as t.
-    template <bool Grouped>
-    void Pixel(uint8_t* d, const uint8_t* s, const uint8_t* k) const {
+    template <bool Grouped> void Pixel(uint8_t* d, const uint8_t* s, const uint8_t* k) const {
         const uint32_t t = transform_.Apply(Load(s));
         if constexpr (!kBlended && Method::kUnblendedStoresAlpha) {
             Store(d, t);
@@ -72,12 +71,15 @@ class Blit2DPixels {
         const __m128i t = transform_.Apply(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
         __m128i result;
         if constexpr (!kBlended) {
-            const __m128i target = Method::kUnblendedReadsTarget ? _mm_load_si128(reinterpret_cast<const __m128i*>(d))
-                                                                  : _mm_setzero_si128();
+            const __m128i target = Method::kUnblendedReadsTarget
+                                       ? _mm_load_si128(reinterpret_cast<const __m128i*>(d))
+                                       : _mm_setzero_si128();
             result = Method::Sse2Unblended(target, t);
         } else {
-            const __m128i clip = kAlphaClip ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(k)) : _mm_setzero_si128();
-            result = Method::Sse2Blended(_mm_load_si128(reinterpret_cast<const __m128i*>(d)), t, factor_.Of(clip, t));
+            const __m128i clip =
+                kAlphaClip ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(k)) : _mm_setzero_si128();
+            result = Method::Sse2Blended(_mm_load_si128(reinterpret_cast<const __m128i*>(d)), t,
+                                         factor_.Of(clip, t));
         }
         _mm_store_si128(reinterpret_cast<__m128i*>(d), result);
     }
@@ -87,8 +89,7 @@ class Blit2DPixels {
     // first target pixel, so that every group is stored aligned: at a 16-byte boundary the
     // groups start at once, 8 bytes past one after two single pixels, and 4 or 12 bytes past
     // one the whole row goes singly. What is left after the groups goes singly too.
-    template <class Groups>
-    void Row(uint8_t* d, const uint8_t* s, const uint8_t* k, int32_t width) const {
+    template <class Groups> void Row(uint8_t* d, const uint8_t* s, const uint8_t* k, int32_t width) const {
         if constexpr (kRowCopy) {
             std::memmove(d, s, 4 * static_cast<size_t>(width));
         } else {
@@ -117,8 +118,12 @@ class Blit2DPixels {
         std::memcpy(&value, p, 4);
         return value;
     }
-    static void Store(uint8_t* p, uint32_t value) { std::memcpy(p, &value, 4); }
-    static int ByteOf(uint32_t pixel, int c) { return (pixel >> (8 * c)) & 0xFF; }
+    static void Store(uint8_t* p, uint32_t value) {
+        std::memcpy(p, &value, 4);
+    }
+    static int ByteOf(uint32_t pixel, int c) {
+        return (pixel >> (8 * c)) & 0xFF;
+    }
 
     void Singles(uint8_t*& d, const uint8_t*& s, const uint8_t*& k, int32_t count) const {
         for (int32_t i = 0; i < count; ++i) {
@@ -134,8 +139,7 @@ class Blit2DPixels {
     }
 
     ColorTransformStep<kColorTransform> transform_;
-    std::conditional_t<kBlended, BlendFactorStep<kAlphaClip, kBlendRate, kSourceAlpha>, int>
-        factor_;
+    std::conditional_t<kBlended, BlendFactorStep<kAlphaClip, kBlendRate, kSourceAlpha>, int> factor_;
     const BlendTables* tables_;
 };
 

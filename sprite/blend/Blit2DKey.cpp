@@ -5,7 +5,9 @@ namespace {
 
 constexpr int32_t kMethodShift = 24;
 
-bool LowByteIs(int32_t word, int32_t value) { return (word & 0xFF) == value; }
+bool LowByteIs(int32_t word, int32_t value) {
+    return (word & 0xFF) == value;
+}
 
 void AddWrapping(int32_t& counter, int32_t width, int32_t height) {
     counter = static_cast<int32_t>(static_cast<uint32_t>(counter) +
@@ -21,7 +23,8 @@ bool HasColorTransform(const SpriteColor& addColor, const SpriteColor& mulColor)
 }
 
 Blit2DKey MakeBlit2DKey(int32_t drawMethod, const SpriteColor& addColor, const SpriteColor& mulColor,
-                        bool hasAlphaClipper, int32_t rate, bool sourceHasAlpha, bool simd, int32_t clippedWidth) {
+                        bool hasAlphaClipper, int32_t rate, bool sourceHasAlpha, bool simd,
+                        int32_t clippedWidth) {
     uint32_t flags = 0;
     if (simd && clippedWidth >= 4) flags |= Blit2DFlag::UseSse2;
     if (HasColorTransform(addColor, mulColor)) flags |= Blit2DFlag::ColorTransform;
@@ -43,4 +46,6 @@ void CountSpriteFill(int32_t& opaquePixels, int32_t& blendedPixels, int32_t widt
     AddWrapping(sourceHasAlpha || rate != 255 ? blendedPixels : opaquePixels, width, height);
 }
 
-void CountClearFill(int32_t& opaquePixels, int32_t width, int32_t height) { AddWrapping(opaquePixels, width, height); }
+void CountClearFill(int32_t& opaquePixels, int32_t width, int32_t height) {
+    AddWrapping(opaquePixels, width, height);
+}

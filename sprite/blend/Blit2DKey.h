@@ -17,7 +17,8 @@ bool HasColorTransform(const SpriteColor& addColor, const SpriteColor& mulColor)
 
 // simd: the processor has SSE and SSE2; clippedWidth: the width the member will draw.
 Blit2DKey MakeBlit2DKey(int32_t drawMethod, const SpriteColor& addColor, const SpriteColor& mulColor,
-                        bool hasAlphaClipper, int32_t rate, bool sourceHasAlpha, bool simd, int32_t clippedWidth);
+                        bool hasAlphaClipper, int32_t rate, bool sourceHasAlpha, bool simd,
+                        int32_t clippedWidth);
 
 // The member of the key, or null when its draw method draws nothing.
 Blit2DKernel Blit2DKernelOf(Blit2DKey key);

@@ -11,7 +11,9 @@
 
 // d moved toward v by f / 256; the shift of a negative product is arithmetic, so the step
 // rounds toward minus infinity.
-constexpr int TowardByte(int d, int v, int f) { return d + (((v - d) * f) >> 8); }
+constexpr int TowardByte(int d, int v, int f) {
+    return d + (((v - d) * f) >> 8);
+}
 
 // Unblended: the source pixel replaces the target, A byte included.
 // Blended: d + (((t - d) x f) >> 8).
@@ -24,9 +26,14 @@ struct NormalMethod {
     static int GroupUnblended(int d, int t) { return t; }
     static int GroupBlended(int d, int t, int f) { return TowardByte(d, t, f); }
 #if defined(__SSE2__)
-    static __m128i Sse2Unblended(__m128i, __m128i t) { return t; }
+    static __m128i Sse2Unblended(__m128i, __m128i t) {
+        return t;
+    }
     static __m128i Sse2Blended(__m128i d, __m128i t, const Blit2DFactorLanes& f) {
-        return EachLaneSet(d, t, [&f](__m128i dl, __m128i tl) { return TowardLanes(dl, tl, f.low); });
+        const Blit2DLanes dl = SplitLanes(d);
+        const Blit2DLanes tl = SplitLanes(t);
+        return JoinLanesHigh(TowardLanes(dl.br, tl.br, f.low),
+                             TowardLanesHigh(HighBytes(d), dl.ga, tl.ga, f.low));
     }
 #endif
 };
@@ -43,7 +50,9 @@ struct AddMethod {
     static int GroupUnblended(int d, int t) { return std::min(255, d + t); }
     static int GroupBlended(int d, int t, int f) { return std::min(255, d + ((t * f) >> 8)); }
 #if defined(__SSE2__)
-    static __m128i Sse2Unblended(__m128i d, __m128i t) { return _mm_adds_epu8(d, t); }
+    static __m128i Sse2Unblended(__m128i d, __m128i t) {
+        return _mm_adds_epu8(d, t);
+    }
     // (t x f) >> 8 as the high half of t x (f << 8): in the B and R lanes it lands in the low
     // byte, and from the G and A bytes kept in place (t x 256) it is t x f, whose high byte
     // is the one wanted.
@@ -68,10 +77,15 @@ struct MultiplyMethod {
     static int GroupBlended(int d, int t, int f) { return TowardByte(d, (t * d) >> 8, f); }
 #if defined(__SSE2__)
     static __m128i Sse2Unblended(__m128i d, __m128i t) {
-        return EachLaneSet(d, t, [](__m128i dl, __m128i tl) { return ScaleLanes(tl, dl); });
+        const Blit2DLanes dl = SplitLanes(d);
+        const Blit2DLanes tl = SplitLanes(t);
+        return JoinLanesHigh(ScaleLanes(tl.br, dl.br), _mm_mullo_epi16(tl.ga, dl.ga));
     }
     static __m128i Sse2Blended(__m128i d, __m128i t, const Blit2DFactorLanes& f) {
-        return EachLaneSet(d, t, [&f](__m128i dl, __m128i tl) { return TowardLanes(dl, ScaleLanes(tl, dl), f.low); });
+        const Blit2DLanes dl = SplitLanes(d);
+        const Blit2DLanes tl = SplitLanes(t);
+        return JoinLanesHigh(TowardLanes(dl.br, ScaleLanes(tl.br, dl.br), f.low),
+                             TowardLanesHigh(HighBytes(d), dl.ga, ScaleLanes(tl.ga, dl.ga), f.low));
     }
 #endif
 };
@@ -97,17 +111,22 @@ struct ScreenMethod {
 #if defined(__SSE2__)
     static __m128i Sse2Unblended(__m128i d, __m128i t) {
         const __m128i ones = _mm_set1_epi8(-1);
-        const __m128i inverse = EachLaneSet(_mm_xor_si128(d, ones), _mm_xor_si128(t, ones),
-                                            [](__m128i dl, __m128i tl) { return ScaleLanes(tl, dl); });
-        return _mm_xor_si128(inverse, ones);
+        return _mm_xor_si128(MultiplyMethod::Sse2Unblended(_mm_xor_si128(d, ones), _mm_xor_si128(t, ones)),
+                             ones);
     }
     static __m128i Sse2Blended(__m128i d, __m128i t, const Blit2DFactorLanes& f) {
-        return EachLaneSet(d, t, [&f](__m128i dl, __m128i tl) {
-            const __m128i full = _mm_set1_epi16(0x00FF);
-            const __m128i scaled = _mm_mulhi_epu16(tl, f.high);
-            const __m128i product = _mm_mullo_epi16(_mm_sub_epi16(full, scaled), _mm_sub_epi16(full, dl));
-            return _mm_srli_epi16(_mm_subs_epi16(_mm_set1_epi16(static_cast<short>(65279)), product), 8);
-        });
+        const Blit2DLanes dl = SplitLanes(d);
+        const Blit2DLanes tl = SplitLanes(t);
+        return JoinLanesHigh(_mm_srli_epi16(Subtracted(tl.br, dl.br, f), 8), Subtracted(tl.ga, dl.ga, f));
+    }
+
+  private:
+    // 65279 - P with signed saturation; its high byte is the result.
+    static __m128i Subtracted(__m128i t, __m128i d, const Blit2DFactorLanes& f) {
+        const __m128i full = _mm_set1_epi16(0x00FF);
+        const __m128i product =
+            _mm_mullo_epi16(_mm_sub_epi16(full, _mm_mulhi_epu16(t, f.high)), _mm_sub_epi16(full, d));
+        return _mm_subs_epi16(_mm_set1_epi16(static_cast<short>(65279)), product);
     }
 #endif
 };

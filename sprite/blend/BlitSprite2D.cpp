@@ -31,6 +31,7 @@ using NativeGroups = PortableGroups;
 
 } // namespace
 
-const BlitSprite2DTable kBlitSprite2D = MakeTable<NativeGroups>(std::make_index_sequence<kBlitSprite2DMemberCount>());
+const BlitSprite2DTable kBlitSprite2D =
+    MakeTable<NativeGroups>(std::make_index_sequence<kBlitSprite2DMemberCount>());
 const BlitSprite2DTable kBlitSprite2DPortable =
     MakeTable<PortableGroups>(std::make_index_sequence<kBlitSprite2DMemberCount>());

@@ -11,8 +11,8 @@ std::string MemberName(DrawMethod method, uint32_t flags) {
     return name;
 }
 
-void RunMember(const BlitSprite2DTable& table, const BlendCall& call, TestSurface& target, TestSurface& source,
-               TestSurface* mask, const BlendTables& tables) {
+void RunMember(const BlitSprite2DTable& table, const BlendCall& call, TestSurface& target,
+               TestSurface& source, TestSurface* mask, const BlendTables& tables) {
     const bool clip = call.flags & Blit2DFlag::AlphaClip;
     const bool colors = call.flags & Blit2DFlag::ColorTransform;
     const bool rate = call.flags & Blit2DFlag::BlendRate;

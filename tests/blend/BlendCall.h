@@ -31,8 +31,8 @@ std::string MemberName(DrawMethod method, uint32_t flags);
 
 // Calls the member of the call's method and flags in `table`, passing only the arguments of
 // its flags (the others null or 0). `mask` is used only with AlphaClip.
-void RunMember(const BlitSprite2DTable& table, const BlendCall& call, TestSurface& target, TestSurface& source,
-               TestSurface* mask, const BlendTables& tables);
+void RunMember(const BlitSprite2DTable& table, const BlendCall& call, TestSurface& target,
+               TestSurface& source, TestSurface* mask, const BlendTables& tables);
 
 // The blend tables, built once for all tests.
 const BlendTables& SharedBlendTables();

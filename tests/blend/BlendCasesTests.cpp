@@ -51,9 +51,11 @@ constexpr uint32_t kClip = Blit2DFlag::AlphaClip;
 constexpr uint32_t kRate = Blit2DFlag::BlendRate;
 constexpr uint32_t kAlpha = Blit2DFlag::SourceAlpha;
 constexpr uint32_t kTransform = Blit2DFlag::ColorTransform;
-const std::vector<uint32_t> kEveryFactor = {kClip, kRate, kClip | kRate, kAlpha,
+const std::vector<uint32_t> kEveryFactor = {kClip,          kRate,          kClip | kRate,         kAlpha,
                                             kClip | kAlpha, kRate | kAlpha, kClip | kRate | kAlpha};
 
+// One case a row: what, method, flags, source, target, clipper alpha, rate, colours, single, grouped.
+// clang-format off
 const NumericCase kCases[] = {
     {"rate 1 over a black source rounds toward minus infinity", DrawMethod::Normal, {kRate},
      {0, 0, 0, 0}, {1, 101, 100, 77}, 0, 1, {}, {0, 100, 99, 77}, {0, 100, 99, 76}},
@@ -90,6 +92,7 @@ const NumericCase kCases[] = {
      {255, 255, 255, 255}, {9, 9, 9, 9}, 0, 255, Colors{{10, 0, 0, 0}, {255, 255, 255, 255}},
      {254, 254, 255, 254}, {254, 254, 255, 254}},
 };
+// clang-format on
 
 // Multiply 255 with add 1 keeps every byte from 1 up, multiply and add 0 keep a 0.
 SpriteColor Keeping(const Pixel& source, bool add) {
@@ -135,8 +138,8 @@ void CheckRow(const NumericCase& c, uint32_t flags, const Colors& colors, int32_
         const Pixel actual{got[0], got[1], got[2], got[3]};
         const Pixel& expected = grouped ? c.grouped : c.single;
         EXPECT_EQ(Describe(actual), Describe(expected))
-            << c.what << ": " << MemberName(c.method, flags) << ", row " << phase << " bytes past 16, pixel " << x
-            << (grouped ? " (grouped)" : " (single)");
+            << c.what << ": " << MemberName(c.method, flags) << ", row " << phase << " bytes past 16, pixel "
+            << x << (grouped ? " (grouped)" : " (single)");
     }
 }
 

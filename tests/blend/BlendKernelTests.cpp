@@ -47,7 +47,8 @@ struct Scene {
     BlendCall call;
 };
 
-std::unique_ptr<TestSurface> RandomSurface(std::mt19937& random, int32_t width, int32_t height, int32_t phase) {
+std::unique_ptr<TestSurface> RandomSurface(std::mt19937& random, int32_t width, int32_t height,
+                                           int32_t phase) {
     const int32_t surfaceWidth = width + Between(random, 0, 9);
     const int32_t pitch = 4 * (surfaceWidth + Between(random, 0, 3));
     auto surface = std::make_unique<TestSurface>(surfaceWidth, height + Between(random, 0, 3), pitch, phase);
@@ -118,13 +119,16 @@ TEST(BlendKernels, EveryMemberMatchesTheReferenceModelAndWritesOnlyItsRectangle)
                 const TestSurface maskBefore(*scene.mask);
                 TestSurface expected(*scene.target);
                 ReferenceBlit(scene.call, expected, *scene.source, scene.mask.get());
-                RunMember(table, scene.call, *scene.target, *scene.source, scene.mask.get(), SharedBlendTables());
+                RunMember(table, scene.call, *scene.target, *scene.source, scene.mask.get(),
+                          SharedBlendTables());
 
-                const std::string where = std::string(tableName) + " " + MemberName(member.method, member.flags) +
-                                          ", trial " + std::to_string(trial) + ": ";
+                const std::string where = std::string(tableName) + " " +
+                                          MemberName(member.method, member.flags) + ", trial " +
+                                          std::to_string(trial) + ": ";
                 const std::string targetDifference = FirstDifference(expected, *scene.target);
                 ASSERT_TRUE(targetDifference.empty()) << where << "target " << targetDifference;
-                ASSERT_TRUE(FirstDifference(sourceBefore, *scene.source).empty()) << where << "source written";
+                ASSERT_TRUE(FirstDifference(sourceBefore, *scene.source).empty())
+                    << where << "source written";
                 ASSERT_TRUE(FirstDifference(maskBefore, *scene.mask).empty()) << where << "mask written";
             }
         }
@@ -139,11 +143,13 @@ TEST(BlendKernels, Sse2GroupsGiveTheBytesOfTheirPortableCodeAtEveryAlignment) {
             for (int trial = 0; trial < 3; ++trial) {
                 Scene scene = RandomScene(random, member.method, member.flags, 4, 70, phase);
                 TestSurface portable(*scene.target);
-                RunMember(kBlitSprite2D, scene.call, *scene.target, *scene.source, scene.mask.get(), SharedBlendTables());
-                RunMember(kBlitSprite2DPortable, scene.call, portable, *scene.source, scene.mask.get(), SharedBlendTables());
+                RunMember(kBlitSprite2D, scene.call, *scene.target, *scene.source, scene.mask.get(),
+                          SharedBlendTables());
+                RunMember(kBlitSprite2DPortable, scene.call, portable, *scene.source, scene.mask.get(),
+                          SharedBlendTables());
                 const std::string difference = FirstDifference(portable, *scene.target);
-                ASSERT_TRUE(difference.empty()) << MemberName(member.method, member.flags) << " at phase " << phase
-                                                << ": " << difference;
+                ASSERT_TRUE(difference.empty())
+                    << MemberName(member.method, member.flags) << " at phase " << phase << ": " << difference;
             }
         }
     }
@@ -162,10 +168,11 @@ TEST(BlendKernels, EmptyRectanglesWriteNothing) {
                 scene.call.width = size.width;
                 scene.call.height = size.height;
                 const TestSurface before(*scene.target);
-                RunMember(table, scene.call, *scene.target, *scene.source, scene.mask.get(), SharedBlendTables());
+                RunMember(table, scene.call, *scene.target, *scene.source, scene.mask.get(),
+                          SharedBlendTables());
                 ASSERT_TRUE(FirstDifference(before, *scene.target).empty())
-                    << tableName << " " << MemberName(member.method, member.flags) << " drew " << size.width << " x "
-                    << size.height;
+                    << tableName << " " << MemberName(member.method, member.flags) << " drew " << size.width
+                    << " x " << size.height;
             }
         }
     }

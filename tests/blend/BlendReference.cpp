@@ -8,14 +8,22 @@
 namespace {
 
 // Division by 256 rounding toward minus infinity, spelt out.
-int FloorDiv256(int x) { return x >= 0 ? x / 256 : -((-x + 255) / 256); }
+int FloorDiv256(int x) {
+    return x >= 0 ? x / 256 : -((-x + 255) / 256);
+}
 
-int Saturate(int x) { return x > 255 ? 255 : x; }
+int Saturate(int x) {
+    return x > 255 ? 255 : x;
+}
 
 // 255 - floor((255 - d) x (255 - s) / 255).
-int ScreenByte(int d, int s) { return 255 - (255 - d) * (255 - s) / 255; }
+int ScreenByte(int d, int s) {
+    return 255 - (255 - d) * (255 - s) / 255;
+}
 
-int Blend(int d, int v, int f) { return d + FloorDiv256((v - d) * f); }
+int Blend(int d, int v, int f) {
+    return d + FloorDiv256((v - d) * f);
+}
 
 // Which pixels of a row of `width` go in groups of four, from the row's first target address.
 std::vector<bool> GroupedPixels(uintptr_t firstAddress, int width, bool useSse2) {
@@ -23,9 +31,14 @@ std::vector<bool> GroupedPixels(uintptr_t firstAddress, int width, bool useSse2)
     if (!useSse2) return grouped;
     int start;
     switch (firstAddress % 16) {
-    case 0: start = 0; break;
-    case 8: start = 2; break;
-    default: return grouped;
+    case 0:
+        start = 0;
+        break;
+    case 8:
+        start = 2;
+        break;
+    default:
+        return grouped;
     }
     const int groups = (width - start) / 4;
     for (int i = start; i < start + 4 * groups; ++i)
@@ -35,10 +48,14 @@ std::vector<bool> GroupedPixels(uintptr_t firstAddress, int width, bool useSse2)
 
 int CombineSingly(DrawMethod method, bool blended, int d, int t, int f) {
     switch (method) {
-    case DrawMethod::Normal: return blended ? Blend(d, t, f) : t;
-    case DrawMethod::Add: return blended ? Saturate(d + t * f / 256) : Saturate(d + t);
-    case DrawMethod::Multiply: return blended ? Blend(d, t * d / 256, f) : t * d / 256;
-    case DrawMethod::Screen: return blended ? Blend(d, ScreenByte(d, t), f) : ScreenByte(d, t);
+    case DrawMethod::Normal:
+        return blended ? Blend(d, t, f) : t;
+    case DrawMethod::Add:
+        return blended ? Saturate(d + t * f / 256) : Saturate(d + t);
+    case DrawMethod::Multiply:
+        return blended ? Blend(d, t * d / 256, f) : t * d / 256;
+    case DrawMethod::Screen:
+        return blended ? Blend(d, ScreenByte(d, t), f) : ScreenByte(d, t);
     }
     return d;
 }
@@ -60,12 +77,15 @@ void ReferenceBlit(const BlendCall& call, TestSurface& target, TestSurface& sour
     const bool rate = call.flags & Blit2DFlag::BlendRate;
     const bool alpha = call.flags & Blit2DFlag::SourceAlpha;
     const bool blended = clip || rate || alpha;
-    const int mul[4] = {call.mulColor.b & 255, call.mulColor.g & 255, call.mulColor.r & 255, call.mulColor.a & 255};
-    const int add[4] = {call.addColor.b & 255, call.addColor.g & 255, call.addColor.r & 255, call.addColor.a & 255};
+    const int mul[4] = {call.mulColor.b & 255, call.mulColor.g & 255, call.mulColor.r & 255,
+                        call.mulColor.a & 255};
+    const int add[4] = {call.addColor.b & 255, call.addColor.g & 255, call.addColor.r & 255,
+                        call.addColor.a & 255};
 
     for (int y = 0; y < call.height; ++y) {
-        const std::vector<bool> grouped = GroupedPixels(reinterpret_cast<uintptr_t>(target.Pixel(call.dstX, call.dstY + y)),
-                                                        std::max(call.width, 0), call.flags & Blit2DFlag::UseSse2);
+        const std::vector<bool> grouped =
+            GroupedPixels(reinterpret_cast<uintptr_t>(target.Pixel(call.dstX, call.dstY + y)),
+                          std::max(call.width, 0), call.flags & Blit2DFlag::UseSse2);
         for (int x = 0; x < call.width; ++x) {
             uint8_t* d = target.Pixel(call.dstX + x, call.dstY + y);
             const uint8_t* s = source.Pixel(call.srcX + x, call.srcY + y);

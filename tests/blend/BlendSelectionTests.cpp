@@ -63,7 +63,8 @@ TEST(Blit2DKey, FlagsFollowTheSprite) {
 
 TEST(Blit2DKey, DrawMethodsOutsideTheFourHaveNoMember) {
     for (int32_t method : {4, 7, -1, 256, 0x7FFFFFFF, -0x7FFFFFFF - 1})
-        EXPECT_EQ(Blit2DKernelOf(MakeBlit2DKey(method, kNoAdd, kWhite, true, 100, true, true, 8)), nullptr) << method;
+        EXPECT_EQ(Blit2DKernelOf(MakeBlit2DKey(method, kNoAdd, kWhite, true, 100, true, true, 8)), nullptr)
+            << method;
 }
 
 TEST(FillCounters, SeparateOpaqueFromBlendedPixels) {

@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <random>
-#include <vector>
 
 namespace {
 
@@ -24,8 +23,8 @@ constexpr int32_t kWidth = 1280;
 constexpr int32_t kHeight = 720;
 constexpr int32_t kPitch = 4 * kWidth;
 constexpr double kPixels = double(kWidth) * kHeight;
-constexpr int kFramesPerRun = 6;
-constexpr int kRuns = 9;
+constexpr int kRuns = 7;
+constexpr double kSecondsPerRun = 0.025;
 
 // A 1280 x 720 surface of random pixels on a 64-byte boundary, as pixman sees it too.
 class BenchSurface final : public ISurface {
@@ -54,17 +53,23 @@ class BenchSurface final : public ISurface {
     std::unique_ptr<uint32_t, decltype(&std::free)> pixels_;
 };
 
-// Best of kRuns runs of kFramesPerRun frames, in frames per second. The target is drawn
-// over again and again: neither our kernels nor pixman's combiners branch on its bytes.
+// Frames per second: the best of kRuns runs, each of as many frames as fill about
+// kSecondsPerRun. The target is drawn over again and again: neither our kernels nor
+// pixman's combiners branch on its bytes.
 double BestFramesPerSecond(const std::function<void()>& frame) {
+    using Clock = std::chrono::steady_clock;
+    auto secondsSince = [](Clock::time_point start) {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const auto probe = Clock::now();
+    frame();
+    const int frames = std::max(3, int(kSecondsPerRun / std::max(secondsSince(probe), 1e-6)));
     double best = 0;
     for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFramesPerRun; ++i)
+        const auto start = Clock::now();
+        for (int i = 0; i < frames; ++i)
             frame();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = std::max(best, kFramesPerRun / seconds);
+        best = std::max(best, frames / secondsSince(start));
     }
     return best;
 }
@@ -116,9 +121,11 @@ int main(int argc, char** argv) {
     const double memcpyFps =
         BestFramesPerSecond([&] { std::memcpy(target.Bytes(), source.Bytes(), size_t(kPitch) * kHeight); });
     const double memcpyMpix = memcpyFps * kPixels / 1e6;
-    std::printf("target %d x %d, best of %d runs of %d frames; pixman: OVER, ADD, MULTIPLY, SCREEN with the\n"
-                "alpha clipper, the source alpha (Add) or the blend rate as its mask\n",
-                kWidth, kHeight, kRuns, kFramesPerRun);
+    std::printf(
+        "target %d x %d, best of %d runs of about %.0f ms; pixman: OVER, ADD, MULTIPLY, SCREEN with the\n"
+        "alpha clipper, the source alpha (Add) or the blend rate as its mask. Members without UseSse2\n"
+        "(even F) draw sprites narrower than 4 pixels.\n",
+        kWidth, kHeight, kRuns, kSecondsPerRun * 1000);
     std::printf("memcpy of the same bytes: %.0f MPix/s\n\n", memcpyMpix);
     std::printf("%-26s %10s %10s %8s %8s\n", "member", "MPix/s", "pixman", "/pixman", "/memcpy");
 

@@ -7,6 +7,7 @@
 #include "Blit2DLanes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 // Without ColorTransform the source pixel is used as it is.
@@ -24,10 +25,7 @@ template <bool Enabled> struct ColorTransformStep {
 // truncated before the add, so a multiply byte of 255 maps 255 to 254.
 template <> struct ColorTransformStep<true> {
     ColorTransformStep(const SpriteColor* add, const SpriteColor* mul)
-        : mul_{LowByte(mul->b), LowByte(mul->g), LowByte(mul->r), LowByte(mul->a)}, add_{LowByte(add->b),
-                                                                                         LowByte(add->g),
-                                                                                         LowByte(add->r),
-                                                                                         LowByte(add->a)} {
+        : mul_(Bytes(*mul)), add_(Bytes(*add)) {
 #if defined(__SSE2__)
         mulHigh_ = _mm_slli_epi16(
             _mm_setr_epi16(mul_[0], mul_[1], mul_[2], mul_[3], mul_[0], mul_[1], mul_[2], mul_[3]), 8);
@@ -56,12 +54,13 @@ template <> struct ColorTransformStep<true> {
 #endif
 
   private:
-    static int LowByte(int32_t word) {
-        return word & 0xFF;
+    // The low bytes of the colour words, in the order of the pixel's bytes B, G, R, A.
+    static std::array<int, 4> Bytes(const SpriteColor& color) {
+        return {color.b & 0xFF, color.g & 0xFF, color.r & 0xFF, color.a & 0xFF};
     }
 
-    int mul_[4];
-    int add_[4];
+    std::array<int, 4> mul_;
+    std::array<int, 4> add_;
 #if defined(__SSE2__)
     __m128i mulHigh_;
     __m128i addLanes_;
@@ -88,7 +87,7 @@ template <bool AlphaClip, bool BlendRate, bool SourceAlpha> struct BlendFactorSt
     }
 
 #if defined(__SSE2__)
-    // k and t hold four pixels; the result holds each pixel's f in all four of its lanes.
+    // k and t hold four pixels; the result holds each pixel's f in both of its 16-bit lanes.
     Blit2DFactorLanes Of(__m128i k, __m128i t) const {
         const __m128i r = _mm_set1_epi16(static_cast<short>(rate_));
         if constexpr (kCount == 1 && SourceAlpha)

@@ -34,8 +34,8 @@ inline __m128i JoinLanesHigh(__m128i br, __m128i gaHigh) {
                         _mm_and_si128(gaHigh, _mm_set1_epi16(static_cast<short>(0xFF00))));
 }
 
-// A blend factor in every lane of its pixel, as f and as f << 8 (the factor by which the
-// high half of a 16-bit product is x times f, shifted right by 8).
+// A blend factor in both 16-bit lanes of its pixel, as f and as f << 8: the high half of
+// x x (f << 8) is (x x f) >> 8.
 struct Blit2DFactorLanes {
     __m128i low;
     __m128i high;

@@ -29,7 +29,8 @@ template <> struct ColorTransformStep<true> {
 #if defined(__SSE2__)
         mulHigh_ = _mm_slli_epi16(
             _mm_setr_epi16(mul_[0], mul_[1], mul_[2], mul_[3], mul_[0], mul_[1], mul_[2], mul_[3]), 8);
-        addLanes_ = _mm_setr_epi16(add_[0], add_[1], add_[2], add_[3], add_[0], add_[1], add_[2], add_[3]);
+        addBytes_ = _mm_set1_epi32(
+            static_cast<int>(add_[0] | add_[1] << 8 | add_[2] << 16 | uint32_t(add_[3]) << 24));
 #endif
     }
     // s and the result hold one pixel, byte c at bits 8c to 8c + 7.
@@ -43,13 +44,13 @@ template <> struct ColorTransformStep<true> {
         return t;
     }
 #if defined(__SSE2__)
-    // Two pixels per register half: (s x m) >> 8 is the high half of s x (m << 8), and the
-    // pack saturates the sums (at most 509) to 255.
+    // Two pixels per register half: (s x m) >> 8 is the high half of s x (m << 8); the add
+    // saturates at 255.
     __m128i Apply(__m128i s) const {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i low = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(s, zero), mulHigh_), addLanes_);
-        const __m128i high = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(s, zero), mulHigh_), addLanes_);
-        return _mm_packus_epi16(low, high);
+        const __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(s, zero), mulHigh_);
+        const __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(s, zero), mulHigh_);
+        return _mm_adds_epu8(_mm_packus_epi16(low, high), addBytes_);
     }
 #endif
 
@@ -63,7 +64,7 @@ template <> struct ColorTransformStep<true> {
     std::array<int, 4> add_;
 #if defined(__SSE2__)
     __m128i mulHigh_;
-    __m128i addLanes_;
+    __m128i addBytes_;
 #endif
 };
 

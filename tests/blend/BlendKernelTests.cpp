@@ -67,12 +67,12 @@ Scene RandomScene(std::mt19937& random, DrawMethod method, uint32_t flags, int32
     scene.target = RandomSurface(random, call.width, call.height, targetPhase);
     scene.source = RandomSurface(random, call.width, call.height, 4 * Between(random, 0, 3));
     scene.mask = RandomSurface(random, call.width, call.height, 4 * Between(random, 0, 3));
-    call.dstX = Between(random, 0, scene.target->Width() - call.width);
-    call.dstY = Between(random, 0, scene.target->Height() - call.height);
-    call.srcX = Between(random, 0, scene.source->Width() - call.width);
-    call.srcY = Between(random, 0, scene.source->Height() - call.height);
-    call.maskX = Between(random, 0, scene.mask->Width() - call.width);
-    call.maskY = Between(random, 0, scene.mask->Height() - call.height);
+    call.dstX = Between(random, 0, scene.target->PixelWidth() - call.width);
+    call.dstY = Between(random, 0, scene.target->PixelHeight() - call.height);
+    call.srcX = Between(random, 0, scene.source->PixelWidth() - call.width);
+    call.srcY = Between(random, 0, scene.source->PixelHeight() - call.height);
+    call.maskX = Between(random, 0, scene.mask->PixelWidth() - call.width);
+    call.maskY = Between(random, 0, scene.mask->PixelHeight() - call.height);
     call.rate = Between(random, 1, 254);
     call.addColor = RandomColor(random);
     call.mulColor = RandomColor(random);
@@ -150,6 +150,38 @@ TEST(BlendKernels, Sse2GroupsGiveTheBytesOfTheirPortableCodeAtEveryAlignment) {
                 const std::string difference = FirstDifference(portable, *scene.target);
                 ASSERT_TRUE(difference.empty())
                     << MemberName(member.method, member.flags) << " at phase " << phase << ": " << difference;
+            }
+        }
+    }
+}
+
+// The target may be the host's main surface: a member asks each surface once for its corner
+// and its pitch, and nothing else.
+TEST(BlendKernels, AskEachSurfaceOnceForItsCornerAndPitch) {
+    std::mt19937 random(11);
+    for (const MemberId& member : AllMembers()) {
+        Scene scene = RandomScene(random, member.method, member.flags, 4, 9, 0);
+        RunMember(kBlitSprite2D, scene.call, *scene.target, *scene.source, scene.mask.get(),
+                  SharedBlendTables());
+        const bool clip = member.flags & Blit2DFlag::AlphaClip;
+        const struct {
+            const char* name;
+            const TestSurface& surface;
+            int32_t x;
+            int32_t y;
+            bool used;
+        } kSurfaces[] = {{"target", *scene.target, scene.call.dstX, scene.call.dstY, true},
+                         {"source", *scene.source, scene.call.srcX, scene.call.srcY, true},
+                         {"mask", *scene.mask, scene.call.maskX, scene.call.maskY, clip}};
+        for (const auto& s : kSurfaces) {
+            const TestSurface::Calls& calls = s.surface.CallsSoFar();
+            const std::string where = MemberName(member.method, member.flags) + " " + s.name;
+            EXPECT_EQ(calls.pixelAddress, s.used ? 1 : 0) << where;
+            EXPECT_EQ(calls.pitch, s.used ? 1 : 0) << where;
+            EXPECT_EQ(calls.other, 0) << where;
+            if (s.used) {
+                EXPECT_EQ(calls.lastX, s.x) << where;
+                EXPECT_EQ(calls.lastY, s.y) << where;
             }
         }
     }

@@ -17,19 +17,66 @@ class TestSurface final : public ISurface {
     TestSurface(const TestSurface& other);
     TestSurface& operator=(const TestSurface&) = delete;
 
-    int32_t AddRef() override { return 1; }
-    int32_t Release() override { return 1; }
-    uint8_t* PixelAddress(int32_t x, int32_t y) override { return first_ + 4 * x + pitch_ * y; }
-    uint8_t* AlphaAddress(int32_t, int32_t) override { return nullptr; }
-    int32_t Width() override { return width_; }
-    int32_t Height() override { return height_; }
-    int32_t BitsPerPixel() override { return 32; }
-    int32_t Pitch() override { return pitch_; }
-    int32_t AlphaPitch() override { return 0; }
-    bool HasPixel() override { return true; }
-    bool HasAlpha() override { return hasAlpha_; }
+    // What a kernel asked of the surface.
+    struct Calls {
+        int pixelAddress = 0;
+        int32_t lastX = 0;
+        int32_t lastY = 0;
+        int pitch = 0;
+        int other = 0;
+    };
 
-    uint8_t* Pixel(int32_t x, int32_t y) { return PixelAddress(x, y); }
+    int32_t AddRef() override {
+        ++calls_.other;
+        return 1;
+    }
+    int32_t Release() override {
+        ++calls_.other;
+        return 1;
+    }
+    uint8_t* PixelAddress(int32_t x, int32_t y) override {
+        ++calls_.pixelAddress;
+        calls_.lastX = x;
+        calls_.lastY = y;
+        return Pixel(x, y);
+    }
+    uint8_t* AlphaAddress(int32_t, int32_t) override {
+        ++calls_.other;
+        return nullptr;
+    }
+    int32_t Width() override {
+        ++calls_.other;
+        return width_;
+    }
+    int32_t Height() override {
+        ++calls_.other;
+        return height_;
+    }
+    int32_t BitsPerPixel() override {
+        ++calls_.other;
+        return 32;
+    }
+    int32_t Pitch() override {
+        ++calls_.pitch;
+        return pitch_;
+    }
+    int32_t AlphaPitch() override {
+        ++calls_.other;
+        return 0;
+    }
+    bool HasPixel() override {
+        ++calls_.other;
+        return true;
+    }
+    bool HasAlpha() override {
+        ++calls_.other;
+        return hasAlpha_;
+    }
+
+    int32_t PixelWidth() const { return width_; }
+    int32_t PixelHeight() const { return height_; }
+    uint8_t* Pixel(int32_t x, int32_t y) { return first_ + 4 * x + pitch_ * y; }
+    const Calls& CallsSoFar() const { return calls_; }
     // The guard bytes, the rows with their padding, and the guard bytes after them.
     std::span<uint8_t> Region() { return {first_ - kGuardBytes, RegionSize()}; }
     std::span<const uint8_t> Region() const { return {first_ - kGuardBytes, RegionSize()}; }
@@ -46,4 +93,5 @@ class TestSurface final : public ISurface {
     int32_t height_;
     int32_t pitch_;
     bool hasAlpha_;
+    Calls calls_;
 };

@@ -179,8 +179,10 @@ void BlitSprite2D(ISurface* target, int32_t dstX, int32_t dstY, ISurface* source
         kPitch = mask->Pitch();
     }
     const Pixels pixels(rate, addColor, mulColor, tables);
-    for (int32_t row = 0; row < height; ++row) {
+    // The pointers step only between rows, never past the last one.
+    for (int32_t row = 0;;) {
         pixels.template Row<Groups>(d, s, k, width);
+        if (++row == height) break;
         d += dPitch;
         s += sPitch;
         if constexpr (Pixels::kAlphaClip) k += kPitch;

@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     // An argument limits the run to the members whose names contain it.
     const char* only = argc > 1 ? argv[1] : "";
     auto tables = std::make_unique<BlendTables>();
+    BuildBlendTables(*tables);
     BenchSurface target(1), source(2), mask(3);
     const int32_t rate = 160;
     const SpriteColor addColor{12, 8, 4, 0};

@@ -7,10 +7,7 @@
 // A sprite's multiply or add colour. Only the low eight bits of each word count; byte B of
 // a pixel pairs with b, G with g, R with r and A with a.
 struct SpriteColor {
-    int32_t r;
-    int32_t g;
-    int32_t b;
-    int32_t a;
+    int32_t r, g, b, a;
 };
 
 enum class DrawMethod : int32_t { Normal = 0, Add = 1, Multiply = 2, Screen = 3 };

@@ -23,6 +23,10 @@ void RunMember(const BlitSprite2DTable& table, const BlendCall& call, TestSurfac
 }
 
 const BlendTables& SharedBlendTables() {
-    static const auto tables = std::make_unique<BlendTables>();
+    static const std::unique_ptr<BlendTables> tables = [] {
+        auto built = std::make_unique<BlendTables>();
+        BuildBlendTables(*built);
+        return built;
+    }();
     return *tables;
 }

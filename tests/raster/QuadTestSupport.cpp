@@ -4,14 +4,7 @@
 const BlendTables& TestBlendTables() {
     static const std::unique_ptr<BlendTables> tables = [] {
         auto built = std::make_unique<BlendTables>();
-        for (int i = 0; i < 512; ++i)
-            built->SaturateTable[i] = static_cast<uint8_t>(i < 256 ? i : 255);
-        for (int i = 0; i < 256; ++i)
-            for (int j = 0; j < 256; ++j) {
-                built->MultiplyTable[256 * i + j] = static_cast<uint8_t>((2 * i * j + 1) / 510);
-                built->ScreenTable[256 * i + j] =
-                    static_cast<uint8_t>(255 - (2 * (255 - i) * (255 - j) + 1) / 510);
-            }
+        BuildBlendTables(*built);
         return built;
     }();
     return *tables;

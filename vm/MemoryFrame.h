@@ -69,11 +69,13 @@ public:
     const char* Text() const;
     size_t TextLength() const;
     std::string GetText() const { return std::string(Text(), TextLength()); }
-    void SetText(std::string_view text);
-    void CopyText(const CMemoryFrame& source) {
-        SetText(std::string_view(source.Text(), source.TextLength()));
+    // False, the text left as it was, when the result would not fit a page (its byte
+    // count, NUL included, stays a 32-bit capacity).
+    bool SetText(std::string_view text);
+    bool CopyText(const CMemoryFrame& source) {
+        return SetText(std::string_view(source.Text(), source.TextLength()));
     }
-    void AppendText(const CMemoryFrame& source);
+    bool AppendText(const CMemoryFrame& source);
 
     // Shift-JIS character operations; positions count characters from 0.
     int32_t CharLength() const;

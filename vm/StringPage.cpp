@@ -8,6 +8,10 @@
 
 namespace {
 
+// The longest text a page holds: its NUL included, the bytes stay within the largest
+// 32-bit capacity. Lengths are summed in 64 bits before they are compared with it.
+constexpr uint64_t kMaxTextLength = 0xFFFFFFFCu - 1;
+
 // A lone lead byte at the end of the text is one character of its own.
 constexpr auto CharWidth = platform::Cp932CharacterLength;
 
@@ -29,26 +33,29 @@ size_t CMemoryFrame::TextLength() const {
     return strnlen(Text(), Capacity());
 }
 
-void CMemoryFrame::SetText(std::string_view text) {
+bool CMemoryFrame::SetText(std::string_view text) {
+    if (text.size() > kMaxTextLength) return false;
     const char* own = reinterpret_cast<const char*>(Bytes());
     if (Capacity() != 0 && text.data() >= own && text.data() < own + Capacity()) {
         std::string copy(text); // growing the buffer would move the text under our feet
-        SetText(copy);
-        return;
+        return SetText(copy);
     }
     uint32_t needed = static_cast<uint32_t>(text.size() + 1);
     if (Size() < needed) Resize(needed);
     std::memcpy(Bytes(), text.data(), text.size());
     Bytes()[text.size()] = 0;
+    return true;
 }
 
-void CMemoryFrame::AppendText(const CMemoryFrame& source) {
-    size_t length = TextLength();
-    size_t added = source.TextLength();
+bool CMemoryFrame::AppendText(const CMemoryFrame& source) {
+    const uint64_t length = TextLength();
+    const uint64_t added = source.TextLength();
+    if (length + added > kMaxTextLength) return false;
     Resize(static_cast<uint32_t>(length + added + 1));
     // Read the source only now: appending a page to itself reads the grown buffer.
     std::memmove(Bytes() + length, source.Text(), added);
     Bytes()[length + added] = 0;
+    return true;
 }
 
 int32_t CMemoryFrame::CharLength() const {
@@ -91,6 +98,7 @@ void CMemoryFrame::SetCharAt(int32_t position, int32_t value) {
         // The rest of the text moves by one byte; a longer text first gets room for its
         // NUL, which is written rather than moved (a buffer filled to its end holds none).
         const size_t newLength = length - oldWidth + newWidth;
+        if (newLength > kMaxTextLength) return;
         if (newWidth > oldWidth && Size() < newLength + 1) Resize(static_cast<uint32_t>(newLength + 1));
         std::memmove(Bytes() + offset + newWidth, Bytes() + offset + oldWidth, length - offset - oldWidth);
         Bytes()[newLength] = 0;

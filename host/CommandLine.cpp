@@ -8,7 +8,10 @@
 #include "Encoding.h"
 #include "File.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -47,18 +50,40 @@ bool IsSwitchAt(std::string_view text, size_t pos) {
            text[pos + 2] == '=';
 }
 
-void ApplyIdeWindow(const std::string& value, CIDEWnd& ideWnd) {
-    unsigned long long handle = 0;
-    if (std::sscanf(value.c_str(), "%llx", &handle) != 1) {
-        ErrorBox("%s", platform::SystemText("実行引数【 H 】のパラメータが不明です"));
-        handle = 0;
+// The number at the start of a value, as the C library's scanners read one: leading
+// white space and a sign (a "0x" before a hexadecimal number) are taken, anything after
+// the digits is ignored. Nothing when no digit comes or the number does not fit.
+template <typename Number> std::optional<Number> LeadingNumber(std::string_view text, int base) {
+    size_t pos = text.find_first_not_of(" \t\n\v\f\r");
+    if (pos == std::string_view::npos) return std::nullopt;
+    text.remove_prefix(pos);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
     }
-    ideWnd.SetHandle(reinterpret_cast<void*>(static_cast<uintptr_t>(handle)));
+    if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    Number number{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
+    if (error != std::errc{} || end == text.data()) return std::nullopt;
+    if (negative) {
+        if constexpr (std::is_signed_v<Number>) {
+            number = -number;
+        } else {
+            number = Number{} - number;
+        }
+    }
+    return number;
+}
+
+void ApplyIdeWindow(const std::string& value, CIDEWnd& ideWnd) {
+    std::optional<uint64_t> handle = LeadingNumber<uint64_t>(value, 16);
+    if (!handle) ErrorBox("%s", platform::SystemText("実行引数【 H 】のパラメータが不明です"));
+    ideWnd.SetHandle(reinterpret_cast<void*>(static_cast<uintptr_t>(handle.value_or(0))));
 }
 
 void ApplyProcessWait(const std::string& value) {
-    int processId = 0;
-    if (std::sscanf(value.c_str(), "%d", &processId) == 1) WaitForProcessEnd(processId);
+    if (std::optional<int32_t> processId = LeadingNumber<int32_t>(value, 10)) WaitForProcessEnd(*processId);
 }
 
 } // namespace

@@ -107,20 +107,32 @@ TEST_F(HostCommandLineParse, UnclosedQuoteAppliesNothing) {
 }
 
 TEST_F(HostCommandLineParse, SwitchHReadsTheLeadingHexNumber) {
-    ParseCommandLine("/H=1Fzz", libraryFolder_, ideWnd_);
-    EXPECT_EQ(ideWnd_.GetHWND(), reinterpret_cast<void*>(0x1F));
-    EXPECT_TRUE(log_.Lines().empty());
-}
-
-TEST_F(HostCommandLineParse, SwitchHWithoutANumberIsReportedAndLeavesNoHandle) {
-    ParseCommandLine("/H=zz", libraryFolder_, ideWnd_);
-    EXPECT_EQ(ideWnd_.GetHWND(), nullptr);
-    EXPECT_THAT(log_.Lines(),
-                testing::ElementsAre(testing::EndsWith("\t実行引数【 H 】のパラメータが不明です")));
+    const struct {
+        const char* line;
+        uintptr_t handle;
+        bool reported;
+    } cases[] = {
+        {"/H=1Fzz", 0x1F, false},
+        {"/H=0x1f", 0x1F, false},
+        {"/H=\" 2A\"", 0x2A, false},
+        {"/H=ffffffffffffffff", UINTPTR_MAX, false},
+        {"/H=zz", 0, true},
+        {"/H=", 0, true},
+        // One digit too many for the handle: no number, not a wrapped one.
+        {"/H=1ffffffffffffffff", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const size_t boxesBefore = log_.Lines().size();
+        ParseCommandLine(c.line, libraryFolder_, ideWnd_);
+        EXPECT_EQ(ideWnd_.GetHWND(), reinterpret_cast<void*>(c.handle));
+        EXPECT_EQ(log_.Lines().size() - boxesBefore, c.reported ? 1u : 0u);
+    }
+    EXPECT_THAT(log_.Lines(), testing::Each(testing::EndsWith("\t実行引数【 H 】のパラメータが不明です")));
 }
 
 TEST_F(HostCommandLineParse, SwitchPWithoutAProcessGoesOn) {
-    ParseCommandLine("-P=2147483647 -P=none -D=after", libraryFolder_, ideWnd_);
+    ParseCommandLine("-P=2147483647 -P=none -P=99999999999999999999 -P=-1 -D=after", libraryFolder_, ideWnd_);
     EXPECT_EQ(libraryFolder_, "after");
 }
 

@@ -42,8 +42,16 @@ bool CMainSystem::Init(std::string_view commandLine) {
     SetErrorBoxCaption(gameName_.c_str());
     msgBox_.SetCaption(gameName_);
 
-    if (!instanceGuard_.Acquire(ini_.GetBootName()))
+    switch (instanceGuard_.Acquire(ini_.GetBootName())) {
+    case SingleInstanceGuard::Result::Acquired:
+        break;
+    case SingleInstanceGuard::Result::HeldElsewhere:
         return ErrorBox(platform::SystemText("『%s』は、\n既に起動しています"), gameName_.c_str());
+    case SingleInstanceGuard::Result::Unavailable:
+        // Without a lock nothing could tell a second start: the game does not run unguarded.
+        return ErrorBox(platform::SystemText("『%s』の起動確認用のファイルを作成できませんでした"),
+                        gameName_.c_str());
+    }
 
     // The window keeps its settings files in the game's save folder.
     const std::string settingsFolder = std::string(paths_.GetUserFolder()) + ini_.GetSaveFolder() + "\\";

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,30 +49,55 @@ std::string EncodeName(std::string_view bootName) {
 
 } // namespace
 
-std::string LockFilePath(std::string_view bootName) {
+namespace {
+
+// A directory the user owns and nobody else may write to; `exactMode` asks for 0700.
+bool IsPrivateFolder(const std::string& folder, bool exactMode) {
+    struct stat status {};
+    // Our own folder is never reached through a link someone else could have placed.
+    if ((exactMode ? lstat(folder.c_str(), &status) : stat(folder.c_str(), &status)) != 0) return false;
+    if (!S_ISDIR(status.st_mode) || status.st_uid != getuid()) return false;
+    return exactMode ? (status.st_mode & 07777) == 0700 : (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+
+std::string LockFolder() {
     const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
     if (runtimeFolder && runtimeFolder[0] == '/')
-        return std::string(runtimeFolder) + "/" + EncodeName(bootName) + ".lock";
-    // /tmp is shared by every user: the user id keeps one user's lock from refusing another.
-    return "/tmp/" + EncodeName(bootName) + "-" + std::to_string(getuid()) + ".lock";
+        return IsPrivateFolder(runtimeFolder, false) ? runtimeFolder : std::string();
+    const char* temporary = std::getenv("TMPDIR");
+    std::string folder = temporary && temporary[0] == '/' ? temporary : "/tmp";
+    folder += "/orbisk-" + std::to_string(getuid());
+    // An existing folder is checked like a new one: mkdir does not replace it.
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    return IsPrivateFolder(folder, true) ? folder : std::string();
+}
+
+std::string LockFilePath(std::string_view bootName) {
+    const std::string folder = LockFolder();
+    return folder.empty() ? folder : folder + "/" + EncodeName(bootName) + ".lock";
 }
 
 SingleInstanceGuard::~SingleInstanceGuard() {
     if (descriptor_ >= 0) close(descriptor_);
 }
 
-bool SingleInstanceGuard::Acquire(std::string_view bootName) {
-    if (descriptor_ >= 0) return true;
-    int descriptor = open(LockFilePath(bootName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (descriptor < 0) return false;
+SingleInstanceGuard::Result SingleInstanceGuard::Acquire(std::string_view bootName) {
+    if (descriptor_ >= 0) return Result::Acquired;
+    const std::string path = LockFilePath(bootName);
+    if (path.empty()) return Result::Unavailable;
+    int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0) return Result::Unavailable;
     int locked;
     do {
         locked = flock(descriptor, LOCK_EX | LOCK_NB);
     } while (locked < 0 && errno == EINTR);
     if (locked < 0) {
+        const bool heldElsewhere = errno == EWOULDBLOCK;
         close(descriptor);
-        return false;
+        return heldElsewhere ? Result::HeldElsewhere : Result::Unavailable;
     }
     descriptor_ = descriptor;
-    return true;
+    return Result::Acquired;
 }

@@ -168,6 +168,14 @@ TEST_F(HostEndToEnd, SecondInstanceIsRefusedAndTheFirstRunsOn) {
     EXPECT_EQ(Trace().back(), "Hostcore unload");
 }
 
+TEST_F(HostEndToEnd, ALockFolderOthersMayWriteToIsReportedNotTakenForARunningGame) {
+    WriteIniWithLibraries("");
+    fs::permissions(runtime_, fs::perms::all);
+    EXPECT_EQ(Run(), 255);
+    EXPECT_THAT(Boxes(), ElementsAre("ゲーム\t『ゲーム』の起動確認用のファイルを作成できませんでした"));
+    fs::permissions(runtime_, fs::perms::owner_all);
+}
+
 struct StartUpFailure {
     const char* name;
     const char* vmMode;

@@ -3,6 +3,8 @@
 
 #include "Encoding.h"
 
+#include <cstdint>
+
 namespace {
 
 using platform::Cp932CharacterLength;
@@ -41,6 +43,32 @@ void AddTrailingBackslash(std::string& path) {
 void AppendPath(std::string& base, std::string_view name) {
     AddTrailingBackslash(base);
     base += name;
+}
+
+bool StaysInside(std::string_view name) {
+    if (name.empty()) return true;
+    if (name[0] == '\\' || name[0] == '/') return false;
+    if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+        return false;
+    int64_t depth = 0; // folders below the base
+    size_t start = 0;
+    for (size_t i = 0;; i += Cp932CharacterLength(name, i)) {
+        if (i < name.size() && name[i] != '\\' && name[i] != '/') continue;
+        const std::string_view component = name.substr(start, i - start);
+        if (component == "..") {
+            if (--depth < 0) return false;
+        } else if (!component.empty() && component != ".") {
+            ++depth;
+        }
+        if (i >= name.size()) return true;
+        start = i + 1;
+    }
+}
+
+bool AppendPathInside(std::string& base, std::string_view name) {
+    if (!StaysInside(name)) return false;
+    AppendPath(base, name);
+    return true;
 }
 
 std::string WithTrailingBackslash(std::string_view path) {

@@ -14,6 +14,14 @@ void RemoveTrailingBackslash(std::string& path);
 void AddTrailingBackslash(std::string& path);
 // AddTrailingBackslash on the base, then the name.
 void AppendPath(std::string& base, std::string_view name);
+// The join for names that come from game data or configuration (save names, the game
+// name, the save folder, library names): AppendPath, unless the name would leave the base
+// folder. Refused, with `base` unchanged: an absolute name ("\x", "/x"), a drive ("C:"
+// and anything after it), and ".." components that climb above the base; both "\" and
+// "/" separate components. Subfolders, and ".." that stays inside, are joined.
+bool AppendPathInside(std::string& base, std::string_view name);
+// Whether AppendPathInside takes the name.
+bool StaysInside(std::string_view name);
 std::string WithTrailingBackslash(std::string_view path);
 // Drops a final backslash, drive root or not ("C:\" gives "C:").
 std::string WithoutTrailingBackslash(std::string_view path);

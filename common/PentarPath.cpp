@@ -10,6 +10,7 @@ bool CPentarPath::Init(std::string_view gameName) {
     gameFolder_ = WithTrailingBackslash(GetCurrentFolder());
     moduleFolder_ = GetDirectoryPart(platform::GetExecutablePath());
     userFolder_ = ResolveUserFolder(gameFolder_, gameName);
+    if (userFolder_.empty()) return false;
     screenshotFolder_ = userFolder_ + "Screenshot\\";
     return true;
 }

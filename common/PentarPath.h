@@ -16,7 +16,8 @@ public:
     const std::string& GetScreenshotFolder() const { return screenshotFolder_; }
 
     // Game folder := the current folder; module folder := the program file's folder;
-    // user folder by the save-folder setting. Always true.
+    // user folder by the save-folder setting. False when the game name would take the
+    // user folder out of the maker's folder (the user folder stays empty then).
     bool Init(std::string_view gameName);
 
 private:

@@ -33,7 +33,7 @@ uint32_t ReadSaveFolderMode(std::string_view gameFolder) {
 std::string CreateMakerUserFolder(uint32_t mode, std::string_view gameName) {
     std::string folder = mode == kSaveFolderAppData ? GetAppDataFolder() : GetMyDocumentsFolder();
     AppendPath(folder, kMakerFolderName);
-    AppendPath(folder, gameName);
+    if (!AppendPathInside(folder, gameName)) return {};
     CreateDirectoryRecursive(folder);
     return folder;
 }
@@ -41,5 +41,6 @@ std::string CreateMakerUserFolder(uint32_t mode, std::string_view gameName) {
 std::string ResolveUserFolder(std::string_view gameFolder, std::string_view gameName) {
     uint32_t mode = ReadSaveFolderMode(gameFolder);
     if (mode == kSaveFolderGameFolder) return WithTrailingBackslash(gameFolder);
-    return WithTrailingBackslash(CreateMakerUserFolder(mode, gameName));
+    const std::string folder = CreateMakerUserFolder(mode, gameName);
+    return folder.empty() ? folder : WithTrailingBackslash(folder);
 }

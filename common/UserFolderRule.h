@@ -26,8 +26,9 @@ uint32_t ReadSaveFolderMode(std::string_view gameFolder);
 // <documents or application data>\Veldrane\<game name> (application data in mode 1,
 // documents in any other), created when missing; no backslash is added after the name.
 // A folder that cannot be made is still answered: writes below it fail and report later.
+// Empty, and nothing made, for a game name that would leave the maker's folder.
 std::string CreateMakerUserFolder(uint32_t mode, std::string_view gameName);
 
 // The user folder of a game, ending in a backslash: the game folder in mode 2, else
-// CreateMakerUserFolder's.
+// CreateMakerUserFolder's (empty when that is).
 std::string ResolveUserFolder(std::string_view gameFolder, std::string_view gameName);

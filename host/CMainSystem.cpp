@@ -35,12 +35,20 @@ bool CMainSystem::LoadIni() {
 bool CMainSystem::Init(std::string_view commandLine) {
     ParseCommandLine(commandLine, commandLineLibraryFolder_, ideWnd_);
     if (!LoadIni()) return false;
-    paths_.Init(ini_.GetGameName());
-    libraryFolder_ = std::string(paths_.GetGameFolder()) + ini_.GetDLLFolder();
-
     gameName_ = ini_.GetGameName();
     SetErrorBoxCaption(gameName_.c_str());
     msgBox_.SetCaption(gameName_);
+
+    // The game name and the save folder name folders below the user's: a name that would
+    // lead out of them ends start-up.
+    constexpr const char* kFolderRefused = "フォルダ【 %s 】は使用できません";
+    if (!paths_.Init(gameName_)) return ErrorBox(platform::SystemText(kFolderRefused), gameName_.c_str());
+    // The window keeps its settings files in the game's save folder.
+    std::string settingsFolder = paths_.GetUserFolder();
+    if (!AppendPathInside(settingsFolder, ini_.GetSaveFolder()))
+        return ErrorBox(platform::SystemText(kFolderRefused), ini_.GetSaveFolder());
+    AddTrailingBackslash(settingsFolder);
+    libraryFolder_ = std::string(paths_.GetGameFolder()) + ini_.GetDLLFolder();
 
     switch (instanceGuard_.Acquire(ini_.GetBootName())) {
     case SingleInstanceGuard::Result::Acquired:
@@ -53,8 +61,6 @@ bool CMainSystem::Init(std::string_view commandLine) {
                         gameName_.c_str());
     }
 
-    // The window keeps its settings files in the game's save folder.
-    const std::string settingsFolder = std::string(paths_.GetUserFolder()) + ini_.GetSaveFolder() + "\\";
     if (!mainWindow_.Create(gameName_, ini_.GetViewWidth(), ini_.GetViewHeight(), settingsFolder)) return false;
     SetErrorBoxOwner(mainWindow_.GetHandle());
     msgBox_.SetOwner(mainWindow_.GetHandle());

@@ -3,16 +3,15 @@
 
 #include "CompressedFile.h"
 #include "File.h"
+#include "PathText.h"
 
 #include <cstring>
 
 bool CSaveStore::IsMemoryName(std::string_view name) { return name.substr(0, kMemoryPrefix.size()) == kMemoryPrefix; }
 
-std::string CSaveStore::PathOf(std::string_view folder, std::string_view name) {
-    std::string path(folder);
-    path += '\\';
-    path += name;
-    return path;
+bool CSaveStore::PathOf(std::string_view folder, std::string_view name, std::string& path) {
+    path = folder;
+    return AppendPathInside(path, name);
 }
 
 bool CSaveStore::Write(std::string_view name, std::string_view folder, const CByteWriter& writer, bool compressed) {
@@ -23,7 +22,8 @@ bool CSaveStore::Write(std::string_view name, std::string_view folder, const CBy
         memorySaves_[std::string(name)] = std::move(entry);
         return true;
     }
-    const std::string path = PathOf(folder, name);
+    std::string path;
+    if (!PathOf(folder, name, path)) return false;
     if (compressed) return WriteCompressedFile(compression_, path.c_str(), writer.Data(), writer.Length());
     return writer.SaveToFile(path.c_str());
 }
@@ -34,7 +34,8 @@ bool CSaveStore::Read(std::string_view name, std::string_view folder, CByteReade
         if (entry == memorySaves_.end()) return false;
         return reader.Assign(entry->second->Size(), entry->second->Data());
     }
-    const std::string path = PathOf(folder, name);
+    std::string path;
+    if (!PathOf(folder, name, path)) return false;
     if (!compressed) return reader.LoadFile(path.c_str());
     CByteBlock block;
     return ReadCompressedFile(block, compression_, path.c_str()) && block.Size() >= 1 &&
@@ -43,7 +44,8 @@ bool CSaveStore::Read(std::string_view name, std::string_view folder, CByteReade
 
 bool CSaveStore::Exists(std::string_view name, std::string_view folder) const {
     if (IsMemoryName(name)) return memorySaves_.find(name) != memorySaves_.end();
-    return platform::IsFile(PathOf(folder, name));
+    std::string path;
+    return PathOf(folder, name, path) && platform::IsFile(path);
 }
 
 bool CSaveStore::Delete(std::string_view name, std::string_view folder) {
@@ -52,7 +54,8 @@ bool CSaveStore::Delete(std::string_view name, std::string_view folder) {
         if (entry != memorySaves_.end()) memorySaves_.erase(entry);
         return true;
     }
-    const std::string path = PathOf(folder, name);
+    std::string path;
+    if (!PathOf(folder, name, path)) return false;
     return !platform::IsFile(path) || platform::RemoveFile(path);
 }
 

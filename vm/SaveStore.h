@@ -12,7 +12,9 @@
 #include "Compression.h"
 
 // In-memory saves hold the uncompressed bytes and live as long as the store; a file
-// save is folder + "\" + name, compressed as a "GD" file when the caller asks.
+// save is folder + "\" + name, compressed as a "GD" file when the caller asks. A name
+// that would leave the folder (see AppendPathInside) names no file: every operation on it
+// fails as on a file that cannot be written or read.
 class CSaveStore {
 public:
     explicit CSaveStore(SCompression& compression) : compression_(compression) {}
@@ -30,7 +32,8 @@ public:
     bool Copy(std::string_view folder, std::string_view destination, std::string_view source);
 
 private:
-    static std::string PathOf(std::string_view folder, std::string_view name);
+    // The save file's path; false for a name that would leave the folder.
+    static bool PathOf(std::string_view folder, std::string_view name, std::string& path);
 
     SCompression& compression_;
     std::map<std::string, std::unique_ptr<CByteBlock>, std::less<>> memorySaves_;

@@ -95,3 +95,39 @@ TEST(CommonPathText, DriveRoots) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommonPathText, NamesFromGameDataAreJoinedOnlyWhenTheyStayInside) {
+    const struct {
+        std::string name;
+        bool inside;
+    } cases[] = {
+        {"save.dat", true},
+        {"sub\\save.dat", true},
+        {"sub/deeper\\save.dat", true},
+        {"sub\\..\\save.dat", true},
+        {".\\save.dat", true},
+        {"...", true},
+        {"", true},
+        // The trail byte of ソ is no separator: "ソ..\x" is one component and a name.
+        {kSo + "..\\x", true},
+        {"..", false},
+        {"..\\save.dat", false},
+        {"../save.dat", false},
+        {"sub\\..\\..\\save.dat", false},
+        {"sub\\..\\.\\..\\x", false},
+        {"\\etc\\passwd", false},
+        {"/etc/passwd", false},
+        {"C:\\save.dat", false},
+        {"c:save.dat", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string base = "C:\\user\\SaveData";
+        EXPECT_EQ(AppendPathInside(base, c.name), c.inside);
+        EXPECT_EQ(base, c.inside ? "C:\\user\\SaveData\\" + c.name : "C:\\user\\SaveData");
+    }
+}
+
+} // namespace

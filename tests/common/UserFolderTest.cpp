@@ -150,4 +150,20 @@ TEST_F(CommonPentarPath, Mode2UsesTheGameFolder) {
     EXPECT_STREQ(path.GetUserFolder(), path.GetGameFolder());
 }
 
+TEST_F(CommonPentarPath, AGameNameThatLeavesTheMakersFolderIsRefusedAndMakesNothing) {
+    std::filesystem::current_path(HostPath("game"));
+    for (const char* name : {"..\\..\\Escaped", "../Escaped", "\\Escaped"}) {
+        SCOPED_TRACE(name);
+        CPentarPath path;
+        EXPECT_FALSE(path.Init(name));
+        EXPECT_STREQ(path.GetUserFolder(), "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(HostPath("home/Escaped")));
+    EXPECT_FALSE(std::filesystem::exists(HostPath("home/Documents/Escaped")));
+    // A subfolder of the maker's folder is a game name like any other.
+    CPentarPath path;
+    ASSERT_TRUE(path.Init("Series\\Game"));
+    EXPECT_EQ(path.GetUserFolder(), Documents("Series\\Game\\"));
+}
+
 } // namespace

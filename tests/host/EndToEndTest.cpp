@@ -176,6 +176,25 @@ TEST_F(HostEndToEnd, ALockFolderOthersMayWriteToIsReportedNotTakenForARunningGam
     fs::permissions(runtime_, fs::perms::owner_all);
 }
 
+TEST_F(HostEndToEnd, AGameNameOrSaveFolderThatLeavesTheUserFolderEndsStartUp) {
+    const struct {
+        const char* ini;
+        const char* box;
+    } cases[] = {
+        {"GameName = \"..\\..\\外\"\n", "..\\..\\外\tフォルダ【 ..\\..\\外 】は使用できません"},
+        {"GameName = \"ゲーム\"\nSaveFolder = \"..\\..\\外\"\n", "ゲーム\tフォルダ【 ..\\..\\外 】は使用できません"},
+        {"GameName = \"ゲーム\"\nSaveFolder = \"/tmp\"\n", "ゲーム\tフォルダ【 /tmp 】は使用できません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        fs::remove(scratch_.Path("msgbox.log"));
+        WriteIni(std::string(c.ini) + "BootName = \"HostTestBoot\"\n");
+        EXPECT_EQ(Run(), 255);
+        EXPECT_THAT(Boxes(), ElementsAre(c.box));
+        EXPECT_FALSE(fs::exists(scratch_.Path("外")));
+    }
+}
+
 struct StartUpFailure {
     const char* name;
     const char* vmMode;

@@ -46,4 +46,16 @@ TEST(HostLibrarySearch, NullWhenNoPlaceHoldsIt) {
     EXPECT_EQ(LoadLibraryFromSearchPath(kEmptyFolder, kEmptyFolder, "NoSuchLibrary.dll"), nullptr);
 }
 
+// The library exists at each of these places, but the names lead out of the folders.
+TEST(HostLibrarySearch, ANameThatLeavesTheFoldersLoadsNothing) {
+    platform::ModuleHandle inside = LoadLibraryFromSearchPath(kSubFolder, kSubFolder, ".\\CountA.dll");
+    EXPECT_EQ(LoadedFrom(inside), kSubFolder + "\\.\\CountA.so"); // the folder itself: inside
+    platform::FreeModule(inside);
+    for (const std::string& name : {std::string("..\\CountA.dll"), std::string("../CountA.dll"),
+                                    kLibraries + "\\CountA.dll"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(LoadLibraryFromSearchPath(kSubFolder, kSubFolder, name), nullptr);
+    }
+}
+
 } // namespace

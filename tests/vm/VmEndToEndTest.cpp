@@ -113,6 +113,35 @@ TEST_F(VmEndToEnd, ResultsReachTheMessageBoxLogAndExitEndsWithZero) {
                                      "ゲーム\t2147483647", "ゲーム\t0", "ゲーム\t-2147483648"));
 }
 
+// A save name from the program that leads out of the save folder: the copy fails like one
+// to a file that cannot be written, and nothing is written outside the save folder. The
+// names come from the functions' own names, the one text a program can make here.
+TEST_F(VmEndToEnd, ASaveNameThatLeavesTheSaveFolderFailsAndWritesNothingOutside) {
+    const fs::path saves = scratch_.Path("Documents/Veldrane/ゲーム/SaveData");
+    fs::create_directories(saves);
+    WriteFileBytes(saves / "main", "the source save");
+    // Each copier copies the save named like its caller to the save named like itself.
+    auto copier = [](const char* name) {
+        return std::string(".function int \"") + name + "\"\n  PUSH 0\n  CALLSYS system.GetFuncStackName\n"
+               "  PUSH 1\n  CALLSYS system.GetFuncStackName\n  CALLSYS system.CopySaveFile\n  RETURN\n.end\n";
+    };
+    std::string source = ".main main\n";
+    source += copier("..\\\\..\\\\escaped.sav");
+    source += copier("../escaped.sav");
+    source += copier("copy.sav");
+    source += ".function int main\n";
+    for (const char* name : {"\"..\\\\..\\\\escaped.sav\"", "\"../escaped.sav\"", "\"copy.sav\""}) {
+        source += std::string("  CALLFUNC ") + name + "\n";
+        source += kShowInt;
+    }
+    source += "  PUSH 0\n  CALLSYS system.Exit\n.end\n";
+    EXPECT_EQ(Run(source), 0);
+    EXPECT_THAT(Boxes(), ElementsAre("ゲーム\t0", "ゲーム\t0", "ゲーム\t1"));
+    EXPECT_EQ(ReadFileBytes(saves / "copy.sav"), "the source save");
+    for (const auto& entry : fs::recursive_directory_iterator(scratch_.Path()))
+        EXPECT_NE(entry.path().filename(), "escaped.sav") << entry.path();
+}
+
 TEST_F(VmEndToEnd, StructuresFloatsAndSaturationGiveTheirResults) {
     std::string source = R"(
 .main main

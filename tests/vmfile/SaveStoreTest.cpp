@@ -6,6 +6,8 @@
 #include "FileContents.h"
 #include "TemporaryFolder.h"
 
+#include "FilePath.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -145,6 +147,36 @@ TEST_F(VmFileSaves, CopyConvertsBetweenMemoryAndFileForms) {
     EXPECT_FALSE(store_.Copy(folder_.Path(), "<memory>x", "missing.sav"));
     EXPECT_FALSE(store_.Copy(folder_.Path(), "x.sav", "<memory>missing"));
     EXPECT_FALSE(std::filesystem::exists(folder_.Path("x.sav")));
+}
+
+// Each operation on a name that leads out of the save folder fails as on a file that
+// cannot be written or read, and nothing appears outside the folder.
+TEST_F(VmFileSaves, ANameThatLeavesTheFolderFailsEveryOperation) {
+    const std::string saves = folder_.Path("saves");
+    std::filesystem::create_directory(saves);
+    const std::string folder = platform::ToSystemPath(saves);
+    ASSERT_TRUE(store_.Write("kept.sav", folder, writer_, false));
+    WriteFileBytes(folder_.Path("outside.sav"), "outside");
+    const std::string names[] = {"..\\outside.sav", "../outside.sav", "sub\\..\\..\\outside.sav",
+                                 platform::ToSystemPath(folder_.Path("outside.sav"))};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        for (bool compressed : {false, true}) {
+            EXPECT_FALSE(store_.Write(name, folder, writer_, compressed));
+            CByteReader reader;
+            EXPECT_FALSE(store_.Read(name, folder, reader, compressed));
+        }
+        EXPECT_FALSE(store_.Exists(name, folder));
+        EXPECT_FALSE(store_.Delete(name, folder));
+        EXPECT_FALSE(store_.Copy(folder, name, "kept.sav"));
+        EXPECT_FALSE(store_.Copy(folder, "copy.sav", name));
+    }
+    EXPECT_EQ(ReadFileBytes(folder_.Path("outside.sav")), "outside");
+    EXPECT_FALSE(std::filesystem::exists(saves + "/copy.sav"));
+    // Subfolders stay inside.
+    std::filesystem::create_directory(saves + "/sub");
+    EXPECT_TRUE(store_.Copy(folder, "sub\\copy.sav", "kept.sav"));
+    EXPECT_TRUE(std::filesystem::exists(saves + "/sub/copy.sav"));
 }
 
 } // namespace

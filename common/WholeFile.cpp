@@ -3,17 +3,19 @@
 
 #include "File.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
-bool LoadFileToMemory(std::string_view path, IMemory* memory) {
-    platform::FileReader reader;
-    if (!reader.Open(path)) return false;
-    if (reader.Size() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
-    memory->Clear();
-    if (!memory->Alloc(static_cast<int32_t>(reader.Size()))) return false;
-    size_t size = static_cast<size_t>(memory->GetSize());
-    return reader.Read(memory->GetBuffer(), size) == size;
+bool LoadFileToMemory(std::string_view path, IMemory* memory, uint64_t maxSize) {
+    maxSize = std::min<uint64_t>(maxSize, std::numeric_limits<int32_t>::max());
+    return platform::ReadWholeFileInto(path, maxSize, [memory](size_t size, uint8_t*& buffer) {
+        memory->Clear();
+        // An IMemory holds at least one byte: an empty file is no content.
+        if (size == 0 || !memory->Alloc(static_cast<int32_t>(size))) return false;
+        buffer = memory->GetBuffer();
+        return true;
+    });
 }
 
 bool SaveMemoryToFile(std::string_view path, IMemory* memory) {

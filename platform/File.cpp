@@ -171,12 +171,14 @@ void FileWriter::Abandon() {
 }
 
 bool ReadWholeFile(std::string_view systemPath, std::vector<uint8_t>& bytes, uint64_t maxSize) {
-    FileReader reader;
-    if (!reader.Open(systemPath) || reader.Size() > maxSize) return false;
-    std::vector<uint8_t> content(static_cast<size_t>(reader.Size()));
-    if (reader.Read(content.data(), content.size()) != content.size()) return false;
-    bytes = std::move(content);
-    return true;
+    std::vector<uint8_t> content;
+    const bool read = ReadWholeFileInto(systemPath, maxSize, [&content](size_t size, uint8_t*& buffer) {
+        content.resize(size);
+        buffer = content.data();
+        return true;
+    });
+    if (read) bytes = std::move(content);
+    return read;
 }
 
 bool WriteWholeFile(std::string_view systemPath, const void* bytes, size_t count) {

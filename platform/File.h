@@ -52,8 +52,27 @@ private:
     std::string targetPath_;
 };
 
-// The whole file; false when missing, unreadable or larger than `maxSize`.
-bool ReadWholeFile(std::string_view systemPath, std::vector<uint8_t>& bytes, uint64_t maxSize = 1u << 30);
+// The one whole-file reader. The caller states the largest file it takes and gives the
+// room: `allocate(size, buffer)` points buffer at room for `size` bytes (size may be 0)
+// and answers false when it cannot. The size is checked against `maxSize` before anything
+// is allocated. False when the file is missing, unreadable, larger than maxSize, not read
+// whole, or allocate fails.
+template <typename Allocate>
+bool ReadWholeFileInto(std::string_view systemPath, uint64_t maxSize, Allocate&& allocate) {
+    FileReader reader;
+    if (!reader.Open(systemPath) || reader.Size() > maxSize) return false;
+    const size_t size = static_cast<size_t>(reader.Size());
+    uint8_t* buffer = nullptr;
+    if (!allocate(size, buffer)) return false;
+    return size == 0 || reader.Read(buffer, size) == size;
+}
+
+// The largest file ReadWholeFile takes unless told otherwise.
+inline constexpr uint64_t kDefaultWholeFileLimit = uint64_t{1} << 30;
+
+// ReadWholeFileInto a vector; `bytes` is left as it was on failure.
+bool ReadWholeFile(std::string_view systemPath, std::vector<uint8_t>& bytes,
+                   uint64_t maxSize = kDefaultWholeFileLimit);
 // Writes the file atomically (FileWriter).
 bool WriteWholeFile(std::string_view systemPath, const void* bytes, size_t count);
 

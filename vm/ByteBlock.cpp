@@ -3,6 +3,7 @@
 
 #include "File.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -46,11 +47,11 @@ bool WriteBlockToFile(const char* path, const void* data, int32_t size) {
     return platform::WriteWholeFile(path, data, static_cast<size_t>(size));
 }
 
-bool ReadFileToBlock(const char* path, CByteBlock& block) {
-    platform::FileReader file;
-    if (!file.Open(path)) return false;
-    if (file.Size() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
-    const int32_t size = static_cast<int32_t>(file.Size());
-    if (!block.SetSize(0) || !block.SetSize(size)) return false;
-    return size == 0 || file.Read(block.Data(), static_cast<size_t>(size)) == static_cast<size_t>(size);
+bool ReadFileToBlock(const char* path, CByteBlock& block, uint64_t maxSize) {
+    maxSize = std::min<uint64_t>(maxSize, std::numeric_limits<int32_t>::max());
+    return platform::ReadWholeFileInto(path, maxSize, [&block](size_t size, uint8_t*& buffer) {
+        if (!block.SetSize(0) || !block.SetSize(static_cast<int32_t>(size))) return false;
+        buffer = block.Data();
+        return true;
+    });
 }

@@ -36,5 +36,6 @@ private:
 // Writes the bytes as the file at a system path; the old file is replaced whole or kept.
 bool WriteBlockToFile(const char* path, const void* data, int32_t size);
 // The whole file into the block (size = file size). False when it cannot be opened,
-// is larger than a block can hold, or cannot be read whole.
-bool ReadFileToBlock(const char* path, CByteBlock& block);
+// is larger than `maxSize` or than a block can hold, or cannot be read whole; nothing is
+// allocated for a file that is too large.
+bool ReadFileToBlock(const char* path, CByteBlock& block, uint64_t maxSize = INT32_MAX);

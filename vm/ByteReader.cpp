@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-bool CByteReader::LoadFile(const char* path) {
+bool CByteReader::LoadFile(const char* path, uint64_t maxSize) {
     position_ = 0;
-    return ReadFileToBlock(path, block_);
+    return ReadFileToBlock(path, block_, maxSize);
 }
 
 bool CByteReader::Assign(int32_t n, const void* source) {

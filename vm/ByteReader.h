@@ -8,8 +8,9 @@
 
 class CByteReader {
 public:
-    // The whole file; position 0. An empty file gives true with size 0.
-    bool LoadFile(const char* path);
+    // The whole file; position 0. An empty file gives true with size 0; a file larger
+    // than `maxSize` is false, nothing allocated for it.
+    bool LoadFile(const char* path, uint64_t maxSize = INT32_MAX);
     // A copy of n bytes (n of 0 or less: empty); position 0. False only when the
     // memory cannot be had.
     bool Assign(int32_t n, const void* source);

@@ -7,6 +7,11 @@
 // Header: magic "VX2\0", u32 0, u32 unpacked size, u32 packed size, then the packed body.
 inline constexpr char kCodeFileMagic[4] = {'V', 'X', '2', '\0'};
 inline constexpr int32_t kCodeFileHeaderSize = 16;
+// The largest code file the loader reads, and the largest unpacked size a header may
+// claim: anything above is damage, refused before anything is allocated for it. A game's
+// code is a few megabytes.
+inline constexpr uint32_t kMaxCodeFileSize = 256u << 20;
+inline constexpr uint32_t kMaxCodeBodySize = 256u << 20;
 
 // The only format version a VERS chunk may name; record layouts grow at 4 and 5.
 inline constexpr int32_t kCodeFileVersion = 6;

@@ -13,21 +13,21 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
 
 using platform::SystemText;
 
 namespace {
 
-// Decompresses the body into exactly `unpackedSize` bytes; null when that fails.
-std::unique_ptr<uint8_t[]> DecompressBody(const uint8_t* packed, uint32_t packedSize, uint32_t unpackedSize) {
-    if (!IsPlausibleUnpackedSize(packedSize, unpackedSize)) return nullptr;
+// Decompresses the body into exactly `unpackedSize` bytes; false when that fails or the
+// size is one no body can have.
+bool DecompressBody(const uint8_t* packed, uint32_t packedSize, uint32_t unpackedSize, CByteBlock& body) {
+    if (unpackedSize > kMaxCodeBodySize || !IsPlausibleUnpackedSize(packedSize, unpackedSize)) return false;
     SCompression compression;
-    if (!GetDecompressInterface(compression)) return nullptr;
-    std::unique_ptr<uint8_t[]> body(new (std::nothrow) uint8_t[unpackedSize > 0 ? unpackedSize : 1]());
-    if (!body || !compression.decompressor->Decompress(body.get(), unpackedSize, packed, packedSize)) return nullptr;
-    return body;
+    if (!GetDecompressInterface(compression)) return false;
+    if (!body.SetSize(static_cast<int32_t>(unpackedSize))) return false;
+    // A stream shorter than the claimed size leaves no stale bytes behind.
+    if (unpackedSize > 0) std::memset(body.Data(), 0, unpackedSize);
+    return compression.decompressor->Decompress(body.Data(), unpackedSize, packed, packedSize);
 }
 
 template <typename T>
@@ -39,7 +39,7 @@ void ReplaceWhenCounted(std::vector<T>& table, std::vector<T>& records, bool cou
 
 bool CProgramImage::Load(const char* fileName) {
     CByteBlock file;
-    if (!ReadFileToBlock(fileName, file))
+    if (!ReadFileToBlock(fileName, file, kMaxCodeFileSize))
         return LibraryErrorBox(SystemText("Ｑｖｂファイル【 %s 】\nの読み込みに失敗しました"), fileName);
 
     const uint8_t* bytes = file.Data();
@@ -52,13 +52,13 @@ bool CProgramImage::Load(const char* fileName) {
 
     const uint32_t unpackedSize = static_cast<uint32_t>(ReadLittleEndian32(bytes + 8));
     const uint32_t packedSize = static_cast<uint32_t>(ReadLittleEndian32(bytes + 12));
-    std::unique_ptr<uint8_t[]> body;
-    if (packedSize <= fileSize - kCodeFileHeaderSize)
-        body = DecompressBody(bytes + kCodeFileHeaderSize, packedSize, unpackedSize);
-    if (!body) return LibraryErrorBox(SystemText("Ｑｖｂファイル【 %s 】\nの展開に失敗しました"), fileName);
+    CByteBlock body;
+    if (packedSize > fileSize - kCodeFileHeaderSize ||
+        !DecompressBody(bytes + kCodeFileHeaderSize, packedSize, unpackedSize, body))
+        return LibraryErrorBox(SystemText("Ｑｖｂファイル【 %s 】\nの展開に失敗しました"), fileName);
     file.Free();
 
-    return LoadBody(fileName, body.get(), unpackedSize);
+    return LoadBody(fileName, body.Data(), unpackedSize);
 }
 
 bool CProgramImage::LoadBody(const char* fileName, const uint8_t* body, size_t size) {

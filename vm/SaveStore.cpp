@@ -36,7 +36,7 @@ bool CSaveStore::Read(std::string_view name, std::string_view folder, CByteReade
     }
     std::string path;
     if (!PathOf(folder, name, path)) return false;
-    if (!compressed) return reader.LoadFile(path.c_str());
+    if (!compressed) return reader.LoadFile(path.c_str(), kMaxSaveDataSize);
     CByteBlock block;
     return ReadCompressedFile(block, compression_, path.c_str()) && block.Size() >= 1 &&
            reader.Assign(block.Size(), block.Data());

@@ -92,7 +92,7 @@ bool CMemoryFrameManager::ApplyGlobalInitialValues(int32_t number) {
         int32_t* slots = page->Slots();
         switch (initial.type) {
         case VMT_INT:
-        case VMT_T27:
+        case VMT_FUNCTION:
         case VMT_BOOL:
         case VMT_LI:
             slots[index] = initial.intValue;
@@ -122,7 +122,7 @@ bool CMemoryFrameManager::ApplyGlobalInitialValues(int32_t number) {
         case VMT_REF_ARRAY_FLOAT:
         case VMT_REF_ARRAY_STRING:
         case VMT_REF_ARRAY_STRUCT:
-        case VMT_REF_ARRAY_T27:
+        case VMT_REF_ARRAY_FUNCTION:
         case VMT_REF_ARRAY_BOOL:
         case VMT_REF_ARRAY_LI:
             if (!page->HasSlot(initial.intValue)) return false;

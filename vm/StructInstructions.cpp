@@ -43,7 +43,7 @@ SwapKind SwapKindOf(int32_t type) {
     switch (type) {
     case VMT_INT:
     case VMT_FLOAT:
-    case VMT_T27:
+    case VMT_FUNCTION:
     case VMT_BOOL:
     case VMT_LI:
         return SwapKind::Value;

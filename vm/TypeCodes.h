@@ -23,10 +23,10 @@
     X(REF_ARRAY_STRING, 24)   \
     X(REF_ARRAY_STRUCT, 25)   \
     X(IMAINSYSTEM, 26) /* library parameters only, never the code of a slot */ \
-    X(T27, 27)         /* a function value: a function number, 0 for none */   \
-    X(ARRAY_T27, 30)          \
-    X(REF_T27, 31)            \
-    X(REF_ARRAY_T27, 32)      \
+    X(FUNCTION, 27)    /* a function value: a function number, 0 for none */   \
+    X(ARRAY_FUNCTION, 30)     \
+    X(REF_FUNCTION, 31)       \
+    X(REF_ARRAY_FUNCTION, 32) \
     X(BOOL, 47)               \
     X(ARRAY_BOOL, 50)         \
     X(REF_BOOL, 51)           \
@@ -57,7 +57,7 @@ namespace vmtype {
 
 // The base codes; the first four derive their forms by +4/+8/+12, the last three by +3/+4/+5.
 constexpr bool IsWideBase(int32_t base) { return base >= VMT_INT && base <= VMT_STRUCT; }
-constexpr bool IsNarrowBase(int32_t base) { return base == VMT_T27 || base == VMT_BOOL || base == VMT_LI; }
+constexpr bool IsNarrowBase(int32_t base) { return base == VMT_FUNCTION || base == VMT_BOOL || base == VMT_LI; }
 constexpr bool IsBase(int32_t base) { return IsWideBase(base) || IsNarrowBase(base); }
 
 // Derived forms of a base code (-1 when the argument is no base code).
@@ -71,7 +71,7 @@ struct Decomposed {
     int32_t base;
     Form form;
 };
-inline constexpr int32_t kBaseCodes[] = {VMT_INT, VMT_FLOAT, VMT_STRING, VMT_STRUCT, VMT_T27, VMT_BOOL, VMT_LI};
+inline constexpr int32_t kBaseCodes[] = {VMT_INT, VMT_FLOAT, VMT_STRING, VMT_STRUCT, VMT_FUNCTION, VMT_BOOL, VMT_LI};
 constexpr Decomposed DecomposeBySearch(int32_t code) {
     for (int32_t base : kBaseCodes) {
         if (code == base) return {base, Form::Base};
@@ -109,7 +109,7 @@ constexpr bool IsTypeCode(int32_t code) { return IsSlotCode(code) || code == VMT
 
 // The slot is the value: never counted, never followed.
 constexpr bool IsValueCode(int32_t code) {
-    return code == VMT_VOID || code == VMT_INT || code == VMT_FLOAT || code == VMT_T27 || code == VMT_BOOL ||
+    return code == VMT_VOID || code == VMT_INT || code == VMT_FLOAT || code == VMT_FUNCTION || code == VMT_BOOL ||
            code == VMT_LI;
 }
 // The slot (for two-slot references its first slot) is a page number owning one count.
@@ -146,10 +146,10 @@ constexpr int32_t ReferentOf(int32_t code) {
     return -1;
 }
 
-static_assert(ElementOf(VMT_ARRAY_LI) == VMT_LI && ElementOf(VMT_ARRAY_T27) == VMT_T27);
+static_assert(ElementOf(VMT_ARRAY_LI) == VMT_LI && ElementOf(VMT_ARRAY_FUNCTION) == VMT_FUNCTION);
 static_assert(ElementOf(VMT_REF_ARRAY_STRUCT) == VMT_STRUCT && ElementOf(VMT_INT) == -1);
 static_assert(RefArrayOf(VMT_LI) == VMT_REF_ARRAY_LI && ArrayOf(VMT_STRUCT) == VMT_ARRAY_STRUCT);
 static_assert(!IsSlotCode(26) && !IsTypeCode(28) && !IsTypeCode(61) && IsTypeCode(26));
-static_assert(IsScalarRefCode(VMT_REF_T27) && !IsScalarRefCode(VMT_REF_STRING) && IsPageRefCode(VMT_REF_ARRAY_BOOL));
+static_assert(IsScalarRefCode(VMT_REF_FUNCTION) && !IsScalarRefCode(VMT_REF_STRING) && IsPageRefCode(VMT_REF_ARRAY_BOOL));
 
 } // namespace vmtype

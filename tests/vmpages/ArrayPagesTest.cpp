@@ -258,7 +258,7 @@ TEST_F(VmPagesArray, CloneCopiesShapeAndElementsWithoutConstructors) {
     EXPECT_EQ(Page(copy).arrayCode, VMT_ARRAY_FLOAT);
     pages_->ReleasePage(copy);
 
-    int32_t grid = NewArray(VMT_ARRAY_T27, {3, 2});
+    int32_t grid = NewArray(VMT_ARRAY_FUNCTION, {3, 2});
     SetValues(Slot(grid, 1), {4, 5, 6});
     ASSERT_TRUE(pages_->CloneArray(grid, copy));
     EXPECT_EQ(DimCount(copy, 1), 2);
@@ -350,7 +350,7 @@ TEST_F(VmPagesArray, TeardownRunsElementDestructorsFromTheLastAndFreesNothing) {
 
 TEST_F(VmPagesArray, ElementTypesFollowTheArrayCode) {
     const std::pair<int32_t, int32_t> codes[] = {
-        {VMT_ARRAY_INT, VMT_INT},   {VMT_ARRAY_T27, VMT_T27},           {VMT_ARRAY_LI, VMT_LI},
+        {VMT_ARRAY_INT, VMT_INT},   {VMT_ARRAY_FUNCTION, VMT_FUNCTION},           {VMT_ARRAY_LI, VMT_LI},
         {VMT_ARRAY_BOOL, VMT_BOOL}, {VMT_REF_ARRAY_STRING, VMT_STRING}, {VMT_INT, -1},
     };
     for (auto [arrayCode, elementCode] : codes) {

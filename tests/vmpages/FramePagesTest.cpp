@@ -173,7 +173,7 @@ TEST_F(VmPagesFrames, AGlobalOfTheOutermostStructureIsMade) {
 
 TEST_F(VmPagesFrames, InitialValuesOfUnknownCodesOrOutsideTheGlobalsFail) {
     program_.globals = {Global(VMT_INT), Global(VMT_REF_INT)};
-    const SInitialValue bad[] = {{0, VMT_REF_T27, 0, 0, ""},
+    const SInitialValue bad[] = {{0, VMT_REF_FUNCTION, 0, 0, ""},
                                  {2, VMT_INT, 1, 0, ""},
                                  {1, VMT_REF_INT, 0, 0, ""},
                                  {1, VMT_REF_STRING, 9, 0, ""},

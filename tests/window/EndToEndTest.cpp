@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -167,8 +168,12 @@ TEST_F(WindowEndToEnd, ClosingAnsweredNoGoesOn) {
 }
 
 TEST_F(WindowEndToEnd, ARealWindowUnderXvfbShowsThePatternAndTakesInput) {
-    if (system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") != 0)
+    if (system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") != 0) {
+        // Setup installs them: under CI their absence is a broken machine, not a choice.
+        const char* ci = std::getenv("CI");
+        if (ci && std::string_view(ci) == "true") FAIL() << "xvfb-run or Xvfb is not installed";
         GTEST_SKIP() << "xvfb-run or Xvfb is not installed";
+    }
     Unset("ORBISK_HEADLESS");
     Set("WINDOW_TEST_VM", "input");
     Set("ORBISK_EXIT_AFTER_FRAMES", "10");

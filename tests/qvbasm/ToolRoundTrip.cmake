@@ -57,3 +57,20 @@ execute_process(COMMAND ${QVBASM} disassemble ${WORK}/debug.qzd RESULT_VARIABLE 
 if(refused EQUAL 0)
   message(FATAL_ERROR "a debug file was taken for a code file")
 endif()
+
+# A write that fails part way (here: no file may grow at all) leaves the old file whole.
+execute_process(COMMAND sh -c "trap '' XFSZ; ulimit -f 0; exec \"$0\" assemble \"$1\" -o \"$2\""
+                        ${QVBASM} ${WORK}/game.txt ${WORK}/first.qvb
+                RESULT_VARIABLE failedWrite OUTPUT_QUIET ERROR_QUIET)
+if(failedWrite EQUAL 0)
+  message(FATAL_ERROR "a write that could not be done was reported as done")
+endif()
+file(SHA256 ${WORK}/first.qvb afterFailedWrite)
+if(NOT afterFailedWrite STREQUAL first)
+  message(FATAL_ERROR "a failed write damaged the old code file")
+endif()
+file(GLOB leftovers ${WORK}/*)
+list(LENGTH leftovers leftoverCount)
+if(NOT leftoverCount EQUAL 5)
+  message(FATAL_ERROR "a failed write left files behind: ${leftovers}")
+endif()

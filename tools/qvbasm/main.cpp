@@ -2,9 +2,10 @@
 #include "Assembler.h"
 #include "Disassembler.h"
 
+#include "File.h"
+#include "FilePath.h"
+
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,17 +18,14 @@ int Usage() {
     return 2;
 }
 
+// The tool's paths are the shell's; the platform's readers and writers take system paths.
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return platform::ReadWholeFile(platform::ToSystemPath(path), bytes);
 }
 
+// Like the deliverables' files: the old file is replaced whole or left as it was.
 bool WriteFile(const std::string& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out.flush());
+    return platform::WriteWholeFile(platform::ToSystemPath(path), data, size);
 }
 
 int Fail(const std::string& path, const std::string& message) {

@@ -9,9 +9,6 @@ class CSleep : public ISleep {
   public:
     // A negative count sleeps 0 rather than (as an unsigned count would) for ever.
     void Sleep(int32_t milliseconds) override {
-        if (enabled_) platform::SleepMilliseconds(milliseconds > 0 ? static_cast<uint32_t>(milliseconds) : 0);
+        platform::SleepMilliseconds(milliseconds > 0 ? static_cast<uint32_t>(milliseconds) : 0);
     }
-
-  private:
-    bool enabled_ = true; // nothing turns it off
 };

@@ -47,10 +47,6 @@ std::string EncodeName(std::string_view bootName) {
     return encoded;
 }
 
-} // namespace
-
-namespace {
-
 // A directory the user owns and nobody else may write to; `exactMode` asks for 0700.
 bool IsPrivateFolder(const std::string& folder, bool exactMode) {
     struct stat status {};

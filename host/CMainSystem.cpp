@@ -105,6 +105,7 @@ int32_t CMainSystem::Run() {
             vm->Release();
             break;
         }
+        videoMemoryStatus_.LoadAfterFirstStart(debugMode_.IsDebugMode());
         mainWindow_.ClearMainSurface();
         // Run answers false when the program could not start or halted with nobody to
         // resume it (headless): the game did not end as it meant to.

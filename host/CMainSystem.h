@@ -10,6 +10,7 @@
 #include "CPomelDebug.h"
 #include "CSetCallback.h"
 #include "CSleep.h"
+#include "CVideoMemoryStatus.h"
 #include "DLLList.h"
 #include "LTimer.h"
 #include "MainWindowOwner.h"
@@ -67,6 +68,7 @@ class CMainSystem : public IMainSystem, public MainWindowOwner {
     CPentarPath paths_;
     CIDEWnd ideWnd_;
     CSleep sleep_;
+    CVideoMemoryStatus videoMemoryStatus_;
     CMouseCursorPos mouseCursorPos_;
     platform::ModuleHandle hostcoreModule_ = nullptr;
     DLLList dllList_;

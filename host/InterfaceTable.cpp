@@ -23,6 +23,7 @@
 #include "ISleep.h"
 #include "ITimer.h"
 #include "IVM.h"
+#include "IVideoMemoryStatus.h"
 
 #include <array>
 
@@ -72,6 +73,8 @@ void* CMainSystem::GetInterface(const GUID* iid) {
         {{&IID_IIDEWnd}, [](CMainSystem& s) -> void* { return static_cast<IIDEWnd*>(&s.ideWnd_); }},
         {{&IID_ISleep}, [](CMainSystem& s) -> void* { return static_cast<ISleep*>(&s.sleep_); }},
         {{&IID_IDebugMode}, [](CMainSystem& s) -> void* { return static_cast<IDebugMode*>(&s.debugMode_); }},
+        {{&IID_IVideoMemoryStatus},
+         [](CMainSystem& s) -> void* { return static_cast<IVideoMemoryStatus*>(&s.videoMemoryStatus_); }},
     };
     for (const Row& row : rows)
         for (const GUID* rowIid : row.iids)

@@ -15,6 +15,7 @@
 #include "ISleep.h"
 #include "ITimer.h"
 #include "IVM.h"
+#include "IVideoMemoryStatus.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ const Row kBuiltRows[] = {
     {&IID_ITimer, nullptr},       {&IID_IMsgBox, nullptr},      {&IID_IDrumalIni2, &IID_IDrumalIni},
     {&IID_ISetCallback, nullptr}, {&IID_IGameVersion, nullptr}, {&IID_IReset2, &IID_IReset},
     {&IID_IPentarPath, nullptr},  {&IID_IIDEWnd, nullptr},      {&IID_ISleep, nullptr},
-    {&IID_IDebugMode, nullptr},
+    {&IID_IDebugMode, nullptr},   {&IID_IVideoMemoryStatus, nullptr},
 };
 
 template <typename Interface> Interface* Ask(CMainSystem& system, const GUID& iid) {

@@ -1,0 +1,24 @@
+// The VM's debugger interfaces: their identifiers, handed out only when the code file's
+// key equals the debug file's. Their slots are declared with the debugger itself; the
+// libraries that only keep the pointers need no more than the names.
+#pragma once
+
+#include "Interface.h"
+
+// {4CD9EBA2-DE24-462C-AA48-8D73EA5E55ED}
+inline constexpr GUID IID_IVMDebugPage = {
+    0x4CD9EBA2, 0xDE24, 0x462C, {0xAA, 0x48, 0x8D, 0x73, 0xEA, 0x5E, 0x55, 0xED}};
+// {C32436B0-82EA-481E-B434-E06B59D6432F}
+inline constexpr GUID IID_IVMDebugPage2 = {
+    0xC32436B0, 0x82EA, 0x481E, {0xB4, 0x34, 0xE0, 0x6B, 0x59, 0xD6, 0x43, 0x2F}};
+// {C005D7FC-F815-4D2B-9B6A-575EFABE1C9F}
+inline constexpr GUID IID_IVMDebug = {
+    0xC005D7FC, 0xF815, 0x4D2B, {0x9B, 0x6A, 0x57, 0x5E, 0xFA, 0xBE, 0x1C, 0x9F}};
+// {EF95E861-D06A-4BA5-88B2-B00E73A8131E}
+inline constexpr GUID IID_IVMDebugQvbFile = {
+    0xEF95E861, 0xD06A, 0x4BA5, {0x88, 0xB2, 0xB0, 0x0E, 0x73, 0xA8, 0x13, 0x1E}};
+
+// Borrowed from the VM, not reference-counted.
+class IVMDebug;
+class IVMDebugPage;
+class IVMDebugQvbFile;

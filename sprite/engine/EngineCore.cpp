@@ -1,0 +1,82 @@
+// EngineCore: binding the drawing components, one frame's drawing, and the teardown.
+#include "EngineCore.h"
+
+#include "Encoding.h"
+#include "IPentarPath.h"
+#include "LibraryErrorBox.h"
+#include "PathText.h"
+#include "RefCounted.h"
+
+namespace {
+enum ViewMode : int32_t { kViewSoftware = 0, kViewDirect3D = 1 };
+}
+
+bool EngineCore::Init(const EngineCoreBindings& bindings, IMainSystem* brokerHost) {
+    mainSurface = bindings.mainSurface;
+    drawer = bindings.drawer;
+    graph = bindings.graph;
+    surfaceFactory = bindings.surfaceFactory;
+    obdFile = bindings.obdFile;
+    decoder = bindings.decoder;
+    for (IInterface* held : {static_cast<IInterface*>(mainSurface), static_cast<IInterface*>(obdFile),
+                             static_cast<IInterface*>(decoder), static_cast<IInterface*>(graph),
+                             static_cast<IInterface*>(surfaceFactory)})
+        if (held) held->AddRef();
+
+    if (!brokerHost) return false;
+    updateResult = static_cast<IUpdateResult*>(brokerHost->GetInterface(&IID_IUpdateResult));
+    debugMode = bindings.debugMode;
+    auto* paths = static_cast<IPentarPath*>(brokerHost->GetInterface(&IID_IPentarPath));
+    if (!paths) return false;
+    const std::string gameFolder = paths->GetGameFolder();
+    cgCacheBytes = bindings.cacheBytes;
+    fontLibraryPath = gameFolder + StripExtension(bindings.codeName) + "Font.fnl";
+
+    table.surfaceFactory = surfaceFactory;
+    table.graph = graph;
+    if (!mainSurface || !table.Init(mainSurface->Width(), mainSurface->Height())) return false;
+    if (!layer.Init(table.screenWidth, table.screenHeight)) return false;
+    fpsCounter.Start(bindings.timer);
+    return true;
+}
+
+void EngineCore::SetCGArchive(IVRCArchive* archive) {
+    ReleaseInterface(cgArchive);
+    cgArchive = archive;
+}
+
+bool EngineCore::DrawFrame() {
+    fpsCounter.Tick();
+    if (viewMode == kViewSoftware) return DrawSoftwareView();
+    if (viewMode == kViewDirect3D) {
+        if (DrawDirect3DView()) return true;
+        return LibraryErrorBox("%s", platform::SystemText("Direct3Dによる描画に失敗しました"));
+    }
+    return false;
+}
+
+bool EngineCore::DrawSoftwareView() {
+    table.RenderScene(mainSurface, layer);
+    mainSurface->Update(0, 0, table.screenWidth, table.screenHeight);
+    // A failed presentation is not noticed in software.
+    if (updateResult) updateResult->GetUpdateResult();
+    return !keepPreviousView || table.CloneScene();
+}
+
+// This run-time has no Direct3D device, so the view cannot be built.
+bool EngineCore::DrawDirect3DView() {
+    return LibraryErrorBox("%s", platform::SystemText("Direct3Dビューの構築に失敗しました"));
+}
+
+EngineCore::~EngineCore() {
+    layer.ReleaseViewTransition();
+    table.scene.Clear();
+    table.backScene.Clear();
+    table.usePower2Texture = false;
+    ReleaseInterface(mainSurface);
+    ReleaseInterface(cgArchive);
+    ReleaseInterface(obdFile);
+    ReleaseInterface(decoder);
+    ReleaseInterface(graph);
+    ReleaseInterface(surfaceFactory);
+}

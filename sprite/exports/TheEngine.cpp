@@ -1,0 +1,25 @@
+// The library's engine object, the frame sleep it uses, and the export helpers.
+#include "TheEngine.h"
+
+#include "DebugOutput.h"
+#include "FormatString.h"
+
+CPRAX& TheEngine() {
+    static SystemFrameSleep sleep;
+    static CPRAX engine(sleep);
+    return engine;
+}
+
+EngineCore* CoreFor(const char* exportName) {
+    if (EngineCore* core = TheEngine().Core()) return core;
+    platform::DebugOutput(
+        FormatString("%s m_pEngineCore=NULL @ %s @ PRAX2\n", platform::SystemText("〓ERROR〓"), exportName).c_str());
+    return nullptr;
+}
+
+CErrorMessage& ArgumentReporter() {
+    // Never released: it lives as long as the library.
+    static CErrorMessage plainReporter;
+    CErrorMessage* reporter = TheEngine().Reporter();
+    return reporter ? *reporter : plainReporter;
+}

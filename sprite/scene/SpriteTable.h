@@ -1,0 +1,81 @@
+// SpriteTable: the scene and back-scene maps of numbered sprites, and what acts on them.
+#pragma once
+
+#include "RenderLayer.h"
+#include "SpriteRecord.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+// Records by number, iterated in ascending order; the map owns each record's reference.
+class SceneMap {
+  public:
+    SceneMap() = default;
+    SceneMap(const SceneMap&) = delete;
+    SceneMap& operator=(const SceneMap&) = delete;
+    ~SceneMap() { Clear(); }
+
+    SpriteRecord* Find(int32_t number) const;
+    // Replaces any record under `number` by a new one with the defaults; false when it
+    // cannot be allocated.
+    bool Create(int32_t number);
+    void Delete(int32_t number);
+    void Clear();
+
+    const std::map<int32_t, SpriteRecord*>& Entries() const { return entries_; }
+    // Files a record made elsewhere (the back-scene copy); the map takes its reference.
+    bool Insert(SpriteRecord* record);
+
+    ISurfaceFactory* surfaceFactory = nullptr; // borrowed, handed to every new record
+    IGraph3* graph = nullptr;                  // likewise
+
+  private:
+    std::map<int32_t, SpriteRecord*> entries_;
+};
+
+class SpriteTable {
+  public:
+    bool Init(int32_t width, int32_t height);
+
+    SpriteRecord* FindSprite(int32_t number) const { return scene.Find(number); }
+    // The record, created with its defaults when missing; null when it cannot be had.
+    SpriteRecord* FindOrCreateSprite(int32_t number);
+    void DeleteSprite(int32_t number) { scene.Delete(number); }
+
+    void ListSpriteNumbers(std::vector<int32_t>& numbers) const;
+    int32_t FindUnusedNumber(int32_t from) const;
+    int32_t GetMaxZ() const;
+
+    // The surface the sprite may be drawn into: its own when nobody else holds it, else a
+    // private copy that replaces the shared one; null without a surface or when the copy fails.
+    ISurface* GetWritableSurface(int32_t number);
+    // The back scene becomes a copy of the scene; false when a record cannot be allocated.
+    bool CloneScene();
+
+    // The shown sprites with a blend rate above 0, in ascending number order.
+    static void CollectDrawable(const SceneMap& map, std::vector<const SpriteRecord*>& drawable);
+    // Collects, sorts back to front and hands the list to the layer's compositor.
+    bool RenderScene(ISurface* target, RenderLayer& layer) { return Render(scene, target, layer); }
+    bool RenderBackScene(ISurface* target, RenderLayer& layer) { return Render(backScene, target, layer); }
+
+    ISurfaceFactory* surfaceFactory = nullptr; // the engine core holds the reference
+    IGraph3* graph = nullptr;                  // likewise
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    int32_t viewOffsetX = 0;
+    int32_t viewOffsetY = 0;
+    SceneMap scene;
+    SceneMap backScene;
+    bool usePower2Texture = false;
+
+  private:
+    bool Render(const SceneMap& map, ISurface* target, RenderLayer& layer);
+    bool CloneSurface(SpriteRecord& record);
+
+    std::vector<const SpriteRecord*> drawList_; // kept between frames to spare the allocation
+};
+
+// Replaces the record's surface (taking a reference to the new one) and caches its planes
+// and size; null removes the surface.
+void SetSpriteSurface(SpriteRecord& record, ISurface* surface);

@@ -1,4 +1,5 @@
 // The exports that start the engine and run a frame.
+#include "TamselExports.h"
 #include "TheEngine.h"
 
 ORBISK_EXPORT bool Init(IMainSystem* host, int32_t memoryMB) {

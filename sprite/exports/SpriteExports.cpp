@@ -4,6 +4,7 @@
 // nothing. Setters either create a missing sprite (find-or-create) or act only on one that
 // exists; queries of a missing sprite answer a fixed value. Before a successful start-up
 // every export answers as for a missing sprite.
+#include "TamselExports.h"
 #include "TheEngine.h"
 
 #include "IVMArray.h"

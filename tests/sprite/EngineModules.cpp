@@ -1,0 +1,35 @@
+// Loading the engine's outside libraries from the build's bin folder.
+#include "EngineModules.h"
+
+#include "BuiltFiles.h"
+#include "FilePath.h"
+#include "Hostcore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+EngineModules::EngineModules(FakeHost& host, const std::vector<std::string>& leftOut) {
+    const char* names[] = {"Hostcore", "Ostik",      "Pelvor",    "Lindeth", "Glimmerine",
+                           "Farrowmede", "Harrowgale", "Ambrel"};
+    for (const char* name : names) {
+        if (std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end()) continue;
+        platform::ModuleHandle module =
+            platform::LoadModule(platform::ToSystemPath(BuiltFilePath(std::string(name) + ".so")));
+        if (!module) {
+            ADD_FAILURE() << name << ": " << platform::LastModuleError();
+            continue;
+        }
+        modules_.push_back(module);
+        if (std::string(name) == "Hostcore") {
+            auto store = reinterpret_cast<SetInterfaceFunction>(platform::FindExport(module, "SetInterface"));
+            EXPECT_NE(store, nullptr);
+            if (store) store(&IID_IMainSystem, static_cast<IMainSystem*>(&host));
+        }
+    }
+}
+
+EngineModules::~EngineModules() {
+    for (auto module = modules_.rbegin(); module != modules_.rend(); ++module)
+        platform::FreeModule(*module);
+}

@@ -1,0 +1,202 @@
+// Test doubles of the host and the VM as the sprite engine sees them: every object counts
+// the references it is given, so that a test can check that all of them come back.
+#pragma once
+
+#include "Encoding.h"
+#include "IDebugMode.h"
+#include "IDrumalIni.h"
+#include "IErrorMsgBox.h"
+#include "IInputDevice.h"
+#include "IKeyState.h"
+#include "IMainSystem.h"
+#include "IMouseWheel.h"
+#include "IMsgBox.h"
+#include "IPentarPath.h"
+#include "IReset.h"
+#include "ISetCallback.h"
+#include "IShutdown.h"
+#include "ISurface.h"
+#include "ITimer.h"
+#include "IUpdateResult.h"
+#include "IVM.h"
+#include "IVMDebug.h"
+#include "IVMGameMsg.h"
+#include "IVideoMemoryStatus.h"
+#include "IWinMsg.h"
+#include "IWindow.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The host's main surface: a 32-bit picture that counts references and presentations.
+class FakeMainSurface final : public IMainSurface {
+  public:
+    FakeMainSurface(int32_t width, int32_t height) : width_(width), height_(height), pixels_(size_t(width) * height * 4) {}
+    int32_t AddRef() override { return ++references; }
+    int32_t Release() override { return --references; }
+    uint8_t* PixelAddress(int32_t x, int32_t y) override { return &pixels_[(size_t(y) * width_ + x) * 4]; }
+    uint8_t* AlphaAddress(int32_t, int32_t) override { return nullptr; }
+    int32_t Width() override { return width_; }
+    int32_t Height() override { return height_; }
+    int32_t BitsPerPixel() override { return bitsPerPixel; }
+    int32_t Pitch() override { return width_ * 4; }
+    int32_t AlphaPitch() override { return 0; }
+    bool HasPixel() override { return true; }
+    bool HasAlpha() override { return false; }
+    void Update(int32_t, int32_t, int32_t width, int32_t height) override {
+        ++presentations;
+        lastPresentedWidth = width;
+        lastPresentedHeight = height;
+    }
+
+    int32_t references = 1;
+    int32_t bitsPerPixel = 32;
+    int32_t presentations = 0;
+    int32_t lastPresentedWidth = 0;
+    int32_t lastPresentedHeight = 0;
+
+  private:
+    int32_t width_, height_;
+    std::vector<uint8_t> pixels_;
+};
+
+// A clock that moves only when the test says so.
+class FakeTimer final : public ITimer {
+  public:
+    void Reset() override {}
+    uint32_t Get() override { return now; }
+    uint32_t now = 100000;
+};
+
+class FakeKeyState final : public IKeyState {
+  public:
+    int32_t AddRef() override { return ++references; }
+    int32_t Release() override { return --references; }
+    bool GetState(int32_t key) override { return key == 17 && ctrlHeld; }
+    int32_t references = 0;
+    bool ctrlHeld = false;
+};
+
+class FakeVideoMemoryStatus final : public IVideoMemoryStatus {
+  public:
+    int32_t AddRef() override { return ++references; }
+    int32_t Release() override { return --references; }
+    int32_t GetFree() override { return 0; }
+    int32_t GetTotal() override { return 0; }
+    int32_t references = 1;
+};
+
+class FakeSetCallback final : public ISetCallback {
+  public:
+    void SetCallback(IInterface* object) override { objects.push_back(object); }
+    // What the host does after each run of the VM.
+    void ReleaseCallbacks() {
+        for (IInterface* object : objects)
+            object->Release();
+        objects.clear();
+    }
+    std::vector<IInterface*> objects;
+};
+
+// The VM's error dialog, game messages and (optionally) debugger, as the engine asks for them.
+class FakeVM final : public IVM, public IErrorMsgBox, public IVMGameMsg {
+  public:
+    int32_t AddRef() override { return 1; }
+    int32_t Release() override { return 1; }
+    bool Init(IMainSystem*) override { return true; }
+    bool Run() override { return true; }
+    void* GetInterface(const GUID* iid) override {
+        if (*iid == IID_IErrorMsgBox) return static_cast<IErrorMsgBox*>(this);
+        if (*iid == IID_IVMGameMsg) return answersGameMsg ? static_cast<IVMGameMsg*>(this) : nullptr;
+        return nullptr;
+    }
+    int32_t Reserved(int32_t) override { return 0; }
+    int32_t Show(const char* text) override {
+        errors.push_back(platform::Cp932ToUtf8(text));
+        return 1;
+    }
+    int32_t GetNumof() override { return 0; }
+    const char* Get(int32_t) override { return nullptr; }
+
+    bool answersGameMsg = true;
+    std::vector<std::string> errors; // UTF-8
+};
+
+// The host: each service by its identifier, unless the test has taken it away.
+class FakeHost final : public IMainSystem,
+                       public IWindow,
+                       public IInputDevice2,
+                       public IMouseWheel,
+                       public IWinMsg,
+                       public IMsgBox,
+                       public IShutdown,
+                       public IReset2,
+                       public IDrumalIni2,
+                       public IPentarPath,
+                       public IDebugMode,
+                       public IUpdateResult {
+  public:
+    FakeHost(int32_t width = 64, int32_t height = 48) : mainSurface(width, height) {}
+
+    void* GetInterface(const GUID* iid) override;
+    void Remove(const GUID& iid) { removed.push_back(iid); }
+    // Every counted object is back at the references it started with.
+    bool AllReferencesReturned() const {
+        return mainSurface.references == 1 && keyState.references == 0 && videoMemory.references == 1;
+    }
+
+    // IWindow
+    void* GetHWND() override { return this; }
+    IRect* GetRect() override { return nullptr; }
+    // IInputDevice2
+    void ClearKeyFlag() override {}
+    bool IsKeyDown(int32_t) override { return false; }
+    bool GetCursorPos(int32_t*, int32_t*) override { return false; }
+    bool SetCursorPos(int32_t, int32_t) override { return false; }
+    void ClearKeyFlagOne(int32_t) override {}
+    // IMouseWheel
+    void Clear() override {}
+    int32_t GetForward() override { return 0; }
+    int32_t GetBack() override { return 0; }
+    // IWinMsg
+    bool PumpMessages() override { return true; }
+    // IMsgBox
+    int32_t MsgBox(const char*) override { return kMsgBoxOk; }
+    int32_t MsgBoxOkCancel(const char*) override { return kMsgBoxOk; }
+    // IShutdown
+    void Shutdown() override {}
+    // IReset2
+    void Reset() override {}
+    bool IsResetOnce() override { return false; }
+    // IDrumalIni2
+    int32_t GetIniFileVersion() override { return 0; }
+    int32_t GetViewWidth() override { return mainSurface.Width(); }
+    int32_t GetViewHeight() override { return mainSurface.Height(); }
+    const char* GetGameName() override { return "test"; }
+    const char* GetRegName() override { return "test"; }
+    const char* GetCodeName() override { return codeName.c_str(); }
+    const char* GetMainVM() override { return "Quennic"; }
+    const char* GetDLLFolder() override { return ""; }
+    const char* GetLoadDLL(int32_t) override { return nullptr; }
+    const char* GetSaveFolder() override { return ""; }
+    // IPentarPath
+    const char* GetGameFolder() override { return gameFolder.c_str(); }
+    const char* GetModuleFolder() override { return gameFolder.c_str(); }
+    const char* GetUserFolder() override { return gameFolder.c_str(); }
+    // IDebugMode
+    bool IsDebugMode() override { return debugMode; }
+    // IUpdateResult
+    bool GetUpdateResult() override { return true; }
+
+    FakeMainSurface mainSurface;
+    FakeTimer timer;
+    FakeKeyState keyState;
+    FakeVideoMemoryStatus videoMemory;
+    FakeSetCallback callbacks;
+    FakeVM vm;
+    std::string codeName = "code.qvb";
+    std::string gameFolder = "\\nonexistent-game-folder\\"; // a system path, ending in a backslash
+    bool debugMode = false;
+    std::vector<GUID> removed;
+};

@@ -1,0 +1,269 @@
+// The frame cycle of the engine object with the host's clock and the sleep in the test's
+// hands: frame skip, the regulator, the frame counter and the order sprites reach the compositor.
+#include "CPRAX.h"
+#include "EngineModules.h"
+#include "FakeHost.h"
+#include "MessageBoxLog.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class RecordingSleep final : public FrameSleep {
+  public:
+    void Sleep(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
+    std::vector<uint32_t> sleeps;
+};
+
+class RecordingCompositor final : public SpriteCompositor {
+  public:
+    void RenderSpriteList(std::span<const SpriteRecord* const> sprites, ISurface* target, const SpriteRect& rect,
+                          int64_t& opaque, int64_t& blended) override {
+        order.clear();
+        for (const SpriteRecord* sprite : sprites)
+            order.push_back(sprite->number);
+        targetRect = rect;
+        opaque = 11;
+        blended = 22;
+    }
+    std::vector<int32_t> order;
+    SpriteRect targetRect{};
+};
+
+// --- The pieces on their own ---
+
+TEST(FrameRegulator, MovesTheExtraSleepByOneAtTheEndOfEachWindow) {
+    struct Case {
+        int32_t framesInWindow;
+        uint32_t sleepBefore;
+        uint32_t sleepAfter;
+    };
+    const Case cases[] = {
+        {300, 0, 1}, {273, 4, 5},            // above 90 per second
+        {150, 1, 0}, {179, 3, 2}, {150, 0, 0}, // below 60, never below 0
+        {180, 2, 2}, {270, 2, 2}, {272, 2, 2}, // 60 to 90 (272 frames make 90)
+    };
+    for (const Case& c : cases) {
+        FakeTimer timer;
+        RecordingSleep sleep;
+        FrameRegulator regulator;
+        regulator.extraSleep = c.sleepBefore;
+        regulator.Reset(&timer);
+        regulator.frameCount = c.framesInWindow;
+        timer.now += 2999;
+        regulator.Regulate(&timer, sleep);
+        EXPECT_EQ(regulator.extraSleep, c.sleepBefore) << "inside the window nothing moves";
+        timer.now += 1;
+        regulator.Regulate(&timer, sleep);
+        EXPECT_EQ(regulator.extraSleep, c.sleepAfter) << c.framesInWindow;
+        EXPECT_THAT(sleep.sleeps, ElementsAre(c.sleepBefore, c.sleepAfter));
+        EXPECT_EQ(regulator.frameCount, 0) << "a new window begins";
+        EXPECT_EQ(regulator.windowStart, timer.now);
+    }
+}
+
+TEST(FrameRegulator, SwitchedOffItNeitherSleepsNorForgetsItsSleep) {
+    FakeTimer timer;
+    RecordingSleep sleep;
+    FrameRegulator regulator;
+    regulator.extraSleep = 7;
+    regulator.overFrameRateSleep = false;
+    timer.now += 10000;
+    regulator.Regulate(&timer, sleep);
+    EXPECT_THAT(sleep.sleeps, IsEmpty());
+    EXPECT_EQ(regulator.extraSleep, 7u);
+    // The clock's 32-bit wrap does not open a window early.
+    regulator.overFrameRateSleep = true;
+    timer.now = 0xFFFFFF00u;
+    regulator.Reset(&timer);
+    timer.now = 0x00000100u; // 512 ms later
+    regulator.Regulate(&timer, sleep);
+    EXPECT_EQ(regulator.windowStart, 0xFFFFFF00u);
+}
+
+TEST(MessageSkipFrameSkip, SkipsNineOfTenWhileTheConditionHoldsAndKeepsItsPlace) {
+    struct Case {
+        bool readMessageSkipping, ctrlHeld, frameSkipOn, invalidated;
+        int drawnOfTwenty;
+    };
+    const Case cases[] = {
+        {true, false, true, false, 2},  {false, true, true, false, 2},  {false, false, true, false, 20},
+        {true, false, false, false, 20}, {true, true, true, true, 20},
+    };
+    for (const Case& c : cases) {
+        FakeKeyState keys;
+        keys.ctrlHeld = c.ctrlHeld;
+        MessageSkipFrameSkip skip;
+        skip.readMessageSkipping = c.readMessageSkipping;
+        skip.frameSkipWhileMessageSkip = c.frameSkipOn;
+        skip.invalidateFrameSkipWhileMessageSkip = c.invalidated;
+        std::vector<int> drawn;
+        for (int frame = 1; frame <= 20; ++frame)
+            if (!skip.IsFrameSkipped(&keys)) drawn.push_back(frame);
+        EXPECT_EQ(static_cast<int>(drawn.size()), c.drawnOfTwenty);
+        if (c.drawnOfTwenty == 2) {
+            EXPECT_THAT(drawn, ElementsAre(10, 20));
+        }
+    }
+    // Without the key state only the flag counts; a pause in skipping keeps the count.
+    MessageSkipFrameSkip skip;
+    skip.readMessageSkipping = true;
+    for (int frame = 0; frame < 4; ++frame)
+        EXPECT_TRUE(skip.IsFrameSkipped(nullptr));
+    skip.readMessageSkipping = false;
+    EXPECT_FALSE(skip.IsFrameSkipped(nullptr));
+    skip.readMessageSkipping = true;
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_TRUE(skip.IsFrameSkipped(nullptr));
+    EXPECT_FALSE(skip.IsFrameSkipped(nullptr)) << "the tenth of the period, counted across the pause";
+}
+
+TEST(FpsCounter, CountsFramesPerSecondOverAtLeastOneSecond) {
+    FakeTimer timer;
+    FpsCounter counter;
+    counter.Start(&timer);
+    for (int frame = 0; frame < 30; ++frame) {
+        timer.now += 20;
+        counter.Tick();
+    }
+    EXPECT_FLOAT_EQ(counter.fps, 0.0f) << "600 ms is not a second yet";
+    for (int frame = 0; frame < 20; ++frame) {
+        timer.now += 20;
+        counter.Tick();
+    }
+    EXPECT_FLOAT_EQ(counter.fps, 50.0f);
+    EXPECT_EQ(counter.frames, 0);
+}
+
+// --- The engine object ---
+
+class FrameCycleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine.Init(&host, 1 << 20));
+        core = engine.Core();
+        ASSERT_NE(core, nullptr);
+        core->layer.SetCompositor(&compositor);
+    }
+    void TearDown() override {
+        EXPECT_EQ(engine.Release(), 0);
+        EXPECT_TRUE(host.AllReferencesReturned());
+    }
+    SpriteRecord& Sprite(int32_t number, int32_t x, int32_t y, int32_t z) {
+        SpriteRecord* record = core->table.FindOrCreateSprite(number);
+        record->x = x;
+        record->y = y;
+        record->z = z;
+        return *record;
+    }
+
+    FakeHost host{320, 240};
+    EngineModules modules{host};
+    RecordingSleep sleep;
+    RecordingCompositor compositor;
+    CPRAX engine{sleep};
+    EngineCore* core = nullptr;
+};
+
+TEST_F(FrameCycleTest, DrawnSpritesReachTheCompositorByDepthThenRowThenColumn) {
+    Sprite(1, 0, 0, 5);
+    Sprite(2, 0, 0, 3);
+    Sprite(3, 9, 4, 3);  // same z as 2, lower on the screen
+    Sprite(4, 0, 4, 3);  // same z and y as 3, further left
+    Sprite(5, -10, 4, 3);
+    Sprite(6, 0, 4, 3);  // ties with 4: ascending number
+    Sprite(7, 0, 0, -2); // negative depth first
+    Sprite(8, 0, 0, 0).show = false;
+    Sprite(9, 0, 0, 0).rate = 0;
+    Sprite(10, 0, 0, 0).rate = -5;
+    ASSERT_TRUE(engine.Update());
+    EXPECT_THAT(compositor.order, ElementsAre(7, 2, 5, 4, 6, 3, 1));
+    EXPECT_EQ(compositor.targetRect.width, 320);
+    EXPECT_EQ(compositor.targetRect.height, 240);
+    EXPECT_EQ(core->layer.lastOpaquePixels, 11);
+    EXPECT_EQ(core->layer.lastBlendedPixels, 22);
+    EXPECT_EQ(host.mainSurface.presentations, 1);
+}
+
+TEST_F(FrameCycleTest, EachDrawnFrameSleepsTheRegulatorsSleepAndOneMillisecondSkippedOnesNothing) {
+    engine.Regulator().extraSleep = 3;
+    ASSERT_TRUE(engine.Update());
+    EXPECT_THAT(sleep.sleeps, ElementsAre(3u, 1u));
+    sleep.sleeps.clear();
+    engine.FrameSkip().readMessageSkipping = true;
+    for (int frame = 0; frame < 9; ++frame)
+        ASSERT_TRUE(engine.Update());
+    EXPECT_THAT(sleep.sleeps, IsEmpty());
+    EXPECT_EQ(host.mainSurface.presentations, 1);
+    EXPECT_EQ(engine.Regulator().frameCount, 0) << "a skipped frame restarts the window";
+    ASSERT_TRUE(engine.Update());
+    EXPECT_EQ(host.mainSurface.presentations, 2);
+}
+
+TEST_F(FrameCycleTest, ThreeHundredFramesInAWindowRaiseTheSleepAndHalfAsManyLowerIt) {
+    for (int frame = 0; frame < 300; ++frame) {
+        host.timer.now += 10;
+        ASSERT_TRUE(engine.Update());
+    }
+    EXPECT_EQ(engine.Regulator().extraSleep, 1u);
+    for (int frame = 0; frame < 150; ++frame) {
+        host.timer.now += 20;
+        ASSERT_TRUE(engine.Update());
+    }
+    EXPECT_EQ(engine.Regulator().extraSleep, 0u);
+    EXPECT_EQ(host.mainSurface.presentations, 450);
+}
+
+TEST_F(FrameCycleTest, SkippedAndDrawnFramesBothCountForTheFrameRate) {
+    engine.FrameSkip().readMessageSkipping = true;
+    for (int frame = 0; frame < 20; ++frame) {
+        host.timer.now += 50;
+        ASSERT_TRUE(engine.Update());
+    }
+    EXPECT_EQ(host.mainSurface.presentations, 2);
+    EXPECT_FLOAT_EQ(core->fpsCounter.fps, 20.0f);
+}
+
+TEST_F(FrameCycleTest, AfterAFrameTheBackSceneCopiesTheSceneButNotItsAlphaClippers) {
+    SpriteRecord& sprite = Sprite(3, 4, 5, 6);
+    sprite.alphaClipper = 2;
+    sprite.mulColor = {1, 2, 3, 4};
+    sprite.show = false;
+    ASSERT_TRUE(engine.Update());
+    const SpriteRecord* copy = core->table.backScene.Find(3);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &sprite);
+    EXPECT_EQ(copy->x, 4);
+    EXPECT_EQ(copy->z, 6);
+    EXPECT_EQ(copy->mulColor.a, 4);
+    EXPECT_FALSE(copy->show);
+    EXPECT_EQ(copy->alphaClipper, -1);
+    EXPECT_EQ(core->table.backScene.Entries().size(), 1u);
+}
+
+TEST_F(FrameCycleTest, ADirect3DViewThatCannotBeBuiltShowsTwoBoxesAndFailsTheFrame) {
+    MessageBoxLog boxes;
+    core->viewMode = 1;
+    EXPECT_FALSE(engine.Update());
+    EXPECT_THAT(boxes.Lines(), ElementsAre("Ferrimont.dll\tDirect3Dビューの構築に失敗しました",
+                                           "Ferrimont.dll\tDirect3Dによる描画に失敗しました"));
+    EXPECT_THAT(sleep.sleeps, IsEmpty());
+    core->viewMode = 5;
+    EXPECT_FALSE(engine.Update());
+}
+
+TEST_F(FrameCycleTest, ABudgetOfZeroMegabytesIsZeroBytes) {
+    ASSERT_TRUE(engine.InitExport(&host, 0));
+    EXPECT_EQ(engine.Core()->cgCacheBytes, 0u);
+    ASSERT_TRUE(engine.InitExport(&host, 3));
+    EXPECT_EQ(engine.Core()->cgCacheBytes, 3u << 20);
+    host.callbacks.objects.clear(); // the fixture releases the engine itself
+}
+
+} // namespace

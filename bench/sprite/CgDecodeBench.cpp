@@ -3,6 +3,8 @@
 // same way with one monotonic clock, best of several runs; prints both and the ratio.
 #include "CgDecodeBench.h"
 
+#include "BestTime.h"
+
 #include "File.h"
 #include "FilePath.h"
 #include "ICGCodec.h"
@@ -23,8 +25,6 @@
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-constexpr int kRuns = 7;
-constexpr double kRunSeconds = 0.3;
 
 // A picture with gradients, edges and some grain, like a CG: neither flat nor noise.
 std::vector<uint8_t> MakePicture() {
@@ -133,28 +133,6 @@ void DecodeJpegDirectly(const std::vector<uint8_t>& file, std::vector<uint8_t>& 
     }
     jpeg_finish_decompress(&jpeg);
     jpeg_destroy_decompress(&jpeg);
-}
-
-// Seconds per call: the best of kRuns runs, each repeating the call for about kRunSeconds.
-template <class Call> double BestSecondsPerCall(Call call) {
-    using Clock = std::chrono::steady_clock;
-    int repeats = 1;
-    for (;;) { // find a repeat count that fills a run
-        const auto start = Clock::now();
-        for (int i = 0; i < repeats; ++i)
-            call();
-        if (std::chrono::duration<double>(Clock::now() - start).count() >= kRunSeconds / 4) break;
-        repeats *= 2;
-    }
-    repeats *= 4;
-    double best = 1e30;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = Clock::now();
-        for (int i = 0; i < repeats; ++i)
-            call();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / repeats);
-    }
-    return best;
 }
 
 void Report(const char* what, double ours, double limit) {

@@ -175,20 +175,21 @@ bool SpriteTable::CloneScene() {
     return true;
 }
 
-void SpriteTable::CollectDrawable(const SceneMap& map, std::vector<const SpriteRecord*>& drawable) {
-    for (const auto& entry : map.Entries())
-        if (entry.second->show && entry.second->rate > 0) drawable.push_back(entry.second);
-}
-
 bool SpriteTable::Render(const SceneMap& map, ISurface* target, RenderLayer& layer) {
+    // The shown sprites with a blend rate above 0, taken in ascending number order; the
+    // sort is stable, so that sprites on one spot draw in that order.
+    drawKeys_.clear();
     drawList_.clear();
     try {
-        CollectDrawable(map, drawList_);
+        for (const auto& [number, record] : map.Entries())
+            if (record->show && record->rate > 0) drawKeys_.push_back({record->z, record->y, record->x, record});
+        std::stable_sort(drawKeys_.begin(), drawKeys_.end(), SpriteOrder());
+        drawList_.reserve(drawKeys_.size());
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // Stable, so that sprites on one spot draw in ascending number order.
-    std::stable_sort(drawList_.begin(), drawList_.end(), SpriteOrder());
+    for (const DrawKey& key : drawKeys_)
+        drawList_.push_back(key.record);
     const SpriteRect targetRect{0, 0, target->Width(), target->Height()};
     int64_t opaquePixels = 0;
     int64_t blendedPixels = 0;

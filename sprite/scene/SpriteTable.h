@@ -53,8 +53,6 @@ class SpriteTable {
     // The back scene becomes a copy of the scene; false when a record cannot be allocated.
     bool CloneScene();
 
-    // The shown sprites with a blend rate above 0, in ascending number order.
-    static void CollectDrawable(const SceneMap& map, std::vector<const SpriteRecord*>& drawable);
     // Collects, sorts back to front and hands the list to the layer's compositor.
     bool RenderScene(ISurface* target, RenderLayer& layer) { return Render(scene, target, layer); }
     bool RenderBackScene(ISurface* target, RenderLayer& layer) { return Render(backScene, target, layer); }
@@ -73,7 +71,14 @@ class SpriteTable {
     bool Render(const SceneMap& map, ISurface* target, RenderLayer& layer);
     bool CloneSurface(SpriteRecord& record);
 
-    std::vector<const SpriteRecord*> drawList_; // kept between frames to spare the allocation
+    // A drawable sprite's place, copied out of its record so that sorting reads no record.
+    struct DrawKey {
+        int32_t z, y, x;
+        const SpriteRecord* record;
+    };
+    // Kept between frames to spare the allocations.
+    std::vector<DrawKey> drawKeys_;
+    std::vector<const SpriteRecord*> drawList_;
 };
 
 // Replaces the record's surface (taking a reference to the new one) and caches its planes

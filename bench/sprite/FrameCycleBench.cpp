@@ -1,0 +1,103 @@
+// sprite_bench, frame cycle: Update of the engine object over 10000 sprites, with the
+// compositor stubbed and the sleeps taken out, beside std::stable_sort of the same
+// 10000 (z, y, x) keys; the collection and sort alone, and the whole frame with its
+// back-scene copy, each with its ratio to the bare sort.
+#include "FrameCycleBench.h"
+
+#include "BestTime.h"
+#include "CPRAX.h"
+#include "FakeHost.h"
+#include "File.h"
+#include "FilePath.h"
+#include "Hostcore.h"
+#include "Module.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSprites = 10000;
+
+class NoSleep final : public FrameSleep {
+  public:
+    void Sleep(uint32_t) override {}
+};
+
+struct Key {
+    int32_t z, y, x, number;
+};
+
+// Loads the engine's outside libraries from beside the program and files the host in the broker.
+bool LoadEngineLibraries(FakeHost& host) {
+    const std::string folder = platform::ToSystemPath(platform::GetExecutablePath());
+    const std::string binFolder = folder.substr(0, folder.rfind('\\') + 1);
+    for (const char* name : {"Hostcore", "Ostik", "Pelvor", "Lindeth", "Glimmerine", "Farrowmede", "Harrowgale"}) {
+        platform::ModuleHandle module = platform::LoadModule(binFolder + name + ".so");
+        if (!module) return false;
+        if (std::string(name) == "Hostcore") {
+            auto store = reinterpret_cast<SetInterfaceFunction>(platform::FindExport(module, "SetInterface"));
+            if (!store) return false;
+            store(&IID_IMainSystem, static_cast<IMainSystem*>(&host));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool RunFrameCycleBench() {
+    FakeHost host(1280, 720);
+    if (!LoadEngineLibraries(host)) {
+        std::fprintf(stderr, "sprite_bench: the engine's libraries were not found beside the program\n");
+        return false;
+    }
+    NoSleep sleep;
+    CPRAX engine(sleep);
+    if (!engine.Init(&host, 0)) {
+        std::fprintf(stderr, "sprite_bench: the engine did not start\n");
+        return false;
+    }
+    EngineCore& core = *engine.Core();
+
+    // Positions and depths spread like a busy scene: few depths, many positions.
+    std::vector<Key> keys;
+    uint32_t seed = 2463534242u;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    for (int32_t number = 1; number <= kSprites; ++number) {
+        SpriteRecord* record = core.table.FindOrCreateSprite(number);
+        record->z = int32_t(next() % 32);
+        record->y = int32_t(next() % 720) - 50;
+        record->x = int32_t(next() % 1280) - 50;
+        keys.push_back({record->z, record->y, record->x, number});
+    }
+
+    std::vector<Key> sorted;
+    const double bareSort = BestSecondsPerCall([&] {
+        sorted = keys;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Key& a, const Key& b) {
+            if (a.z != b.z) return a.z < b.z;
+            if (a.y != b.y) return a.y < b.y;
+            return a.x < b.x;
+        });
+    });
+    core.keepPreviousView = false;
+    const double collectAndSort = BestSecondsPerCall([&] { engine.Update(); });
+    core.keepPreviousView = true;
+    const double wholeFrame = BestSecondsPerCall([&] { engine.Update(); });
+
+    std::printf("Frame cycle over %d sprites (compositor stubbed, no sleeps)\n", kSprites);
+    std::printf("%-28s %8.3f ms\n", "std::stable_sort of keys", bareSort * 1e3);
+    std::printf("%-28s %8.3f ms   ratio %.3f (goal 2 or less)\n", "Update: collect and sort", collectAndSort * 1e3,
+                collectAndSort / bareSort);
+    std::printf("%-28s %8.3f ms   ratio %.3f\n", "Update with back-scene copy", wholeFrame * 1e3, wholeFrame / bareSort);
+    engine.Release();
+    return true;
+}

@@ -1,28 +1,17 @@
 // SpriteRecord: one numbered sprite of a scene, with its value types.
 #pragma once
 
+#include "BlendRecords.h"
 #include "IGraph3.h"
 #include "ISurfaceFactory.h"
+#include "QuadRecords.h"
 
 #include <cstdint>
 
-struct SpriteColor {
-    int32_t r, g, b, a;
-};
-
+// A rectangle of a surface or of the screen.
 struct SpriteRect {
     int32_t x, y, width, height;
 };
-
-struct SpriteVertex {
-    float x, y, z, w;
-};
-
-struct TexCoord {
-    float u, v;
-};
-
-enum DrawMethod : int32_t { kDrawNormal = 0, kDrawAdd = 1, kDrawMultiply = 2, kDrawScreen = 3 };
 
 // What the drawing code reads of a sprite; the drawing code never changes it. The map that
 // holds a record owns its one reference; the record owns one reference to its surface and
@@ -48,7 +37,7 @@ struct SpriteRecord {
     SpriteColor mulColor{255, 255, 255, 255};
     SpriteColor addColor{0, 0, 0, 0};
     bool show = true;
-    int32_t drawMethod = kDrawNormal; // any other value is kept as given
+    int32_t drawMethod = 0; // a DrawMethod; any other value is kept as given
     bool custom = false;
     bool suspended = false;
     int32_t transformMode = 0; // 1: drawn as a transformed quad

@@ -1,5 +1,7 @@
-// vm_bench: instructions per second of a tight loop and calls per second of fib(27), for
-// the machine and for lua5.4 running the same programs, with the ratio.
+// vm_bench: the machine beside lua5.4 on the same four programs (fib(32), a counting loop,
+// a method-call loop, recursion to depth 200). Both are timed the same way, from outside,
+// with one monotonic clock: the machine from Init to the end of Run, lua5.4 from its start
+// to its exit; each program runs five times and the best time counts.
 #include "Assembler.h"
 #include "FilePath.h"
 #include "IDrumalIni.h"
@@ -11,11 +13,13 @@
 #include "Module.h"
 #include "PomelVM.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <spawn.h>
 #include <string>
@@ -27,10 +31,9 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-constexpr int64_t kLoopIterations = 200'000'000;
-constexpr int kFibArgument = 27;
-constexpr int64_t kFibCalls = 635621; // calls of fib(27): 2 * fib(28) - 1
+constexpr int kRuns = 5;
 
 // Just enough host for Init and Run.
 class BenchHost final : public IMainSystem,
@@ -57,104 +60,81 @@ class BenchHost final : public IMainSystem,
     uint32_t Get() override { return 0; }
 };
 
-double Seconds(std::chrono::steady_clock::duration duration) {
+double Seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
 
-// Runs the assembled program (its code file is code.qvb in the current folder); seconds.
-double RunMachine(const std::string& source) {
+// The best of kRuns timings of `run`; negative when a run failed.
+double BestOf(const std::function<double()>& run, int runs) {
+    double best = -1;
+    for (int i = 0; i < runs; ++i) {
+        const double seconds = run();
+        if (seconds < 0) return -1;
+        best = best < 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
+// Assembles the program into code.qvb in the current folder.
+void WriteCodeFile(const std::string& source) {
     std::vector<uint8_t> file;
     std::string error;
     if (!AssembleCodeFile(source, file, error)) {
         std::fprintf(stderr, "assembly failed: %s\n", error.c_str());
         std::exit(1);
     }
-    std::ofstream("code.qvb", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), file.size());
+    std::ofstream("code.qvb", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+}
+
+// One run of code.qvb: Init (which loads it) and Run; seconds.
+double RunMachine() {
     BenchHost host;
     auto vm = std::make_unique<CPomelVM>();
+    const auto start = Clock::now();
     if (!vm->Init(&host)) std::exit(1);
-    const auto start = std::chrono::steady_clock::now();
     vm->Run();
-    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    const double seconds = Seconds(Clock::now() - start);
     vm->Release();
     return seconds;
 }
 
-// Runs a Lua script that prints its own elapsed seconds; negative when lua5.4 is missing.
-double RunLua(const std::string& script) {
-    std::ofstream("bench.lua") << script;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+// One run of bench.lua by lua5.4, from its start to its exit; negative when it cannot run.
+double RunLua() {
     char program[] = "lua5.4";
     char scriptName[] = "bench.lua";
     char* argv[] = {program, scriptName, nullptr};
     pid_t process = -1;
-    const bool started = posix_spawnp(&process, program, &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[256];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<size_t>(n));
-    close(pipeEnds[0]);
+    const auto start = Clock::now();
+    if (posix_spawnp(&process, program, nullptr, nullptr, argv, environ) != 0) return -1;
     int status = 0;
-    if (!started || waitpid(process, &status, 0) != process || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::atof(output.c_str());
+    if (waitpid(process, &status, 0) != process || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return Seconds(Clock::now() - start);
 }
 
-void Report(const char* what, const char* unit, double count, double machineSeconds, double luaSeconds) {
-    const double machineRate = count / machineSeconds;
-    std::printf("%-22s machine %10.1f M%s/s", what, machineRate / 1e6, unit);
-    if (luaSeconds > 0) {
-        const double luaRate = count / luaSeconds;
-        std::printf("   lua5.4 %10.1f M%s/s   machine/lua %.2f", luaRate / 1e6, unit, machineRate / luaRate);
-    } else {
-        std::printf("   lua5.4 not available");
-    }
-    std::printf("\n");
+struct SWorkload {
+    const char* name;   // also the command-line word that runs it alone
+    const char* unit;   // what `count` counts
+    double count;
+    std::string machine; // assembler source; it ends with system.Exit
+    std::string lua;
+};
+
+// Wraps a loop body into main: `body` runs `times` times, counted in local 0.
+std::string MachineLoop(const std::string& declarations, const std::string& locals, const std::string& setup,
+                        const std::string& body, int64_t times) {
+    return ".main main\n" + declarations + ".function int main\n  .local int i\n" + locals + setup +
+           "  SH_LOCALASSIGN 0, 0\nloop:\n" + body + "  SH_LOCALINC 0\n  SH_IF_LOC_LT_IMM 0, " +
+           std::to_string(times) + ", loop\n  PUSH 0\n  CALLSYS system.Exit\n.end\n";
 }
 
-} // namespace
-
-// Without arguments both programs run; "loop" or "fib" runs one (for profiling).
-int main(int argc, char** argv) {
-    const std::string only = argc > 1 ? argv[1] : "";
-    const char* bin = std::getenv("ORBISK_BIN_DIR");
-    const std::string compression = std::string(bin ? bin : "bin") + "/Sablewick.so";
-    if (!platform::LoadModule(platform::ToSystemPath(compression))) {
-        std::fprintf(stderr, "cannot load %s (set ORBISK_BIN_DIR)\n", compression.c_str());
-        return 1;
-    }
-    const fs::path folder = fs::temp_directory_path() / ("vm_bench_" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    fs::current_path(folder);
-
-    if (only.empty() || only == "loop") {
-        const std::string count = std::to_string(kLoopIterations);
-        const double loopMachine =
-            RunMachine(".main main\n.function int main\n  .local int i\n  SH_LOCALASSIGN 0, 0\nloop:\n"
-                       "  SH_LOCALINC 0\n  SH_IF_LOC_LT_IMM 0, " +
-                       count +
-                       ", loop\n"
-                       "  PUSH 0\n  CALLSYS system.Exit\n.end\n");
-        const double loopLua = RunLua("local t = os.clock()\nlocal i, n = 0, " + count +
-                                      "\nwhile i < n do i = i + 1 end\nprint(os.clock() - t)\n");
-        // Two machine instructions per iteration (SH_LOCALINC, SH_IF_LOC_LT_IMM); the two
-        // programs are compared by iterations, since Lua needs other instructions for them.
-        std::printf("tight loop: %lld iterations, machine %.1f M instructions/s\n",
-                    static_cast<long long>(kLoopIterations), 2.0 * kLoopIterations / loopMachine / 1e6);
-        Report("loop iterations", "iter", static_cast<double>(kLoopIterations), loopMachine, loopLua);
-    }
-    if (only.empty() || only == "fib") {
-        const std::string fib = R"(
-.main main
-.function int fib
+std::vector<SWorkload> Workloads() {
+    constexpr int kFib = 32;
+    constexpr double kFibCalls = 7049155; // calls of fib(32): 2 * fib(33) - 1
+    constexpr int64_t kLoop = 200'000'000;
+    constexpr int64_t kMethodCalls = 20'000'000;
+    constexpr int kDepth = 200;
+    constexpr int64_t kDescents = 50'000;
+    const std::string fib = R"(.function int fib
   .arg int n
   SH_IF_LOC_GE_IMM 0, 2, recurse
   SH_LOCALREF 0
@@ -171,21 +151,90 @@ recurse:
   ADD
   RETURN
 .end
-.function int main
-  PUSH )" + std::to_string(kFibArgument) +
-                                R"(
-  CALLFUNC fib
+)";
+    const std::string point = R"(.struct P
+  .member int v
+.end
+.function void P@add
+  PUSHSTRUCTPAGE
   PUSH 0
-  CALLSYS system.Exit
+  INC
+  RETURN
 .end
 )";
-        const double fibMachine = RunMachine(fib);
-        const double fibLua =
-            RunLua("local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
-                   "local t = os.clock()\nfib(" +
-                   std::to_string(kFibArgument) + ")\nprint(os.clock() - t)\n");
-        std::printf("fib(%d): %lld calls\n", kFibArgument, static_cast<long long>(kFibCalls));
-        Report("fib calls", "call", static_cast<double>(kFibCalls), fibMachine, fibLua);
+    const std::string down = R"(.function int down
+  .arg int n
+  SH_IF_LOC_GT_IMM 0, 0, deeper
+  PUSH 0
+  RETURN
+deeper:
+  SH_LOCALREF 0
+  PUSH 1
+  SUB
+  CALLFUNC down
+  PUSH 1
+  ADD
+  RETURN
+.end
+)";
+    return {
+        {"fib", "call", kFibCalls,
+         ".main main\n" + fib + ".function int main\n  PUSH " + std::to_string(kFib) +
+             "\n  CALLFUNC fib\n  PUSH 0\n  CALLSYS system.Exit\n.end\n",
+         "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\nfib(" +
+             std::to_string(kFib) + ")\n"},
+        {"loop", "iter", static_cast<double>(kLoop), MachineLoop("", "", "", "", kLoop),
+         "local i, n = 0, " + std::to_string(kLoop) + "\nwhile i < n do i = i + 1 end\n"},
+        {"method", "call", static_cast<double>(kMethodCalls),
+         MachineLoop(point, "  .local struct o struct=P\n", "  SH_LOCALCREATE 1, 0\n",
+                     "  SH_LOCALREF 1\n  CALLMETHOD P@add\n", kMethodCalls),
+         "local P = {}\nP.__index = P\nfunction P:add() self.v = self.v + 1 end\n"
+         "local o = setmetatable({v = 0}, P)\nlocal i, n = 0, " +
+             std::to_string(kMethodCalls) + "\nwhile i < n do o:add() i = i + 1 end\n"},
+        {"depth", "call", static_cast<double>(kDescents * (kDepth + 1)),
+         MachineLoop(down, "", "", "  PUSH " + std::to_string(kDepth) + "\n  CALLFUNC down\n  POP\n", kDescents),
+         "local function down(n) if n > 0 then return down(n - 1) + 1 end return 0 end\nlocal i, n = 0, " +
+             std::to_string(kDescents) + "\nwhile i < n do down(" + std::to_string(kDepth) + ") i = i + 1 end\n"},
+    };
+}
+
+void Report(const SWorkload& workload, double machineSeconds, double luaSeconds) {
+    const double machineRate = workload.count / machineSeconds;
+    std::printf("%-7s machine %8.3f s %9.1f M%s/s", workload.name, machineSeconds, machineRate / 1e6,
+                workload.unit);
+    if (luaSeconds > 0)
+        std::printf("   lua5.4 %8.3f s %9.1f M%s/s   ratio %.2f", luaSeconds, workload.count / luaSeconds / 1e6,
+                    workload.unit, luaSeconds / machineSeconds);
+    else
+        std::printf("   lua5.4 not available");
+    std::printf("\n");
+}
+
+} // namespace
+
+// Without arguments every workload runs beside lua5.4; a workload's name runs only the
+// machine on it, once (for profiling). The ratio is lua5.4's time over the machine's:
+// above 1 the machine is faster.
+int main(int argc, char** argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
+    const char* bin = std::getenv("ORBISK_BIN_DIR");
+    const std::string compression = std::string(bin ? bin : "bin") + "/Sablewick.so";
+    if (!platform::LoadModule(platform::ToSystemPath(compression))) {
+        std::fprintf(stderr, "cannot load %s (set ORBISK_BIN_DIR)\n", compression.c_str());
+        return 1;
+    }
+    const fs::path folder = fs::temp_directory_path() / ("vm_bench_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    fs::current_path(folder);
+
+    std::printf("best of %d runs, one monotonic clock, whole runs of both\n", kRuns);
+    for (const SWorkload& workload : Workloads()) {
+        if (!only.empty() && only != workload.name) continue;
+        WriteCodeFile(workload.machine);
+        std::ofstream("bench.lua") << workload.lua;
+        const double machine = BestOf(RunMachine, only.empty() ? kRuns : 1);
+        const double lua = only.empty() ? BestOf(RunLua, kRuns) : -1;
+        Report(workload, machine, lua);
     }
 
     std::error_code ignored;

@@ -1,122 +1,123 @@
-// Calls and returns: function and method calls, the nested call, RETURN and FT_ASSIGNS.
+// Calls and returns in their general form (the dispatch loop makes the calls of direct
+// functions and most returns itself), the nested call, and FT_ASSIGNS.
 #include "Instructions.h"
 #include "PomelVM.h"
 
-#include <algorithm>
+#include <span>
 
 namespace {
-constexpr int32_t kMaxArgumentCells = 256;
 
 // The arguments of a call, popped the top cell first.
 struct SArgumentCells {
-    int32_t cells[kMaxArgumentCells];
+    int32_t cells[CCallFrames::kMaxArgumentCells];
     int32_t count = 0;
+
+    std::span<const int32_t> Popped() const { return {cells, static_cast<size_t>(count)}; }
 };
 
 bool PopArguments(CPomelVM& vm, const SFunction& function, SArgumentCells& arguments) {
-    if (function.argumentCount < 0 || function.argumentCount > kMaxArgumentCells)
+    if (function.argumentCount < 0 || function.argumentCount > CCallFrames::kMaxArgumentCells)
         return vm.InstructionError(vm.CurrentMnemonic(), "引数の数が不正です (%d)", function.argumentCount);
     arguments.count = function.argumentCount;
     return vm.PopCells(arguments.cells, arguments.count);
 }
 
-bool StoreArguments(CPomelVM& vm, const SArgumentCells& arguments, int32_t page) {
-    if (arguments.count == 0) return true;
-    if (!vm.Pages().StoreArguments(std::span<const int32_t>(arguments.cells, arguments.count), page))
-        return vm.FatalError("関数内変数の値設定で失敗：命令コード【 CALLFUNC 】");
-    return true;
-}
-
-// Enters `function` on `objectPage` after the arguments were popped (method calls).
-bool EnterMethod(CPomelVM& vm, const SFunction& function, int32_t objectPage,
-                 const SArgumentCells& arguments) {
-    if (!vm.PushCallStack(vm.CallKindStack(), CALL_KIND_METHOD) ||
-        !vm.PushCallStack(vm.MethodObjectStack(), objectPage))
-        return false;
-    vm.SelectStructFrame();
-    int32_t page = -1;
-    if (!vm.Pages().CreateLocalPage(function, page))
-        return vm.FatalError("ローカルページの作成に失敗：命令コード【 CALLMETHOD 】");
-    if (!vm.PushLocalPage(page) || !StoreArguments(vm, arguments, page)) return false;
-    return vm.PushCallStack(vm.ReturnStack(), vm.CodeOffset()) && vm.JumpTo(function.address);
-}
-
-const SFunction* MethodFunction(CPomelVM& vm, int32_t function) {
-    const SFunction* record = vm.Image().GetFunction(function);
-    if (!record) vm.FatalError("存在しない関数番号%d：命令コード【 CALLFUNC 】", function);
-    return record;
-}
-
 bool NullObject(CPomelVM& vm) {
     return vm.InstructionError("CALLMETHOD", "NULLオブジェクトからメソッドが呼び出されました");
 }
+
 } // namespace
 
-bool CPomelVM::CallFunction(int32_t function) {
-    const SFunction* record = image_.GetFunction(function);
-    if (!record) return FatalError("存在しない関数番号%d：命令コード【 CALLFUNC 】", function);
-    // Arguments that are all values go straight from the operand stack into the slots:
-    // popped in place (nothing pushes before they are copied), the deepest to slot 0.
-    const bool direct = record->valuesOnly && record->argumentCount <= kMaxArgumentCells;
-    SArgumentCells arguments;
-    const int32_t* cells = nullptr;
-    if (direct) {
-        if (StackDepth() < record->argumentCount) return StackUnderflow();
-        top_ -= record->argumentCount;
-        cells = top_;
-    } else if (!PopArguments(*this, *record, arguments)) {
-        return false;
-    }
-    if (!PushCallStack(callKinds_, CALL_KIND_CALL)) return false;
+CMemoryFrame* CPomelVM::EnterFrame(const SCallInfo& call, int32_t kind, int32_t returnOffset, int32_t objectPage) {
+    const CSlotArena::Mark mark = arena_.Top();
+    int32_t* cells = arena_.Take(static_cast<uint32_t>(call.slotCount));
     int32_t page = -1;
-    if (!pages_.CreateLocalPage(*record, page))
-        return FatalError("ローカルページの作成に失敗：命令コード【 CALLFUNC 】");
-    if (!PushLocalPage(page)) return false;
-    if (direct)
-        std::copy_n(cells, record->argumentCount, localFrame_->Slots());
-    else if (!StoreArguments(*this, arguments, page))
-        return false;
-    return PushCallStack(returns_, CodeOffset()) && JumpTo(record->address);
+    CMemoryFrame* frame = pages_.CreateLocalPage(*call.function, page, cells);
+    if (!frame) {
+        arena_.CutBack(mark);
+        return nullptr;
+    }
+    PushFrame(kind, returnOffset, page, objectPage, &call, mark, frame);
+    return frame;
+}
+
+void CPomelVM::GiveBackCells(int32_t page, CSlotArena::Mark mark) {
+    // Only the page of the call that took them borrows the cells above the mark.
+    if (CMemoryFrame* kept = pages_.GetPage(page); kept && kept->BorrowsSlots()) kept->OwnSlots();
+    arena_.CutBack(mark);
+}
+
+bool CPomelVM::LocalPageError() {
+    return opcode_ == OP_CALLFUNC || opcode_ == OP_CALLFUNC2
+               ? FatalError("ローカルページの作成に失敗：命令コード【 CALLFUNC 】")
+               : FatalError("ローカルページの作成に失敗：命令コード【 CALLMETHOD 】");
+}
+
+bool CPomelVM::EnterCall(const SCallInfo& call, int32_t kind, int32_t objectPage, std::span<const int32_t> popped) {
+    if (frames_.IsFull()) return CallDepthError();
+    if (!EnterFrame(call, kind, CodeOffset(), objectPage)) return LocalPageError();
+    if (kind == CALL_KIND_METHOD) SelectStructFrame();
+    if (!popped.empty() && !pages_.StoreArguments(popped, LocalPage()))
+        return FatalError("関数内変数の値設定で失敗：命令コード【 CALLFUNC 】");
+    return JumpTo(call.address);
+}
+
+bool CPomelVM::CallFunction(int32_t function) {
+    const SCallInfo* call = CallInfo(function);
+    if (!call) return FatalError("存在しない関数番号%d：命令コード【 CALLFUNC 】", function);
+    if (!call->direct) {
+        SArgumentCells arguments;
+        return PopArguments(*this, *call->function, arguments) &&
+               EnterCall(*call, CALL_KIND_CALL, ObjectPage(), arguments.Popped());
+    }
+    // Values only: the arguments go straight from the operand stack into the slots.
+    if (StackDepth() < call->argumentCount) return StackUnderflow();
+    top_ -= call->argumentCount;
+    if (frames_.IsFull()) return CallDepthError();
+    if (!EnterValueFrame(*call, CALL_KIND_CALL, CodeOffset(), ObjectPage(), top_, call->argumentCount))
+        return LocalPageError();
+    return JumpTo(call->address);
+}
+
+bool CPomelVM::CallMethod(int32_t function) {
+    const SCallInfo* call = CallInfo(function);
+    if (!call) return FatalError("存在しない関数番号%d：命令コード【 CALLFUNC 】", function);
+    SArgumentCells arguments;
+    int32_t object;
+    if (!PopArguments(*this, *call->function, arguments) || !Pop(object)) return false;
+    if (object == -1) return NullObject(*this);
+    return EnterCall(*call, CALL_KIND_METHOD, object, arguments.Popped());
 }
 
 bool CPomelVM::CallMethodOn(int32_t objectPage, int32_t function) {
     if (objectPage == -1) return NullObject(*this);
-    const SFunction* record = MethodFunction(*this, function);
-    return record && EnterMethod(*this, *record, objectPage, SArgumentCells{});
+    const SCallInfo* call = CallInfo(function);
+    if (!call) return FatalError("存在しない関数番号%d：命令コード【 CALLFUNC 】", function);
+    return EnterCall(*call, CALL_KIND_METHOD, objectPage, {});
 }
 
 bool CPomelVM::CallNested(int32_t function, int32_t objectPage) {
-    const SFunction* record = image_.GetFunction(function);
-    if (!record) return false;
+    const SCallInfo* call = CallInfo(function);
+    if (!call) return false;
     const uint8_t* const savedIp = ip_;
     const uint16_t savedOpcode = opcode_;
-    const int32_t depth = callKinds_.Count();
-    const int32_t methodDepth = methodObjects_.Count();
-    auto restore = [&] {
+    const int32_t depth = frames_.Count();
+    if (!JumpTo(call->address)) return false;
+    if (frames_.IsFull()) return CallDepthError();
+    if (!EnterFrame(*call, CALL_KIND_NESTED, 0, objectPage)) {
+        // Nothing ran and nothing was pushed.
         ip_ = savedIp;
         opcode_ = savedOpcode;
-        int32_t unused;
-        while (methodObjects_.Count() > methodDepth && methodObjects_.Pop(unused)) {
-        }
-        SelectStructFrame();
-    };
-    if (!JumpTo(record->address)) return false;
-    if (!PushCallStack(callKinds_, CALL_KIND_NESTED) || !PushCallStack(methodObjects_, objectPage))
-        return false;
-    SelectStructFrame();
-    int32_t page = -1;
-    if (!pages_.CreateLocalPage(*record, page)) {
-        // Nothing ran: take back what was pushed.
-        int32_t unused;
-        callKinds_.Pop(unused);
-        restore();
         return false;
     }
-    if (!PushLocalPage(page)) return false;
+    SelectStructFrame();
     RunInstructions(false);
-    // The callee's RETURN took its frame off; anything else stopped the machine inside it.
-    const bool returned = callKinds_.Count() == depth && runState_ != RUN_STATE_QUIT;
-    restore();
+    // The callee's RETURN took its record off; anything else stopped the machine inside it
+    // (and its records stay, for the error's call stack).
+    const bool returned = frames_.Count() == depth && runState_ != RUN_STATE_QUIT;
+    ip_ = savedIp;
+    opcode_ = savedOpcode;
+    SelectStructFrame();
     if (returned) executionActive_ = true;
     return returned;
 }
@@ -130,55 +131,47 @@ ReturnResult CPomelVM::Return(bool unwinding) {
 }
 
 ReturnResult CPomelVM::LeaveFrame(bool unwinding, bool& framesKept) {
-    if (callKinds_.IsEmpty()) {
+    const SFrameRecord leaving = frames_.Top();
+    if (leaving.kind == CALL_KIND_NONE) {
         FatalError("状態が枯渇：命令コード【 RETURN 】");
         return ReturnResult::Failed;
     }
-    const int32_t kind = callKinds_.Top();
-    if (kind == CALL_KIND_GLOBALS) return ReturnResult::BottomReached;
-    if (kind == CALL_KIND_METHOD) {
-        int32_t object;
-        methodObjects_.Pop(object);
-        SelectStructFrame();
-    }
-    int32_t popped;
-    callKinds_.Pop(popped);
-    int32_t page = -1;
-    if (!localPages_.Pop(page) || !SelectLocalFrame()) {
+    if (leaving.kind == CALL_KIND_GLOBALS) return ReturnResult::BottomReached;
+    frames_.Pop();
+    if (leaving.HasObject()) SelectStructFrame();
+    const int32_t page = leaving.localPage;
+    if (!SelectLocalFrame()) {
+        GiveBackCells(page, leaving.arenaMark);
         FatalError("関数呼び出しよりリターンの数が多い：命令コード【 RETURN 】");
         return ReturnResult::Failed;
     }
     // A page of values only is freed without running any code, so only a cached frame
     // of that page goes; any other release may run destructors that free pages.
-    const CMemoryFrame* const frame = pages_.GetPage(page);
+    CMemoryFrame* const frame = pages_.GetPage(page);
     if (frame && CMemoryFrameManager::IsValuePage(*frame)) {
         ForgetFrame(frame);
-        pages_.FreeValuePage(page);
+        pages_.FreeValuePage(page, *frame);
+        arena_.CutBack(leaving.arenaMark);
         framesKept = true;
     } else {
-        if (!pages_.ReleaseSlots(page)) {
+        const bool slotsReleased = pages_.ReleaseSlots(page);
+        const bool released = slotsReleased && pages_.ReleasePage(page);
+        GiveBackCells(page, leaving.arenaMark);
+        if (!slotsReleased) {
             InstructionError("RETURN", "関数ページの要素解放に失敗しました");
             return ReturnResult::Failed;
         }
-        if (!pages_.ReleasePage(page)) {
+        if (!released) {
             FatalError("ローカルページの削除に失敗：命令コード【 RETURN 】");
             return ReturnResult::Failed;
         }
     }
-    if (localPages_.IsEmpty()) {
-        FatalError("ローカルページの取得に失敗：命令コード【 RETURN 】");
-        return ReturnResult::Failed;
-    }
-    if (localPages_.Top() < 0 && unwinding) return ReturnResult::BottomReached;
-    if (kind == CALL_KIND_NESTED) {
+    if (LocalPage() < 0 && unwinding) return ReturnResult::BottomReached;
+    if (leaving.kind == CALL_KIND_NESTED) {
         executionActive_ = false;
         return ReturnResult::Continued;
     }
-    int32_t offset;
-    if (!returns_.Pop(offset)) {
-        FatalError("命令コード【 RETURN 】でIP_Popを実行できません");
-        return ReturnResult::Failed;
-    }
+    const int32_t offset = leaving.returnOffset;
     if (offset == -2) {
         executionActive_ = false;
         globalConstructorReturned_ = true;
@@ -200,21 +193,6 @@ bool Op_CALLFUNC2(CPomelVM& vm) {
     if (!vm.Pop(ignored, function)) return false;
     if (function == 0) return vm.FatalError("ヌル関数が呼び出されました：命令コード【 CALLFUNC2 】");
     return vm.CallFunction(function);
-}
-
-bool Op_CALLMETHOD(CPomelVM& vm) {
-    const SFunction* record = MethodFunction(vm, vm.ReadOperand());
-    if (!record) return false;
-    SArgumentCells arguments;
-    int32_t object;
-    if (!PopArguments(vm, *record, arguments) || !vm.Pop(object)) return false;
-    if (object == -1) return NullObject(vm);
-    return EnterMethod(vm, *record, object, arguments);
-}
-
-bool Op_THISCALLMETHOD_NOPARAM(CPomelVM& vm) {
-    const int32_t function = vm.ReadOperand();
-    return vm.CallMethodOn(vm.ObjectPage(), function);
 }
 
 bool Op_SH_STRUCTREF_CALLMETHOD_NO_PARAM(CPomelVM& vm) {

@@ -1,5 +1,6 @@
-// The dispatch loop: opcode fetch with its bounds check, the inline instructions, the
-// handler table, and the loop's one way out on an error.
+// The dispatch loop: opcode fetch (with its bounds check, or without it for a code proven
+// whole at load), the inline instructions with the calls and returns of direct functions,
+// the handler table, and the loop's one way out on an error.
 #include "Instructions.h"
 #include "PomelVM.h"
 
@@ -65,8 +66,8 @@ inline int32_t Wrap(uint32_t value) {
 }
 
 // The instructions the loop carries out itself: the simple stack, arithmetic, slot and
-// branch instructions, the plain call and the return. Each has a case below; its table
-// entry runs that case once.
+// branch instructions, the function and method calls and the return. Each has a case
+// below; its table entry runs that case once.
 // clang-format off
 #define VM_INLINE_OPCODES(X) \
     X(PUSH) X(POP) X(PUSHGLOBALPAGE) X(PUSHLOCALPAGE) X(PUSHSTRUCTPAGE) X(INV) X(NOT) X(COMPL) X(ADD) X(SUB) \
@@ -77,7 +78,7 @@ inline int32_t Wrap(uint32_t value) {
     X(SH_GLOBAL_ASSIGN_IMM) X(SH_STRUCT_ASSIGN_LOCALREF_ITOB) X(SH_LOCAL_ASSIGN_STRUCTREF) X(SH_IF_LOC_LT_IMM) \
     X(SH_IF_LOC_GE_IMM) X(SH_IF_LOC_GT_IMM) X(SH_IF_LOC_NE_IMM) X(SH_IF_STRUCTREF_NE_LOCALREF) \
     X(SH_IF_STRUCTREF_GT_IMM) X(SH_IF_STRUCTREF_NE_IMM) X(SH_IF_STRUCTREF_EQ_IMM) X(SH_IF_STRUCTREF_Z) \
-    X(CALLFUNC) X(RETURN)
+    X(CALLFUNC) X(CALLMETHOD) X(THISCALLMETHOD_NOPARAM) X(RETURN)
 // clang-format on
 
 constexpr auto kInlineOpcode = [] {
@@ -93,9 +94,12 @@ constexpr auto kInlineOpcode = [] {
 } // namespace
 
 // Runs the loop. With `kSingle`, exactly one instruction: the one at the IP, or, when
-// `decoded` is an opcode, that one with the IP already past it (its table entry).
+// `decoded` is an opcode, that one with the IP already past it (its table entry). With
+// `kWhole` the code was proven whole at load (CCodeCheck): the fetch and the jumps skip
+// their bounds checks, and only falling off the end, which reads the padding's opcode
+// without a row, still has to be caught.
 struct DispatchLoop {
-    template <bool kSingle> static void Execute(CPomelVM& vm, int32_t decoded, bool untilHalted);
+    template <bool kSingle, bool kWhole> static void Execute(CPomelVM& vm, int32_t decoded, bool untilHalted);
 
     // Whether the loop goes on after an instruction that was not carried out inline.
     static bool KeepRunning(const CPomelVM& vm, bool untilHalted) {
@@ -103,7 +107,8 @@ struct DispatchLoop {
     }
 };
 
-template <bool kSingle> void DispatchLoop::Execute(CPomelVM& vm, int32_t decoded, bool untilHalted) {
+template <bool kSingle, bool kWhole> void DispatchLoop::Execute(CPomelVM& vm, int32_t decoded, bool untilHalted) {
+    static_assert(!(kSingle && kWhole), "single steps are always checked");
     const uint8_t* ip = vm.ip_;
     int32_t* sp = vm.top_;
     int32_t* const stackBase = vm.stackBase_;
@@ -111,6 +116,9 @@ template <bool kSingle> void DispatchLoop::Execute(CPomelVM& vm, int32_t decoded
     const uint8_t* const codeStart = vm.codeStart_;
     const uint8_t* const codeEnd = vm.codeEnd_;
     const uint32_t codeSize = static_cast<uint32_t>(codeEnd - codeStart);
+    const SCallInfo* const calls = vm.calls_.data();
+    const uint32_t callCount = static_cast<uint32_t>(vm.calls_.size());
+    CMemoryFrameManager& pages = vm.pages_;
     uint32_t op = 0;
     uint32_t raw = 0; // the opcode as read, also above 241
     int32_t faultIndex = 0;
@@ -149,7 +157,7 @@ template <bool kSingle> void DispatchLoop::Execute(CPomelVM& vm, int32_t decoded
 #define JUMP_TO(target)                                                                                      \
     do {                                                                                                     \
         const int32_t jumpTarget = (target);                                                                 \
-        if (static_cast<uint32_t>(jumpTarget) >= codeSize) {                                                 \
+        if (!kWhole && static_cast<uint32_t>(jumpTarget) >= codeSize) {                                      \
             faultIndex = jumpTarget;                                                                         \
             goto jump_error;                                                                                 \
         }                                                                                                    \
@@ -224,7 +232,7 @@ fetch:
     // one compare then covers the end of the code and a truncated last instruction.
     raw = op = ReadOpcode(ip);
     if (op > kOpcodeCount) op = kOpcodeCount;
-    if (static_cast<size_t>(codeEnd - ip) < kInstructionLength.bytes[op]) goto ran_off_end;
+    if (!kWhole && static_cast<size_t>(codeEnd - ip) < kInstructionLength.bytes[op]) goto ran_off_end;
     ip += 2;
 
 dispatch:
@@ -530,9 +538,22 @@ dispatch:
         }
         NEXT();
     }
+    // Calls of direct functions enter their frame here, with the registers in locals; the
+    // other calls, and those that would fail, take the general way, which raises the
+    // errors. Entering a frame frees no page, so the cached frames need no refresh.
     CASE(CALLFUNC) {
-        // Entering a frame frees no page, so the cached frames need no refresh.
         const int32_t function = OPERAND();
+        if (static_cast<uint32_t>(function) < callCount) {
+            const SCallInfo& call = calls[function];
+            if (call.direct && sp - stackBase >= call.argumentCount && !vm.frames_.IsFull()) {
+                sp -= call.argumentCount;
+                if (!vm.EnterValueFrame(call, CALL_KIND_CALL, static_cast<int32_t>(ip - codeStart), vm.ObjectPage(),
+                                        sp, call.argumentCount))
+                    goto call_page_error;
+                ip = codeStart + call.address;
+                NEXT();
+            }
+        }
         SAVE_REGISTERS();
         vm.opcode_ = static_cast<uint16_t>(op);
         vm.CallFunction(function);
@@ -541,7 +562,74 @@ dispatch:
         if (KeepRunning(vm, untilHalted)) goto fetch;
         goto done;
     }
+    CASE(CALLMETHOD) {
+        // The object lies below the arguments.
+        const int32_t function = OPERAND();
+        if (static_cast<uint32_t>(function) < callCount) {
+            const SCallInfo& call = calls[function];
+            const int32_t count = call.argumentCount;
+            if (call.direct && sp - stackBase > count && sp[-count - 1] != -1 && !vm.frames_.IsFull()) {
+                const int32_t object = sp[-count - 1];
+                sp -= count + 1;
+                if (!vm.EnterValueFrame(call, CALL_KIND_METHOD, static_cast<int32_t>(ip - codeStart), object, sp + 1,
+                                        count))
+                    goto call_page_error;
+                vm.SelectStructFrame();
+                ip = codeStart + call.address;
+                NEXT();
+            }
+        }
+        SAVE_REGISTERS();
+        vm.opcode_ = static_cast<uint16_t>(op);
+        vm.CallMethod(function);
+        LOAD_REGISTERS();
+        if constexpr (kSingle) goto done;
+        if (KeepRunning(vm, untilHalted)) goto fetch;
+        goto done;
+    }
+    CASE(THISCALLMETHOD_NOPARAM) {
+        // The same object again, and no argument whatever the method declares.
+        const int32_t function = OPERAND();
+        const int32_t object = vm.ObjectPage();
+        if (static_cast<uint32_t>(function) < callCount && object != -1) {
+            const SCallInfo& call = calls[function];
+            if (call.direct && !vm.frames_.IsFull()) {
+                if (!vm.EnterValueFrame(call, CALL_KIND_METHOD, static_cast<int32_t>(ip - codeStart), object, sp, 0))
+                    goto call_page_error;
+                ip = codeStart + call.address;
+                NEXT();
+            }
+        }
+        SAVE_REGISTERS();
+        vm.opcode_ = static_cast<uint16_t>(op);
+        vm.CallMethodOn(object, function);
+        LOAD_REGISTERS();
+        if constexpr (kSingle) goto done;
+        if (KeepRunning(vm, untilHalted)) goto fetch;
+        goto done;
+    }
     CASE(RETURN) {
+        // A call or method call whose page holds values only and nothing else: its number
+        // is freed and its cells go back here. The rest (pages holding pages, a page still
+        // held, entry and nested frames, errors) takes the general way.
+        const SFrameRecord& leaving = vm.frames_.Top();
+        if (leaving.kind == CALL_KIND_CALL || leaving.kind == CALL_KIND_METHOD) {
+            CMemoryFrame* const frame = pages.GetPage(leaving.localPage);
+            const SFrameRecord& caller = vm.frames_[vm.frames_.Count() - 2];
+            CMemoryFrame* const callerFrame = pages.GetPage(caller.localPage);
+            const uint32_t offset = static_cast<uint32_t>(leaving.returnOffset);
+            if (frame && CMemoryFrameManager::IsValuePage(*frame) && (callerFrame || caller.localPage == -1) &&
+                offset < codeSize) {
+                const bool method = leaving.kind == CALL_KIND_METHOD;
+                pages.FreeValuePage(leaving.localPage, *frame);
+                vm.arena_.CutBack(leaving.arenaMark);
+                vm.frames_.Pop();
+                vm.localFrame_ = callerFrame ? callerFrame : &CPomelVM::NoFrame();
+                if (method) vm.SelectStructFrame();
+                ip = codeStart + offset;
+                NEXT();
+            }
+        }
         // Return leaves the cached frames valid: no refresh here.
         SAVE_REGISTERS();
         vm.opcode_ = static_cast<uint16_t>(op);
@@ -565,6 +653,13 @@ default:
 #endif
 
 out_of_line : assert(!kInlineOpcode.flags[op]); // an inline opcode without its case would come back here
+if constexpr (kWhole) {
+    // A whole code ends with a whole instruction: past it the padding reads as no opcode.
+    if (ip > codeEnd) {
+        ip -= 2;
+        goto ran_off_end;
+    }
+}
 SAVE_REGISTERS();
 vm.opcode_ = static_cast<uint16_t>(raw);
 kDispatchTable[op](vm);
@@ -591,6 +686,10 @@ goto done;
 jump_error : SAVE_REGISTERS();
 vm.opcode_ = static_cast<uint16_t>(op);
 vm.InstructionError(vm.CurrentMnemonic(), "コード範囲外へのジャンプ (Offset = %d)", faultIndex);
+goto done;
+call_page_error : SAVE_REGISTERS();
+vm.opcode_ = static_cast<uint16_t>(op);
+vm.LocalPageError();
 goto done;
 ran_off_end : SAVE_REGISTERS();
 vm.FatalError("コードの範囲外を実行しようとしました (IP = %d)", static_cast<int32_t>(ip - codeStart));
@@ -621,7 +720,7 @@ done : SAVE_REGISTERS();
 // The table entries of the inline instructions: their case, once.
 #define VM_INLINE_HANDLER(name)                                                                              \
     bool Op_##name(CPomelVM& vm) {                                                                           \
-        DispatchLoop::Execute<true>(vm, OP_##name, false);                                                   \
+        DispatchLoop::Execute<true, false>(vm, OP_##name, false);                                            \
         return vm.ExecutionActive();                                                                         \
     }
 VM_INLINE_OPCODES(VM_INLINE_HANDLER)
@@ -637,9 +736,13 @@ const InstructionHandler kDispatchTable[kDispatchTableSize] = {
 };
 
 void CPomelVM::ExecuteInstruction() {
-    DispatchLoop::Execute<true>(*this, -1, false);
+    DispatchLoop::Execute<true, false>(*this, -1, false);
 }
 
 void CPomelVM::RunInstructions(bool untilHalted) {
-    if (DispatchLoop::KeepRunning(*this, untilHalted)) DispatchLoop::Execute<false>(*this, -1, untilHalted);
+    if (!DispatchLoop::KeepRunning(*this, untilHalted)) return;
+    if (codeCheck_.Whole())
+        DispatchLoop::Execute<false, true>(*this, -1, untilHalted);
+    else
+        DispatchLoop::Execute<false, false>(*this, -1, untilHalted);
 }

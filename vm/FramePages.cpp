@@ -15,11 +15,12 @@ template <class Variables> bool AllSlotCodes(const Variables& variables) {
 }
 
 // Records the codes and presets every slot: values 0, page numbers -1 (no page yet), so
-// that a page whose filling fails half way can still be released.
+// that a page whose filling fails half way can still be released. A page that borrows its
+// slots has them already.
 template <class Variables> void PresetSlots(CMemoryFrame& page, const Variables& variables) {
     const size_t count = variables.size();
     page.types.clear();
-    page.Resize(static_cast<uint32_t>(count * 4));
+    if (!page.BorrowsSlots()) page.Resize(static_cast<uint32_t>(count * 4));
     int32_t* const slots = page.Slots();
     bool counted = false;
     for (size_t index = 0; index < count; ++index) {
@@ -136,19 +137,26 @@ bool CMemoryFrameManager::ApplyGlobalInitialValues(int32_t number) {
     return true;
 }
 
-CMemoryFrame* CMemoryFrameManager::CreateLocalPage(const SFunction& function, int32_t& number) {
+CMemoryFrame* CMemoryFrameManager::CreateLocalPage(const SFunction& function, int32_t& number, int32_t* cells) {
     const bool valuesOnly = function.valuesOnly;
     if (!valuesOnly && !AllSlotCodes(function.variables)) return nullptr;
-    int32_t made = AddPage(PAGE_KIND_LOCAL);
-    if (made < 0) return nullptr;
-    CMemoryFrame* page = GetPage(made);
-    page->owner = function.number;
+    const size_t count = function.variableCodes.size();
+    int32_t made = -1;
+    CMemoryFrame* page = nullptr;
+    if (cells) {
+        page = CreateValueFrame(function, cells, made);
+        if (!page) return nullptr;
+    } else {
+        made = AddPage(PAGE_KIND_LOCAL);
+        if (made < 0) return nullptr;
+        page = GetPage(made);
+        page->owner = function.number;
+        page->Resize(static_cast<uint32_t>(count * 4));
+    }
     if (valuesOnly) {
-        // The fast path of most calls: what PresetSlots gives values, without its walk.
-        const std::vector<int32_t>& codes = function.variableCodes;
-        page->types.assign(codes.begin(), codes.end());
-        page->Resize(static_cast<uint32_t>(codes.size() * 4));
-        std::fill_n(page->Slots(), codes.size(), 0);
+        // Most calls: what PresetSlots gives values, without its walk; the codes are the image's.
+        page->types.Borrow(function.variableCodes);
+        std::fill_n(page->Slots(), count, 0);
         number = made;
         return page;
     }

@@ -12,54 +12,119 @@ enum PageKind : uint32_t {
     PAGE_KIND_STRING = 2,
     PAGE_KIND_ARRAY = 3, // one dimension of an array
     PAGE_KIND_STRUCT = 4,
+    PAGE_KIND_FREE = 0xFFFFFFFFu, // a table entry whose number is free: no page
 };
 
-// A page is addressed by its number in CMemoryFrameManager; the manager creates, counts
-// and frees pages, the page itself only knows its own buffer. Spare page objects are
-// reused with their buffers, so a buffer never shrinks.
+// The type codes of a page's typed slots: owned, or borrowed from the program image (a
+// local page reads its function's own list, so a call copies no codes). Changing a
+// borrowed list makes it owned first.
+class CTypeList {
+public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    int32_t operator[](size_t index) const { return data_[index]; }
+    const int32_t* begin() const { return data_; }
+    const int32_t* end() const { return data_ + size_; }
+    void clear() {
+        own_.clear();
+        data_ = own_.data();
+        size_ = 0;
+    }
+    void push_back(int32_t code) {
+        if (data_ != own_.data()) own_.assign(begin(), end());
+        own_.push_back(code);
+        data_ = own_.data();
+        size_ = own_.size();
+    }
+    // The list stays the image's; it must outlive the page's use of it.
+    void Borrow(const std::vector<int32_t>& codes) {
+        data_ = codes.data();
+        size_ = codes.size();
+    }
+
+private:
+    const int32_t* data_ = nullptr;
+    size_t size_ = 0;
+    std::vector<int32_t> own_;
+};
+
+// An entry of the page table. The table keeps its entries in place (they never move, so a
+// cached frame pointer stays valid while its page lives), and the entry of a free number
+// has kind PAGE_KIND_FREE. The fields every page has come first (slots, kind, count, owner,
+// types), the fields of particular kinds after them. The manager creates, counts and frees
+// pages; the page itself only knows its own buffer.
+//
+// Slots are the page's own buffer or cells borrowed from the call frames' slot arena (the
+// local page of a running call, see CSlotArena); OwnSlots copies borrowed cells into an own
+// buffer, and growing beyond them does so first. Own buffers of freed pages wait in the
+// table's spare pool and are reused, so a buffer never shrinks.
 class CMemoryFrame {
 public:
+    CMemoryFrame() : CMemoryFrame(PAGE_KIND_FREE) {}
     explicit CMemoryFrame(uint32_t kind);
     CMemoryFrame(const CMemoryFrame&) = delete;
     CMemoryFrame& operator=(const CMemoryFrame&) = delete;
 
-    // Makes a spare object a fresh page of `kind`; the buffers keep their capacity.
-    // Inline: every call's page is a reused spare.
+    // Makes the entry a fresh page of `kind` on its own buffer, which keeps its capacity.
     void Reset(uint32_t newKind) {
-        kind = newKind;
-        refCount = 1;
-        owner = -1;
-        types.clear();
-        countedSlots = false;
-        constructor = -1;
-        destructor = -1;
-        destructorRun = false;
-        temporary = false;
-        dimensionLevel = -1;
-        arrayCode = -1;
-        elementStruct = -1;
-        rank = -1;
-        allocated = false;
+        ResetFields(newKind);
+        AdoptOwnBuffer();
         size_ = 0;
         if (kind == PAGE_KIND_STRING) {
             Resize(1);
             Bytes()[0] = 0;
         }
     }
+    // Makes the entry a fresh page of `kind` whose `count` slots are the borrowed `cells`
+    // (their contents are the caller's business). Inline: every call makes one.
+    void ResetBorrowed(uint32_t newKind, int32_t* cells, uint32_t count) {
+        ResetFields(newKind);
+        if (count == 0) {
+            AdoptOwnBuffer();
+            size_ = 0;
+            return;
+        }
+        slots_ = cells;
+        size_ = count * 4;
+        borrowedBytes_ = size_;
+    }
+    // The entry is free again; its own buffer stays with it unless taken.
+    void MarkFree() {
+        kind = PAGE_KIND_FREE;
+        AdoptOwnBuffer();
+    }
+    bool InUse() const { return kind != PAGE_KIND_FREE; }
+    bool BorrowsSlots() const { return borrowedBytes_ != 0; }
+    // Borrowed cells are copied into an own buffer (before the arena takes them back).
+    void OwnSlots();
+    // The own buffer, for the spare pool.
+    std::vector<int32_t> TakeBuffer() {
+        std::vector<int32_t> buffer;
+        buffer.swap(buffer_);
+        AdoptOwnBuffer();
+        return buffer;
+    }
+    void GiveBuffer(std::vector<int32_t>&& buffer) {
+        buffer_ = std::move(buffer);
+        AdoptOwnBuffer();
+    }
 
     // The value buffer: text for a string page, 32-bit slots for every other kind.
-    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(buffer_.data()); }
-    const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(buffer_.data()); }
-    int32_t* Slots() { return buffer_.data(); }
-    const int32_t* Slots() const { return buffer_.data(); }
-    uint32_t Size() const { return size_; }                                         // bytes in use
-    uint32_t Capacity() const { return static_cast<uint32_t>(buffer_.size() * 4); } // bytes held
+    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(slots_); }
+    const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(slots_); }
+    int32_t* Slots() { return slots_; }
+    const int32_t* Slots() const { return slots_; }
+    uint32_t Size() const { return size_; } // bytes in use
+    uint32_t Capacity() const {             // bytes held
+        return borrowedBytes_ != 0 ? borrowedBytes_ : static_cast<uint32_t>(buffer_.size() * 4);
+    }
     int32_t SlotCount() const { return static_cast<int32_t>(size_ / 4); }
     bool HasSlot(int32_t index) const { return index >= 0 && index < SlotCount(); }
     // Size := bytes. A request that does not fit below the capacity grows the capacity by
     // the request, so appending one element at a time rarely reallocates. Contents stay.
+    // Borrowed cells are never outgrown in place: a request beyond them moves them first.
     void Resize(uint32_t bytes) {
-        if (bytes >= Capacity()) Grow(bytes);
+        if (borrowedBytes_ != 0 ? bytes > borrowedBytes_ : bytes >= Capacity()) Grow(bytes);
         size_ = bytes;
     }
     // Exchanges the used bytes of two pages; type codes, owners and shapes stay put.
@@ -91,10 +156,12 @@ public:
     int32_t GetArrayCount() const { return allocated ? SlotCount() : 0; }
     int32_t GetElementType() const;
 
+    // Every page.
     uint32_t kind;
     int32_t refCount;
-    int32_t owner;              // index into the program image's owner table, -1 for strings and arrays
-    std::vector<int32_t> types; // one type code per typed slot; none for strings and arrays
+    int32_t owner;   // index into the program image's owner table, -1 for strings and arrays
+    CTypeList types; // one type code per typed slot; none for strings and arrays
+    // Structures, strings and arrays.
     int32_t constructor;
     int32_t destructor;
     bool destructorRun;
@@ -109,10 +176,31 @@ public:
     bool allocated;
 
 private:
-    // The capacity for a request that does not fit (out of line: every local page fits
-    // the buffer of the spare page it reuses).
+    void ResetFields(uint32_t newKind) {
+        kind = newKind;
+        refCount = 1;
+        owner = -1;
+        types.clear();
+        countedSlots = false;
+        constructor = -1;
+        destructor = -1;
+        destructorRun = false;
+        temporary = false;
+        dimensionLevel = -1;
+        arrayCode = -1;
+        elementStruct = -1;
+        rank = -1;
+        allocated = false;
+    }
+    void AdoptOwnBuffer() {
+        slots_ = buffer_.data();
+        borrowedBytes_ = 0;
+    }
+    // The capacity for a request that does not fit (out of line: rare once buffers have grown).
     void Grow(uint32_t bytes);
 
-    std::vector<int32_t> buffer_; // whole slots, so the bytes can be read as slots
+    int32_t* slots_ = nullptr;    // buffer_'s cells, or borrowed ones
     uint32_t size_ = 0;
+    uint32_t borrowedBytes_ = 0;  // bytes of the borrowed cells; 0 when the slots are buffer_'s
+    std::vector<int32_t> buffer_; // whole slots, so the bytes can be read as slots
 };

@@ -35,19 +35,26 @@ int32_t CMemoryFrameManager::NumberError() {
     return -1;
 }
 
+void CMemoryFrameManager::AddChunk() {
+    chunks_.push_back(std::make_unique<CMemoryFrame[]>(kChunkEntries));
+}
+
 int32_t CMemoryFrameManager::CountPages() const {
-    return static_cast<int32_t>(
-        std::count_if(pages_.begin(), pages_.end(), [](auto& page) { return page != nullptr; }));
+    int32_t count = 0;
+    for (int32_t number = 0; number < tableSize_; ++number)
+        count += GetPage(number) ? 1 : 0;
+    return count;
 }
 
 void CMemoryFrameManager::RebuildFreeNumbers() {
     freeNumbers_.clear();
-    for (int32_t number = 0; number < TableSize(); ++number)
-        if (!pages_[number]) freeNumbers_.push_back(number);
+    for (int32_t number = 0; number < tableSize_; ++number)
+        if (!GetPage(number)) freeNumbers_.push_back(number);
 }
 
 void CMemoryFrameManager::FreeAllPages() {
-    pages_.clear();
+    chunks_.clear();
+    tableSize_ = 0;
     freeNumbers_.clear();
     globalPage_ = -1;
 }
@@ -204,7 +211,8 @@ template <class Variables> static bool ClearReferenceSlots(CMemoryFrame& page, c
 }
 
 bool CMemoryFrameManager::ResetReferences() {
-    for (auto& page : pages_) {
+    for (int32_t number = 0; number < tableSize_; ++number) {
+        CMemoryFrame* page = GetPage(number);
         if (!page || (page->kind != PAGE_KIND_GLOBAL && page->kind != PAGE_KIND_LOCAL &&
                       page->kind != PAGE_KIND_STRUCT))
             continue;
@@ -219,7 +227,7 @@ bool CMemoryFrameManager::ResetReferences() {
             cleared = ClearReferenceSlots(*page, *owner->globals);
         if (!cleared) return false;
     }
-    for (auto& page : pages_)
-        if (page) page->refCount = 1;
+    for (int32_t number = 0; number < tableSize_; ++number)
+        if (CMemoryFrame* page = GetPage(number)) page->refCount = 1;
     return true;
 }

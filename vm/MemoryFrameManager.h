@@ -3,6 +3,7 @@
 
 #include "MemoryFrame.h"
 #include "NestedCaller.h"
+#include "ProgramImage.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,18 +11,26 @@
 #include <string_view>
 #include <vector>
 
-class CProgramImage;
-struct SFunction;
-struct SStructure;
 
 // Every page of a running program lives here, addressed by its number (-1: no page).
 // A page's last release frees its contents (a structure's destructor first) and its
 // number, which the next page takes (last freed, first reused).
 //
-// Operations that take page numbers refuse numbers that name no page (false, -1 or
-// null, nothing changed). Those that fail after a count or a text was already changed
-// leave what was done as it is. Messages go to the library error box; callers raise
-// their own fatal error on false.
+// The table is flat: entry n is page n itself (CMemoryFrame), kept in fixed-size chunks
+// so that entries never move; looking a page up is one bounds check and one index. A
+// pointer from GetPage stays valid while the page lives (and, as an entry, until the
+// table is emptied), so the interpreter caches its frames as pointers.
+//
+// For the instruction families, the system calls, the saves and the debugger:
+//  - look a page up with GetPage (null: the number names no page); read and write slots
+//    through GetSlot and SetSlot, or through the page's Slots() below its SlotCount();
+//  - counts change only through AddRefPage, DecRefPage and ReleasePage; a release may
+//    run destructors (nested calls), after which any cached slot pointer must be taken
+//    again (the page may be gone);
+//  - operations that take page numbers refuse numbers that name no page (false, -1 or
+//    null, nothing changed). Those that fail after a count or a text was already changed
+//    leave what was done as it is. The table's own messages go to the library error box;
+//    callers raise their own fatal error on false.
 class CMemoryFrameManager {
 public:
     static constexpr size_t kSparePageLimit = 32;
@@ -38,23 +47,26 @@ public:
     // call and return takes and frees a page.
     int32_t NewPageNumber() {
         if (freeNumbers_.empty()) {
-            pages_.emplace_back();
-            return static_cast<int32_t>(pages_.size() - 1);
+            if (static_cast<size_t>(tableSize_) == chunks_.size() * kChunkEntries) AddChunk();
+            return tableSize_++;
         }
         const int32_t number = freeNumbers_.back();
         freeNumbers_.pop_back();
-        if (static_cast<uint32_t>(number) >= pages_.size() || pages_[number]) return NumberError();
+        if (number >= tableSize_ || Entry(number).InUse()) return NumberError();
         return number;
     }
     // Inline: every call, return and frame selection looks pages up.
     CMemoryFrame* GetPage(int32_t number) {
-        return static_cast<uint32_t>(number) < pages_.size() ? pages_[number].get() : nullptr;
+        if (static_cast<uint32_t>(number) >= static_cast<uint32_t>(tableSize_)) return nullptr;
+        CMemoryFrame& page = Entry(number);
+        return page.InUse() ? &page : nullptr;
     }
     const CMemoryFrame* GetPage(int32_t number) const {
-        return static_cast<uint32_t>(number) < pages_.size() ? pages_[number].get() : nullptr;
+        return const_cast<CMemoryFrameManager*>(this)->GetPage(number);
     }
     int32_t CountPages() const;
-    int32_t TableSize() const { return static_cast<int32_t>(pages_.size()); }
+    int32_t TableSize() const { return tableSize_; }
+    // Buffers of freed pages waiting to be reused.
     size_t SparePageCount() const { return spares_.size(); }
     int32_t GetGlobalPageNumber() const { return globalPage_; }
     // Free numbers become every empty entry, the highest reused first (after a resume load).
@@ -92,21 +104,37 @@ public:
     // The global page's slots from the image's global list, structures constructed.
     bool InitGlobals(int32_t page);
     bool ApplyGlobalInitialValues(int32_t page);
-    // A call's local page: strings and arrays made, structures and references -1.
-    CMemoryFrame* CreateLocalPage(const SFunction& function, int32_t& page);
+    // A call's local page: strings and arrays made, structures and references -1. With
+    // `cells` (the function's variable count of them, from the slot arena) the page
+    // borrows them as its slots; without, it has its own buffer.
+    CMemoryFrame* CreateLocalPage(const SFunction& function, int32_t& page, int32_t* cells = nullptr);
+    // The local page of a call of a values-only function on borrowed `cells`, which the
+    // caller fills (arguments first, the other variables 0). Inline: the call fast path.
+    CMemoryFrame* CreateValueFrame(const SFunction& function, int32_t* cells, int32_t& number) {
+        number = NewPageNumber();
+        if (number < 0) return nullptr;
+        CMemoryFrame& page = Entry(number);
+        page.ResetBorrowed(PAGE_KIND_LOCAL, cells, static_cast<uint32_t>(function.variableCodes.size()));
+        page.owner = function.number;
+        page.types.Borrow(function.variableCodes);
+        return &page;
+    }
     // A local page of values only that nothing else holds: its release runs no code and
     // frees no other page, so RETURN frees it at once with FreeValuePage (as ReleasePage
     // would free it, without the walks).
     static bool IsValuePage(const CMemoryFrame& page) {
         return page.kind == PAGE_KIND_LOCAL && !page.countedSlots && page.refCount == 1;
     }
-    // False, nothing done, unless `number` names such a page.
-    bool FreeValuePage(int32_t number) {
-        CMemoryFrame* page = GetPage(number);
-        if (!page || !IsValuePage(*page)) return false;
-        page->refCount = 0;
-        FreePage(number);
-        return true;
+    // Frees page `number`, which must be such a page.
+    void FreeValuePage(int32_t number, CMemoryFrame& page) {
+        page.refCount = 0;
+        if (page.BorrowsSlots()) {
+            // Borrowed cells leave no buffer to keep.
+            page.MarkFree();
+            freeNumbers_.push_back(number);
+        } else {
+            FreePage(number);
+        }
     }
     // `cells` as popped from the operand stack, the top cell first; the deepest cell goes
     // to slot 0. Strings, structures and arrays hand over their page; references add a count.
@@ -162,21 +190,33 @@ public:
     bool TeardownArray(int32_t page);
 
 private:
+    static constexpr int32_t kChunkShift = 10;
+    static constexpr size_t kChunkEntries = size_t{1} << kChunkShift;
+
+    CMemoryFrame& Entry(int32_t number) {
+        return chunks_[static_cast<uint32_t>(number) >> kChunkShift][number & (kChunkEntries - 1)];
+    }
+    void AddChunk();
+    // A new page of `kind` on a spare buffer when one waits, else on the entry's own (empty) one.
     int32_t AddPage(uint32_t kind) {
         const int32_t number = NewPageNumber();
         if (number < 0) return -1;
-        if (spares_.empty()) {
-            pages_[number] = std::make_unique<CMemoryFrame>(kind);
-        } else {
-            pages_[number] = std::move(spares_.back());
+        CMemoryFrame& page = Entry(number);
+        if (!spares_.empty()) {
+            page.GiveBuffer(std::move(spares_.back()));
             spares_.pop_back();
-            pages_[number]->Reset(kind);
         }
+        page.Reset(kind);
         return number;
     }
+    // The buffer goes to the spare pool while it holds fewer than kSparePageLimit, else away.
     void FreePage(int32_t number) {
-        if (spares_.size() < kSparePageLimit) spares_.push_back(std::move(pages_[number]));
-        pages_[number].reset();
+        CMemoryFrame& page = Entry(number);
+        if (spares_.size() < kSparePageLimit)
+            spares_.push_back(page.TakeBuffer());
+        else
+            page.TakeBuffer();
+        page.MarkFree();
         freeNumbers_.push_back(number);
     }
     static int32_t NumberError(); // the message of a free number that names a page; -1
@@ -194,8 +234,9 @@ private:
 
     const CProgramImage& image_;
     INestedCaller& nestedCaller_;
-    std::vector<std::unique_ptr<CMemoryFrame>> pages_; // null: a free number
+    std::vector<std::unique_ptr<CMemoryFrame[]>> chunks_; // the entries, kChunkEntries each
+    int32_t tableSize_ = 0;                               // entries handed out so far
     int32_t globalPage_ = -1;
-    std::vector<std::unique_ptr<CMemoryFrame>> spares_;
+    std::vector<std::vector<int32_t>> spares_;            // buffers of freed pages
     std::vector<int32_t> freeNumbers_; // the last freed on top
 };

@@ -36,8 +36,7 @@ CPomelVM::CPomelVM()
     stackBase_ = stack_.get();
     stackLimit_ = stackBase_ + kOperandStackCells;
     top_ = stackBase_;
-    localPages_.Push(-1);
-    code_.assign(kCodePadding, 0);
+    code_.assign(kCodePadding, kPaddingByte);
     ip_ = codeStart_ = codeEnd_ = code_.data();
 }
 
@@ -97,11 +96,28 @@ bool CPomelVM::LoadCode(const char* codeFileName) {
     if (!image_.Load(codeFileName)) return false;
     const uint8_t* bytes = image_.CodeBytes();
     code_.assign(bytes, bytes + image_.CodeSize());
-    code_.resize(code_.size() + kCodePadding, 0);
+    code_.resize(code_.size() + kCodePadding, kPaddingByte);
     codeStart_ = ip_ = code_.data();
     codeEnd_ = codeStart_ + image_.CodeSize();
+    codeCheck_.Run(image_);
+    BuildCallTable();
     executionActive_ = true;
     return true;
+}
+
+void CPomelVM::BuildCallTable() {
+    calls_.clear();
+    for (const SFunction& function : image_.Functions()) {
+        SCallInfo call;
+        call.function = &function;
+        call.address = function.address;
+        call.argumentCount = function.argumentCount;
+        call.slotCount = static_cast<int32_t>(function.variables.size());
+        // A whole code has every function entry at an instruction start.
+        call.direct = function.valuesOnly && function.argumentCount <= CCallFrames::kMaxArgumentCells &&
+                      function.address >= 0 && function.address < image_.CodeSize();
+        calls_.push_back(call);
+    }
 }
 
 bool CPomelVM::Run() {
@@ -139,14 +155,16 @@ bool CPomelVM::CreateGlobalObjects() {
         return FatalError("グローバルフレームの作成に失敗：命令コード【 CreateGlobalObjects 】");
     SelectGlobalFrame();
     if (!pages_.InitGlobals(globalPage_) || !pages_.ApplyGlobalInitialValues(globalPage_)) return false;
-    return PushCallStack(callKinds_, CALL_KIND_GLOBALS);
+    // The bottom record takes its kind: the call-kind stack's bottom entry.
+    frames_.Bottom().kind = CALL_KIND_GLOBALS;
+    return true;
 }
 
 bool CPomelVM::EnterFunction(const SFunction& function, int32_t returnOffset) {
-    int32_t page = -1;
-    if (!pages_.CreateLocalPage(function, page)) return false;
-    return PushLocalPage(page) && PushCallStack(callKinds_, CALL_KIND_ENTRY) && JumpTo(function.address) &&
-           PushCallStack(returns_, returnOffset);
+    if (frames_.IsFull()) return CallDepthError();
+    const SCallInfo* call = CallInfo(function.number);
+    if (!call || !EnterFrame(*call, CALL_KIND_ENTRY, returnOffset, ObjectPage())) return false;
+    return JumpTo(function.address);
 }
 
 bool CPomelVM::RunGlobalConstructor() {
@@ -329,17 +347,18 @@ std::string CPomelVM::GetGameNameString() const {
 
 int32_t CPomelVM::CallStackDepth() const {
     int32_t depth = 0;
-    for (int32_t i = 0; i < localPages_.Count(); ++i)
-        depth += localPages_[i] >= 0 ? 1 : 0;
+    for (int32_t i = 0; i < frames_.Count(); ++i)
+        depth += frames_[i].localPage >= 0 ? 1 : 0;
     return depth;
 }
 
 const SFunction* CPomelVM::CallStackFunction(int32_t depth) const {
     if (depth < 0) return nullptr;
-    for (int32_t i = localPages_.Count() - 1; i >= 0; --i) {
-        if (localPages_[i] < 0) continue;
+    for (int32_t i = frames_.Count() - 1; i >= 0; --i) {
+        const int32_t localPage = frames_[i].localPage;
+        if (localPage < 0) continue;
         if (depth-- > 0) continue;
-        const CMemoryFrame* page = pages_.GetPage(localPages_[i]);
+        const CMemoryFrame* page = pages_.GetPage(localPage);
         return page ? image_.GetFunction(page->owner) : nullptr;
     }
     return nullptr;

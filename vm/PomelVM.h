@@ -1,16 +1,20 @@
-// CPomelVM: the virtual machine object, its execution registers, stacks and frame caches.
+// CPomelVM: the virtual machine object, its execution registers, call frames and frame caches.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "CallFrames.h"
+#include "CodeCheck.h"
 #include "Compression.h"
 #include "DebugFile.h"
 #include "ErrorDialog.h"
@@ -21,7 +25,7 @@
 #include "NestedCaller.h"
 #include "ProgramImage.h"
 #include "SaveStore.h"
-#include "VMStack.h"
+#include "SlotArena.h"
 
 class IDrumalIni2;
 class IIDEWnd;
@@ -32,15 +36,6 @@ class IShutdown;
 class ITimer;
 class IWindow;
 class IWinMsg2;
-
-// How a frame was entered; RETURN unwinds by it.
-enum CallKind : int32_t {
-    CALL_KIND_ENTRY = 0,   // main and the global constructor
-    CALL_KIND_CALL = 1,    // CALLFUNC, CALLFUNC2, on-jump and message calls
-    CALL_KIND_METHOD = 2,  // method calls: also pops the method-object stack
-    CALL_KIND_GLOBALS = 4, // bottom entry under everything
-    CALL_KIND_NESTED = 5,  // constructors, destructors, sort comparisons: end the nested loop
-};
 
 // Run states.
 enum RunState : int32_t {
@@ -68,8 +63,10 @@ enum class ReturnResult { Continued = 0, BottomReached = 1, Failed = 2 };
 class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
   public:
     static constexpr int32_t kOperandStackCells = 16384;
-    static constexpr size_t kCodePadding =
-        8; // bytes after the code, so an opcode read never leaves the buffer
+    // Bytes after the code, all 0xFF: an opcode read never leaves the buffer, and one at
+    // the end of the code reads opcode 0xFFFF, which has no row.
+    static constexpr size_t kCodePadding = 8;
+    static constexpr uint8_t kPaddingByte = 0xFF;
 
     CPomelVM();
     CPomelVM(const CPomelVM&) = delete;
@@ -140,14 +137,13 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     // The cached frames, null when there is none.
     CMemoryFrame* LocalFrame() const { return localFrame_ != &NoFrame() ? localFrame_ : nullptr; }
     CMemoryFrame* GlobalFrame() const { return globalFrame_ != &NoFrame() ? globalFrame_ : nullptr; }
-    // Page numbers: the current local page (top of the local-page stack, -1 for none), the
-    // current method object (-1 when the stack is empty), the global page (-1 for none).
-    int32_t LocalPage() const { return localPages_.IsEmpty() ? -1 : localPages_.Top(); }
-    int32_t ObjectPage() const { return methodObjects_.IsEmpty() ? -1 : methodObjects_.Top(); }
+    // Page numbers: the current local page (-1 for none), the current method object (-1
+    // for none), the global page (-1 for none).
+    int32_t LocalPage() const { return frames_.Top().localPage; }
+    int32_t ObjectPage() const { return frames_.Top().objectPage; }
     int32_t GlobalPage() const { return globalPage_; }
 
     // Inline: every call and return selects frames.
-    bool PushLocalPage(int32_t page) { return PushCallStack(localPages_, page) && SelectLocalFrame(); }
     bool SelectLocalFrame() {
         const int32_t page = LocalPage();
         localFrame_ = &NoFrame();
@@ -158,7 +154,7 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
         return true;
     }
     void SelectStructFrame() {
-        CMemoryFrame* frame = methodObjects_.IsEmpty() ? nullptr : pages_.GetPage(methodObjects_.Top());
+        CMemoryFrame* frame = pages_.GetPage(ObjectPage());
         objectFrame_ = frame ? frame : &NoFrame();
     }
     void SelectGlobalFrame() {
@@ -172,7 +168,11 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     void Halt();
 
     // --- calls ---
+    // The general ways in, which also raise the call errors; the dispatch loop calls
+    // values-only functions inline (EnterValueFrame) and comes here for the rest.
     bool CallFunction(int32_t function);
+    // CALLMETHOD's work once its operand is read: the object lies below the arguments.
+    bool CallMethod(int32_t function);
     bool CallMethodOn(int32_t objectPage, int32_t function);
     // INestedCaller: runs `function` on `objectPage` to its end inside the current instruction.
     bool CallNested(int32_t function, int32_t objectPage) override;
@@ -200,6 +200,20 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     // Function names on the call stack from the current function (depth 0) down.
     int32_t CallStackDepth() const;
     const SFunction* CallStackFunction(int32_t depth) const;
+
+    // --- call frames, for the saves and the debugger ---
+    // One record per running call, the bottom first (see CCallFrames); the four call
+    // stacks are read from them. A restored frame's local page owns its slots: only the
+    // calls made by this machine borrow arena cells.
+    const CCallFrames& Frames() const { return frames_; }
+    SCallStackViews CallStackViews() const { return frames_.Views(); }
+    // The call table entry of a function number, or null.
+    const SCallInfo* CallInfo(int32_t function) const {
+        return static_cast<uint32_t>(function) < calls_.size() ? &calls_[function] : nullptr;
+    }
+    // The load-time walk over the code: whether the fetch runs unchecked, and where
+    // instructions start (a restored return offset or a debugger's IP must be one).
+    const CCodeCheck& CodeCheck() const { return codeCheck_; }
 
     // --- members the families and system calls use ---
     CMemoryFrameManager& Pages() { return pages_; }
@@ -230,12 +244,6 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     CVMPeekLock& PeekLock() { return peekLock_; }
     CVMSetTraceCallBack& TraceCallbackSetter() { return traceSetter_; }
 
-    VMStack& ReturnStack() { return returns_; }
-    VMStack& LocalPageStack() { return localPages_; }
-    VMStack& CallKindStack() { return callKinds_; }
-    VMStack& MethodObjectStack() { return methodObjects_; }
-    // Pushes onto one of the call stacks; a full stack is a fatal error (false).
-    bool PushCallStack(VMStack& stack, int32_t value) { return stack.Push(value) || CallDepthError(); }
 
     // The error dialog (a message box stand-in until the window exists). Tests replace it.
     void SetErrorDialogView(IErrorDialogView* view) { errorView_ = view; }
@@ -280,6 +288,44 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     // Return without its refresh; `framesKept` says whether the cached frames are still valid.
     ReturnResult LeaveFrame(bool unwinding, bool& framesKept);
     bool LocalFrameError(int32_t page);
+    // Pushes the record of a call whose page `page` borrows the cells taken since `mark`,
+    // and makes the page the current local frame.
+    void PushFrame(int32_t kind, int32_t returnOffset, int32_t page, int32_t objectPage, const SCallInfo* call,
+                   CSlotArena::Mark mark, CMemoryFrame* frame) {
+        frames_.Push({kind, returnOffset, page, objectPage, call, mark});
+        localFrame_ = frame;
+    }
+    // The inline call: the frame of a direct function on arena cells, `argumentCount`
+    // cells of `arguments` (the deepest first) copied into its first slots, the other
+    // slots 0; the record pushed. The caller checked the depth; null when no page number
+    // can be had (the table showed its message).
+    CMemoryFrame* EnterValueFrame(const SCallInfo& call, int32_t kind, int32_t returnOffset, int32_t objectPage,
+                                  const int32_t* arguments, int32_t argumentCount) {
+        const CSlotArena::Mark mark = arena_.Top();
+        int32_t* cells = arena_.Take(static_cast<uint32_t>(call.slotCount));
+        int32_t page;
+        CMemoryFrame* frame = pages_.CreateValueFrame(*call.function, cells, page);
+        if (!frame) {
+            arena_.CutBack(mark);
+            return nullptr;
+        }
+        std::copy_n(arguments, argumentCount, cells);
+        std::fill(cells + argumentCount, cells + call.slotCount, 0);
+        PushFrame(kind, returnOffset, page, objectPage, &call, mark, frame);
+        return frame;
+    }
+    // The general frame: the local page made by the page table on arena cells. Null when
+    // the page cannot be made (nothing pushed).
+    CMemoryFrame* EnterFrame(const SCallInfo& call, int32_t kind, int32_t returnOffset, int32_t objectPage);
+    // A call or method call of the general form once its arguments are popped (`popped`,
+    // the top cell first): depth, frame, arguments stored, entry; false after the error.
+    bool EnterCall(const SCallInfo& call, int32_t kind, int32_t objectPage, std::span<const int32_t> popped);
+    // The error of a local page that cannot be made, naming the call instruction.
+    bool LocalPageError();
+    // After a frame's page was released: a page that outlives its call takes its cells
+    // along, and the arena goes back to where it stood before the call.
+    void GiveBackCells(int32_t page, CSlotArena::Mark mark);
+    void BuildCallTable();
 
     bool InitInterfaces(IMainSystem* host);
     bool LoadProgram();
@@ -296,11 +342,11 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     std::vector<std::string> ErrorCallStack() const;
     void* GetGlobalInterface();
 
-    // 1-2: owner window (the module handle has no use here)
+    // The owner window (the module handle has no use here).
     void* ownerWindow_ = nullptr;
-    // 3: error box for other deliverables
+    // The error box for other deliverables.
     SErrorMsgBox errorMsgBox_{*this};
-    // 5: host interfaces
+    // Host interfaces.
     IWinMsg2* winMsg_ = nullptr;
     IWindow* window_ = nullptr;
     IMainSystem* host_ = nullptr;
@@ -310,21 +356,23 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     IPentarPath* pentarPath_ = nullptr;
     IDrumalIni2* ini_ = nullptr;
     ITimer* timer_ = nullptr;
-    // 6-8
+    // The compression library, the program and its pages.
     SCompression compression_;
     CProgramImage image_;
     CMemoryFrameManager pages_{image_, *this};
-    // 9-12
+    // The machine-wide interfaces handed out, and the debug file.
     CVMSetTraceCallBack traceSetter_{*this};
     CVMGameMsg gameMsg_{image_};
     CVMPeekLock peekLock_;
     CVMFuncListInterface funcList_{image_};
     std::unique_ptr<CVMGlobalWrapper> globalWrapper_;
     SDebugFile debugFile_;
-    // 14
+    // The in-memory saves.
     CSaveStore saveStore_{compression_};
-    // 15: execution registers
-    std::vector<uint8_t> code_; // the code bytes and kCodePadding zero bytes
+    // Execution registers and the code they run.
+    std::vector<uint8_t> code_; // the code bytes and kCodePadding padding bytes
+    CCodeCheck codeCheck_;
+    std::vector<SCallInfo> calls_; // one per function number
     const uint8_t* ip_ = nullptr;
     const uint8_t* codeStart_ = nullptr;
     const uint8_t* codeEnd_ = nullptr;
@@ -333,21 +381,19 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     bool running_ = true;
     bool singleStep_ = false;
     uint16_t opcode_ = 0; // the instruction being executed, for messages
-    // 16: operand stack and call stacks
+    // The operand stack, the call records and the cells of the calls' local pages.
     std::unique_ptr<int32_t[]> stack_;
     int32_t* stackBase_ = nullptr;
     int32_t* stackLimit_ = nullptr;
     int32_t* top_ = nullptr; // next free cell
-    VMStack returns_;
-    VMStack localPages_;
-    VMStack callKinds_;
-    VMStack methodObjects_;
-    // 17: frame caches, never null (NoFrame() when there is none)
+    CCallFrames frames_;
+    CSlotArena arena_;
+    // Frame caches, never null (NoFrame() when there is none).
     CMemoryFrame* localFrame_;
     CMemoryFrame* objectFrame_;
     CMemoryFrame* globalFrame_;
     int32_t globalPage_ = -1;
-    // 18: skip record: offset -> texts skipped there
+    // The skip record: offset -> texts skipped there.
     std::set<int32_t> skipOffsets_;
     std::map<int32_t, std::vector<std::string>> skipTexts_;
 

@@ -8,6 +8,7 @@
 #include "SlotArena.h"
 #include "VMStack.h"
 
+class CMemoryFrame;
 struct SFunction;
 
 // How a frame was entered; RETURN unwinds by it.
@@ -39,6 +40,9 @@ struct SFrameRecord {
     int32_t returnOffset = 0; // -1 ends main, -2 the global constructor
     int32_t localPage = -1;   // -1 at the bottom
     int32_t objectPage = -1;  // the method object in effect ("this"), -1 for none
+    // The page table's entry of localPage (entries never move); it names the page while
+    // it is in use, which the call may have ended early (a count dropped by the program).
+    CMemoryFrame* frame = nullptr;
     const SCallInfo* call = nullptr;
     CSlotArena::Mark arenaMark; // the arena's top before this call took its cells
 

@@ -18,16 +18,15 @@ void CCodeCheck::Run(const CProgramImage& image) {
         uint16_t opcode;
         std::memcpy(&opcode, code + offset, 2);
         const SOpcodeInfo* info = FindOpcode(opcode);
-        const size_t length = info ? info->Length() : 2;
-        if (size - offset < length) return;
+        if (!info || size - offset < info->Length()) return;
         starts_[offset] = true;
-        for (size_t operand = 0; info && operand < info->OperandCount(); ++operand) {
+        for (size_t operand = 0; operand < info->OperandCount(); ++operand) {
             if (info->Operand(operand) != OperandKind::CodeOffset) continue;
             int32_t target;
             std::memcpy(&target, code + offset + 2 + 4 * operand, 4);
             targets.push_back(target);
         }
-        offset += length;
+        offset += info->Length();
     }
     for (const SFunction& function : image.Functions()) targets.push_back(function.address);
     for (const SSwitch& table : image.Switches()) {

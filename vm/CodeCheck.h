@@ -9,11 +9,12 @@
 class CProgramImage;
 
 // Walks the code from its start, one instruction after another by the opcode table's
-// lengths (2 bytes for an opcode without a row). The code is whole when the walk ends
-// exactly at the end of the code, every code-offset operand, every function entry and
-// every switch-table address is the start of an instruction. Then no fetch can begin
-// outside an instruction or read past the code, except falling off the end, which reads
-// the padding behind the code.
+// lengths. The code is whole when every opcode has a row of the table (undefined ones
+// included), the walk ends exactly at the end of the code, and every code-offset operand,
+// every function entry and every switch-table address is the start of an instruction.
+// Then no fetch can begin outside an instruction, read past the code or find an opcode
+// beyond the table, except falling off the end, which reads the padding behind the code
+// (an undefined opcode).
 class CCodeCheck {
 public:
     void Run(const CProgramImage& image);

@@ -96,8 +96,8 @@ constexpr auto kInlineOpcode = [] {
 // Runs the loop. With `kSingle`, exactly one instruction: the one at the IP, or, when
 // `decoded` is an opcode, that one with the IP already past it (its table entry). With
 // `kWhole` the code was proven whole at load (CCodeCheck): the fetch and the jumps skip
-// their bounds checks, and only falling off the end, which reads the padding's opcode
-// without a row, still has to be caught.
+// their bounds checks, and only falling off the end, which reads the padding's undefined
+// opcode, still has to be caught.
 struct DispatchLoop {
     template <bool kSingle, bool kWhole> static void Execute(CPomelVM& vm, int32_t decoded, bool untilHalted);
 
@@ -116,9 +116,6 @@ template <bool kSingle, bool kWhole> void DispatchLoop::Execute(CPomelVM& vm, in
     const uint8_t* const codeStart = vm.codeStart_;
     const uint8_t* const codeEnd = vm.codeEnd_;
     const uint32_t codeSize = static_cast<uint32_t>(codeEnd - codeStart);
-    const SCallInfo* const calls = vm.calls_.data();
-    const uint32_t callCount = static_cast<uint32_t>(vm.calls_.size());
-    CMemoryFrameManager& pages = vm.pages_;
     uint32_t op = 0;
     uint32_t raw = 0; // the opcode as read, also above 241
     int32_t faultIndex = 0;
@@ -231,8 +228,10 @@ fetch:
     // The code is followed by padding, so the opcode read is safe whenever ip <= codeEnd;
     // one compare then covers the end of the code and a truncated last instruction.
     raw = op = ReadOpcode(ip);
-    if (op > kOpcodeCount) op = kOpcodeCount;
-    if (!kWhole && static_cast<size_t>(codeEnd - ip) < kInstructionLength.bytes[op]) goto ran_off_end;
+    if constexpr (!kWhole) {
+        if (op > kOpcodeCount) op = kOpcodeCount;
+        if (static_cast<size_t>(codeEnd - ip) < kInstructionLength.bytes[op]) goto ran_off_end;
+    }
     ip += 2;
 
 dispatch:
@@ -543,8 +542,8 @@ dispatch:
     // errors. Entering a frame frees no page, so the cached frames need no refresh.
     CASE(CALLFUNC) {
         const int32_t function = OPERAND();
-        if (static_cast<uint32_t>(function) < callCount) {
-            const SCallInfo& call = calls[function];
+        if (const SCallInfo* found = vm.CallInfo(function)) {
+            const SCallInfo& call = *found;
             if (call.direct && sp - stackBase >= call.argumentCount && !vm.frames_.IsFull()) {
                 sp -= call.argumentCount;
                 if (!vm.EnterValueFrame(call, CALL_KIND_CALL, static_cast<int32_t>(ip - codeStart), vm.ObjectPage(),
@@ -565,8 +564,8 @@ dispatch:
     CASE(CALLMETHOD) {
         // The object lies below the arguments.
         const int32_t function = OPERAND();
-        if (static_cast<uint32_t>(function) < callCount) {
-            const SCallInfo& call = calls[function];
+        if (const SCallInfo* found = vm.CallInfo(function)) {
+            const SCallInfo& call = *found;
             const int32_t count = call.argumentCount;
             if (call.direct && sp - stackBase > count && sp[-count - 1] != -1 && !vm.frames_.IsFull()) {
                 const int32_t object = sp[-count - 1];
@@ -591,8 +590,9 @@ dispatch:
         // The same object again, and no argument whatever the method declares.
         const int32_t function = OPERAND();
         const int32_t object = vm.ObjectPage();
-        if (static_cast<uint32_t>(function) < callCount && object != -1) {
-            const SCallInfo& call = calls[function];
+        const SCallInfo* found = vm.CallInfo(function);
+        if (found && object != -1) {
+            const SCallInfo& call = *found;
             if (call.direct && !vm.frames_.IsFull()) {
                 if (!vm.EnterValueFrame(call, CALL_KIND_METHOD, static_cast<int32_t>(ip - codeStart), object, sp, 0))
                     goto call_page_error;
@@ -614,14 +614,14 @@ dispatch:
         // held, entry and nested frames, errors) takes the general way.
         const SFrameRecord& leaving = vm.frames_.Top();
         if (leaving.kind == CALL_KIND_CALL || leaving.kind == CALL_KIND_METHOD) {
-            CMemoryFrame* const frame = pages.GetPage(leaving.localPage);
+            CMemoryFrame* const frame = leaving.frame;
             const SFrameRecord& caller = vm.frames_[vm.frames_.Count() - 2];
-            CMemoryFrame* const callerFrame = pages.GetPage(caller.localPage);
+            CMemoryFrame* const callerFrame = caller.frame;
             const uint32_t offset = static_cast<uint32_t>(leaving.returnOffset);
-            if (frame && CMemoryFrameManager::IsValuePage(*frame) && (callerFrame || caller.localPage == -1) &&
+            if (CMemoryFrameManager::IsValuePage(*frame) && (callerFrame ? callerFrame->InUse() : caller.localPage == -1) &&
                 offset < codeSize) {
                 const bool method = leaving.kind == CALL_KIND_METHOD;
-                pages.FreeValuePage(leaving.localPage, *frame);
+                vm.pages_.FreeValuePage(leaving.localPage, *frame);
                 vm.arena_.CutBack(leaving.arenaMark);
                 vm.frames_.Pop();
                 vm.localFrame_ = callerFrame ? callerFrame : &CPomelVM::NoFrame();
@@ -654,7 +654,7 @@ default:
 
 out_of_line : assert(!kInlineOpcode.flags[op]); // an inline opcode without its case would come back here
 if constexpr (kWhole) {
-    // A whole code ends with a whole instruction: past it the padding reads as no opcode.
+    // A whole code ends with a whole instruction: past it the padding reads as an undefined opcode.
     if (ip > codeEnd) {
         ip -= 2;
         goto ran_off_end;

@@ -75,10 +75,14 @@ public:
             Bytes()[0] = 0;
         }
     }
-    // Makes the entry a fresh page of `kind` whose `count` slots are the borrowed `cells`
-    // (their contents are the caller's business). Inline: every call makes one.
-    void ResetBorrowed(uint32_t newKind, int32_t* cells, uint32_t count) {
-        ResetFields(newKind);
+    // Makes a free entry a fresh page of `kind` whose `count` slots are the borrowed `cells`
+    // (their contents are the caller's business), and sets no types. The fields of other
+    // kinds are those every free entry has. Inline: every call makes one.
+    [[gnu::always_inline]] void ResetBorrowed(uint32_t newKind, int32_t* cells, uint32_t count) {
+        kind = newKind;
+        refCount = 1;
+        owner = -1;
+        countedSlots = false;
         if (count == 0) {
             AdoptOwnBuffer();
             size_ = 0;
@@ -88,9 +92,10 @@ public:
         size_ = count * 4;
         borrowedBytes_ = size_;
     }
-    // The entry is free again; its own buffer stays with it unless taken.
+    // The entry is free again, its fields as a new entry has them; its own buffer stays
+    // with it unless taken.
     void MarkFree() {
-        kind = PAGE_KIND_FREE;
+        ResetFields(PAGE_KIND_FREE);
         AdoptOwnBuffer();
     }
     bool InUse() const { return kind != PAGE_KIND_FREE; }
@@ -176,7 +181,7 @@ public:
     bool allocated;
 
 private:
-    void ResetFields(uint32_t newKind) {
+    [[gnu::always_inline]] void ResetFields(uint32_t newKind) {
         kind = newKind;
         refCount = 1;
         owner = -1;

@@ -46,16 +46,25 @@ int32_t CMemoryFrameManager::CountPages() const {
     return count;
 }
 
+void CMemoryFrameManager::GrowFreeNumbers() {
+    freeNumbers_.resize(std::max<size_t>(64, 2 * freeNumbers_.size()));
+}
+
 void CMemoryFrameManager::RebuildFreeNumbers() {
-    freeNumbers_.clear();
+    freeCount_ = 0;
     for (int32_t number = 0; number < tableSize_; ++number)
-        if (!GetPage(number)) freeNumbers_.push_back(number);
+        if (!GetPage(number)) PushFreeNumber(number);
 }
 
 void CMemoryFrameManager::FreeAllPages() {
-    chunks_.clear();
+    // The entries stay where they are (frame records point at them), emptied.
+    for (int32_t number = 0; number < tableSize_; ++number) {
+        CMemoryFrame& page = Entry(number);
+        page.TakeBuffer();
+        page.MarkFree();
+    }
     tableSize_ = 0;
-    freeNumbers_.clear();
+    freeCount_ = 0;
     globalPage_ = -1;
 }
 

@@ -45,18 +45,17 @@ public:
     // --- the table ---
     // A free number (the last freed first), or -1. Inline, as AddPage and FreePage: every
     // call and return takes and frees a page.
-    int32_t NewPageNumber() {
-        if (freeNumbers_.empty()) {
+    [[gnu::always_inline]] int32_t NewPageNumber() {
+        if (freeCount_ == 0) {
             if (static_cast<size_t>(tableSize_) == chunks_.size() * kChunkEntries) AddChunk();
             return tableSize_++;
         }
-        const int32_t number = freeNumbers_.back();
-        freeNumbers_.pop_back();
+        const int32_t number = freeNumbers_[--freeCount_];
         if (number >= tableSize_ || Entry(number).InUse()) return NumberError();
         return number;
     }
     // Inline: every call, return and frame selection looks pages up.
-    CMemoryFrame* GetPage(int32_t number) {
+    [[gnu::always_inline]] CMemoryFrame* GetPage(int32_t number) {
         if (static_cast<uint32_t>(number) >= static_cast<uint32_t>(tableSize_)) return nullptr;
         CMemoryFrame& page = Entry(number);
         return page.InUse() ? &page : nullptr;
@@ -110,7 +109,7 @@ public:
     CMemoryFrame* CreateLocalPage(const SFunction& function, int32_t& page, int32_t* cells = nullptr);
     // The local page of a call of a values-only function on borrowed `cells`, which the
     // caller fills (arguments first, the other variables 0). Inline: the call fast path.
-    CMemoryFrame* CreateValueFrame(const SFunction& function, int32_t* cells, int32_t& number) {
+    [[gnu::always_inline]] CMemoryFrame* CreateValueFrame(const SFunction& function, int32_t* cells, int32_t& number) {
         number = NewPageNumber();
         if (number < 0) return nullptr;
         CMemoryFrame& page = Entry(number);
@@ -126,12 +125,12 @@ public:
         return page.kind == PAGE_KIND_LOCAL && !page.countedSlots && page.refCount == 1;
     }
     // Frees page `number`, which must be such a page.
-    void FreeValuePage(int32_t number, CMemoryFrame& page) {
-        page.refCount = 0;
+    [[gnu::always_inline]] void FreeValuePage(int32_t number, CMemoryFrame& page) {
         if (page.BorrowsSlots()) {
-            // Borrowed cells leave no buffer to keep.
-            page.MarkFree();
-            freeNumbers_.push_back(number);
+            // Borrowed cells leave no buffer to keep, and a local page's fields of other
+            // kinds are still as a free entry has them.
+            page.kind = PAGE_KIND_FREE;
+            PushFreeNumber(number);
         } else {
             FreePage(number);
         }
@@ -193,7 +192,7 @@ private:
     static constexpr int32_t kChunkShift = 10;
     static constexpr size_t kChunkEntries = size_t{1} << kChunkShift;
 
-    CMemoryFrame& Entry(int32_t number) {
+    [[gnu::always_inline]] CMemoryFrame& Entry(int32_t number) {
         return chunks_[static_cast<uint32_t>(number) >> kChunkShift][number & (kChunkEntries - 1)];
     }
     void AddChunk();
@@ -217,8 +216,13 @@ private:
         else
             page.TakeBuffer();
         page.MarkFree();
-        freeNumbers_.push_back(number);
+        PushFreeNumber(number);
     }
+    [[gnu::always_inline]] void PushFreeNumber(int32_t number) {
+        if (freeCount_ == freeNumbers_.size()) GrowFreeNumbers();
+        freeNumbers_[freeCount_++] = number;
+    }
+    void GrowFreeNumbers();
     static int32_t NumberError(); // the message of a free number that names a page; -1
     bool ReleaseContents(int32_t page);
     template <class Variables>
@@ -238,5 +242,6 @@ private:
     int32_t tableSize_ = 0;                               // entries handed out so far
     int32_t globalPage_ = -1;
     std::vector<std::vector<int32_t>> spares_;            // buffers of freed pages
-    std::vector<int32_t> freeNumbers_; // the last freed on top
+    std::vector<int32_t> freeNumbers_; // a stack of freeCount_ numbers, the last freed on top
+    size_t freeCount_ = 0;
 };

@@ -36,7 +36,8 @@ CPomelVM::CPomelVM()
     stackBase_ = stack_.get();
     stackLimit_ = stackBase_ + kOperandStackCells;
     top_ = stackBase_;
-    code_.assign(kCodePadding, kPaddingByte);
+    code_.assign(kCodePadding, 0);
+    code_[0] = kPaddingByte;
     ip_ = codeStart_ = codeEnd_ = code_.data();
 }
 
@@ -96,7 +97,8 @@ bool CPomelVM::LoadCode(const char* codeFileName) {
     if (!image_.Load(codeFileName)) return false;
     const uint8_t* bytes = image_.CodeBytes();
     code_.assign(bytes, bytes + image_.CodeSize());
-    code_.resize(code_.size() + kCodePadding, kPaddingByte);
+    code_.resize(code_.size() + kCodePadding, 0);
+    code_[image_.CodeSize()] = kPaddingByte;
     codeStart_ = ip_ = code_.data();
     codeEnd_ = codeStart_ + image_.CodeSize();
     codeCheck_.Run(image_);
@@ -118,6 +120,8 @@ void CPomelVM::BuildCallTable() {
                       function.address >= 0 && function.address < image_.CodeSize();
         calls_.push_back(call);
     }
+    callTable_ = calls_.data();
+    callCount_ = static_cast<uint32_t>(calls_.size());
 }
 
 bool CPomelVM::Run() {

@@ -23,6 +23,7 @@
 #include "MemoryFrame.h"
 #include "MemoryFrameManager.h"
 #include "NestedCaller.h"
+#include "OpcodeTable.h"
 #include "ProgramImage.h"
 #include "SaveStore.h"
 #include "SlotArena.h"
@@ -63,10 +64,11 @@ enum class ReturnResult { Continued = 0, BottomReached = 1, Failed = 2 };
 class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
   public:
     static constexpr int32_t kOperandStackCells = 16384;
-    // Bytes after the code, all 0xFF: an opcode read never leaves the buffer, and one at
-    // the end of the code reads opcode 0xFFFF, which has no row.
+    // Bytes after the code, so an opcode read never leaves the buffer; one at the end of
+    // the code reads an undefined opcode (its low byte first, then 0).
     static constexpr size_t kCodePadding = 8;
-    static constexpr uint8_t kPaddingByte = 0xFF;
+    static constexpr uint8_t kPaddingByte = OP_S_REFREF;
+    static_assert(OP_S_REFREF < 256, "the padding repeats a one-byte opcode");
 
     CPomelVM();
     CPomelVM(const CPomelVM&) = delete;
@@ -209,7 +211,7 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     SCallStackViews CallStackViews() const { return frames_.Views(); }
     // The call table entry of a function number, or null.
     const SCallInfo* CallInfo(int32_t function) const {
-        return static_cast<uint32_t>(function) < calls_.size() ? &calls_[function] : nullptr;
+        return static_cast<uint32_t>(function) < callCount_ ? callTable_ + function : nullptr;
     }
     // The load-time walk over the code: whether the fetch runs unchecked, and where
     // instructions start (a restored return offset or a debugger's IP must be one).
@@ -290,17 +292,18 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     bool LocalFrameError(int32_t page);
     // Pushes the record of a call whose page `page` borrows the cells taken since `mark`,
     // and makes the page the current local frame.
-    void PushFrame(int32_t kind, int32_t returnOffset, int32_t page, int32_t objectPage, const SCallInfo* call,
+    [[gnu::always_inline]] void PushFrame(int32_t kind, int32_t returnOffset, int32_t page, int32_t objectPage, const SCallInfo* call,
                    CSlotArena::Mark mark, CMemoryFrame* frame) {
-        frames_.Push({kind, returnOffset, page, objectPage, call, mark});
+        frames_.Push({kind, returnOffset, page, objectPage, frame, call, mark});
         localFrame_ = frame;
     }
     // The inline call: the frame of a direct function on arena cells, `argumentCount`
     // cells of `arguments` (the deepest first) copied into its first slots, the other
     // slots 0; the record pushed. The caller checked the depth; null when no page number
     // can be had (the table showed its message).
-    CMemoryFrame* EnterValueFrame(const SCallInfo& call, int32_t kind, int32_t returnOffset, int32_t objectPage,
-                                  const int32_t* arguments, int32_t argumentCount) {
+    [[gnu::always_inline]] CMemoryFrame* EnterValueFrame(const SCallInfo& call, int32_t kind, int32_t returnOffset,
+                                                         int32_t objectPage, const int32_t* arguments,
+                                                         int32_t argumentCount) {
         const CSlotArena::Mark mark = arena_.Top();
         int32_t* cells = arena_.Take(static_cast<uint32_t>(call.slotCount));
         int32_t page;
@@ -309,8 +312,11 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
             arena_.CutBack(mark);
             return nullptr;
         }
-        std::copy_n(arguments, argumentCount, cells);
-        std::fill(cells + argumentCount, cells + call.slotCount, 0);
+        // A few cells each: plain loops beat a library call.
+        for (int32_t i = 0; i < argumentCount; ++i)
+            cells[i] = arguments[i];
+        for (int32_t i = argumentCount; i < call.slotCount; ++i)
+            cells[i] = 0;
         PushFrame(kind, returnOffset, page, objectPage, &call, mark, frame);
         return frame;
     }
@@ -373,6 +379,8 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     std::vector<uint8_t> code_; // the code bytes and kCodePadding padding bytes
     CCodeCheck codeCheck_;
     std::vector<SCallInfo> calls_; // one per function number
+    const SCallInfo* callTable_ = nullptr;
+    uint32_t callCount_ = 0;
     const uint8_t* ip_ = nullptr;
     const uint8_t* codeStart_ = nullptr;
     const uint8_t* codeEnd_ = nullptr;

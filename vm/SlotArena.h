@@ -15,33 +15,25 @@ public:
 
     // Where the top stands; CutBack to it gives back everything taken since.
     struct Mark {
+        int32_t* top = nullptr;
         uint32_t chunk = 0;
-        uint32_t used = 0;
     };
 
-    CSlotArena() = default;
+    CSlotArena(); // with its first chunk
     CSlotArena(const CSlotArena&) = delete;
     CSlotArena& operator=(const CSlotArena&) = delete;
 
-    Mark Top() const { return {chunk_, used_}; }
+    Mark Top() const { return {top_, chunk_}; }
     // `count` consecutive cells, not cleared. Inline: every call takes its frame's cells.
-    int32_t* Take(uint32_t count) {
-        if (count > room_) return TakeFromNextChunk(count);
-        int32_t* cells = base_ + used_;
-        used_ += count;
-        room_ -= count;
+    [[gnu::always_inline]] int32_t* Take(uint32_t count) {
+        if (static_cast<size_t>(limit_ - top_) < count) return TakeFromNextChunk(count);
+        int32_t* cells = top_;
+        top_ += count;
         return cells;
     }
-    void CutBack(Mark mark) {
-        chunk_ = mark.chunk;
-        used_ = mark.used;
-        if (chunk_ < chunks_.size()) {
-            base_ = chunks_[chunk_].cells.get();
-            room_ = chunks_[chunk_].size - used_;
-        } else {
-            base_ = nullptr;
-            room_ = 0;
-        }
+    [[gnu::always_inline]] void CutBack(Mark mark) {
+        if (mark.chunk != chunk_) return CutBackToChunk(mark);
+        top_ = mark.top;
     }
 
 private:
@@ -50,10 +42,10 @@ private:
         uint32_t size = 0;
     };
     int32_t* TakeFromNextChunk(uint32_t count);
+    void CutBackToChunk(Mark mark);
 
     std::vector<Chunk> chunks_;
-    uint32_t chunk_ = 0;  // the chunk the top is in
-    uint32_t used_ = 0;   // cells taken in it
-    uint32_t room_ = 0;   // cells left in it
-    int32_t* base_ = nullptr;
+    uint32_t chunk_ = 0; // the chunk the top is in
+    int32_t* top_ = nullptr;
+    int32_t* limit_ = nullptr;
 };

@@ -3,6 +3,7 @@
 // the handler table, and the loop's one way out on an error.
 #include "Instructions.h"
 #include "PomelVM.h"
+#include "VariableAccess.h"
 
 #include <cassert>
 #include <climits>
@@ -77,7 +78,7 @@ inline int32_t Wrap(uint32_t value) {
     X(SH_LOCALASSIGN_SUB_IMM) X(SH_MEM_ASSIGN_LOCAL) X(SH_MEM_ASSIGN_IMM) X(SH_GLOBAL_ASSIGN_LOCAL) \
     X(SH_GLOBAL_ASSIGN_IMM) X(SH_STRUCT_ASSIGN_LOCALREF_ITOB) X(SH_LOCAL_ASSIGN_STRUCTREF) X(SH_IF_LOC_LT_IMM) \
     X(SH_IF_LOC_GE_IMM) X(SH_IF_LOC_GT_IMM) X(SH_IF_LOC_NE_IMM) X(SH_IF_STRUCTREF_NE_LOCALREF) \
-    X(SH_IF_STRUCTREF_GT_IMM) X(SH_IF_STRUCTREF_NE_IMM) X(SH_IF_STRUCTREF_EQ_IMM) X(SH_IF_STRUCTREF_Z) \
+    X(SH_IF_STRUCTREF_GT_IMM) X(SH_IF_STRUCTREF_NE_IMM) X(SH_IF_STRUCTREF_EQ_IMM) X(SH_IF_STRUCTREF_Z) X(INC) X(DEC) \
     X(CALLFUNC) X(CALLMETHOD) X(THISCALLMETHOD_NOPARAM) X(RETURN)
 // clang-format on
 
@@ -173,6 +174,20 @@ template <bool kSingle, bool kWhole> void DispatchLoop::Execute(CPomelVM& vm, in
         NEED(1);                                                                                             \
         const int32_t a = sp[-1];                                                                            \
         sp[-1] = (expression);                                                                               \
+    } while (0)
+// INC and DEC: the slot named by (page, index) on the stack takes `step` added.
+#define STEP(step)                                                                                           \
+    do {                                                                                                     \
+        NEED(2);                                                                                             \
+        sp -= 2;                                                                                             \
+        CMemoryFrame* const stepPage = vm.pages_.GetPage(sp[0]);                                             \
+        if (!stepPage || static_cast<uint32_t>(sp[1]) >= static_cast<uint32_t>(stepPage->SlotCount())) {    \
+            SAVE_REGISTERS();                                                                                \
+            SlotModifyError(vm, kOpcodeTable[op].mnemonic, sp[0], sp[1]);                                    \
+            goto done;                                                                                       \
+        }                                                                                                    \
+        int32_t& stepSlot = stepPage->Slots()[sp[1]];                                                        \
+        stepSlot = Wrap(static_cast<uint32_t>(stepSlot) + (step));                                           \
     } while (0)
 // The conditional shortcuts: fetch the operands, then jump when the condition holds.
 #define IF_LOCAL_IMM(comparison)                                                                             \
@@ -392,6 +407,15 @@ dispatch:
         const int32_t target = OPERAND();
         NEED(1);
         if (*--sp != 0) JUMP_TO(target);
+        NEXT();
+    }
+    // page, index -> the slot goes up or down by 1, wrapping.
+    CASE(INC) {
+        STEP(1u);
+        NEXT();
+    }
+    CASE(DEC) {
+        STEP(~0u);
         NEXT();
     }
     CASE(SH_GLOBALREF) {
@@ -710,6 +734,7 @@ done : SAVE_REGISTERS();
 #undef JUMP_TO
 #undef BINARY
 #undef UNARY
+#undef STEP
 #undef IF_LOCAL_IMM
 #undef IF_MEMBER_IMM
 #undef CASE

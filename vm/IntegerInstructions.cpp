@@ -1,4 +1,5 @@
-// 32-bit integer instructions: division and remainder, compound assignments, INC and DEC.
+// 32-bit integer instructions: division and remainder and the compound assignments (INC and
+// DEC are carried out by the dispatch loop).
 #include "Instructions.h"
 #include "VariableAccess.h"
 
@@ -65,5 +66,4 @@ bool Op_XORA(CPomelVM& vm) { return AssignWith<OP_XORA, BitXor>(vm); }
 bool Op_LSHIFTA(CPomelVM& vm) { return AssignWith<OP_LSHIFTA, ShiftLeft>(vm); }
 bool Op_RSHIFTA(CPomelVM& vm) { return AssignWith<OP_RSHIFTA, ShiftRight>(vm); }
 
-bool Op_INC(CPomelVM& vm) { return StepWith<OP_INC, Plus, 1>(vm); }
-bool Op_DEC(CPomelVM& vm) { return StepWith<OP_DEC, Minus, 1>(vm); }
+

@@ -48,6 +48,7 @@ int32_t CMemoryFrameManager::CountPages() const {
 
 void CMemoryFrameManager::GrowFreeNumbers() {
     freeNumbers_.resize(std::max<size_t>(64, 2 * freeNumbers_.size()));
+    freeCapacity_ = freeNumbers_.size();
 }
 
 void CMemoryFrameManager::RebuildFreeNumbers() {

@@ -46,13 +46,8 @@ public:
     // A free number (the last freed first), or -1. Inline, as AddPage and FreePage: every
     // call and return takes and frees a page.
     [[gnu::always_inline]] int32_t NewPageNumber() {
-        if (freeCount_ == 0) {
-            if (static_cast<size_t>(tableSize_) == chunks_.size() * kChunkEntries) AddChunk();
-            return tableSize_++;
-        }
-        const int32_t number = freeNumbers_[--freeCount_];
-        if (number >= tableSize_ || Entry(number).InUse()) return NumberError();
-        return number;
+        int32_t number;
+        return TakeFreeEntry(number) ? number : -1;
     }
     // Inline: every call, return and frame selection looks pages up.
     [[gnu::always_inline]] CMemoryFrame* GetPage(int32_t number) {
@@ -110,13 +105,12 @@ public:
     // The local page of a call of a values-only function on borrowed `cells`, which the
     // caller fills (arguments first, the other variables 0). Inline: the call fast path.
     [[gnu::always_inline]] CMemoryFrame* CreateValueFrame(const SFunction& function, int32_t* cells, int32_t& number) {
-        number = NewPageNumber();
-        if (number < 0) return nullptr;
-        CMemoryFrame& page = Entry(number);
-        page.ResetBorrowed(PAGE_KIND_LOCAL, cells, static_cast<uint32_t>(function.variableCodes.size()));
-        page.owner = function.number;
-        page.types.Borrow(function.variableCodes);
-        return &page;
+        CMemoryFrame* page = TakeFreeEntry(number);
+        if (!page) return nullptr;
+        page->ResetBorrowed(PAGE_KIND_LOCAL, cells, static_cast<uint32_t>(function.variables.size()));
+        page->owner = function.number;
+        page->types.Borrow(function.variableCodes);
+        return page;
     }
     // A local page of values only that nothing else holds: its release runs no code and
     // frees no other page, so RETURN frees it at once with FreeValuePage (as ReleasePage
@@ -124,16 +118,11 @@ public:
     static bool IsValuePage(const CMemoryFrame& page) {
         return page.kind == PAGE_KIND_LOCAL && !page.countedSlots && page.refCount == 1;
     }
-    // Frees page `number`, which must be such a page.
+    // Frees page `number`, which must be such a page. A local page's fields of other kinds
+    // are still as a free entry has them, and an own buffer stays with the entry.
     [[gnu::always_inline]] void FreeValuePage(int32_t number, CMemoryFrame& page) {
-        if (page.BorrowsSlots()) {
-            // Borrowed cells leave no buffer to keep, and a local page's fields of other
-            // kinds are still as a free entry has them.
-            page.kind = PAGE_KIND_FREE;
-            PushFreeNumber(number);
-        } else {
-            FreePage(number);
-        }
+        page.kind = PAGE_KIND_FREE;
+        PushFreeNumber(number);
     }
     // `cells` as popped from the operand stack, the top cell first; the deepest cell goes
     // to slot 0. Strings, structures and arrays hand over their page; references add a count.
@@ -195,6 +184,22 @@ private:
     [[gnu::always_inline]] CMemoryFrame& Entry(int32_t number) {
         return chunks_[static_cast<uint32_t>(number) >> kChunkShift][number & (kChunkEntries - 1)];
     }
+    // The entry of a free number (the last freed first), or null after the message of a
+    // free number that names a page.
+    [[gnu::always_inline]] CMemoryFrame* TakeFreeEntry(int32_t& number) {
+        if (freeCount_ == 0) {
+            if (static_cast<size_t>(tableSize_) == chunks_.size() * kChunkEntries) AddChunk();
+            number = tableSize_++;
+            return &Entry(number);
+        }
+        number = freeNumbers_[--freeCount_];
+        CMemoryFrame* page = number < tableSize_ ? &Entry(number) : nullptr;
+        if (!page || page->InUse()) {
+            number = NumberError();
+            return nullptr;
+        }
+        return page;
+    }
     void AddChunk();
     // A new page of `kind` on a spare buffer when one waits, else on the entry's own (empty) one.
     int32_t AddPage(uint32_t kind) {
@@ -219,7 +224,7 @@ private:
         PushFreeNumber(number);
     }
     [[gnu::always_inline]] void PushFreeNumber(int32_t number) {
-        if (freeCount_ == freeNumbers_.size()) GrowFreeNumbers();
+        if (freeCount_ == freeCapacity_) GrowFreeNumbers();
         freeNumbers_[freeCount_++] = number;
     }
     void GrowFreeNumbers();
@@ -244,4 +249,5 @@ private:
     std::vector<std::vector<int32_t>> spares_;            // buffers of freed pages
     std::vector<int32_t> freeNumbers_; // a stack of freeCount_ numbers, the last freed on top
     size_t freeCount_ = 0;
+    size_t freeCapacity_ = 0;
 };

@@ -155,7 +155,7 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
         localFrame_ = frame;
         return true;
     }
-    void SelectStructFrame() {
+    [[gnu::always_inline]] void SelectStructFrame() {
         CMemoryFrame* frame = pages_.GetPage(ObjectPage());
         objectFrame_ = frame ? frame : &NoFrame();
     }

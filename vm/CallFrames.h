@@ -24,6 +24,8 @@ enum CallKind : int32_t {
 // A function as the call instructions see it, checked once when the code is loaded.
 struct SCallInfo {
     const SFunction* function = nullptr;
+    const int32_t* codes = nullptr; // the variables' type codes, slotCount of them
+    int32_t number = -1;
     int32_t address = -1;
     int32_t argumentCount = 0;
     int32_t slotCount = 0;
@@ -79,8 +81,8 @@ public:
     const SFrameRecord& Top() const { return records_[count_ - 1]; }
     const SFrameRecord& operator[](int32_t index) const { return records_[index]; }
     SFrameRecord& Bottom() { return records_[0]; }
-    // The caller checked IsFull.
-    void Push(const SFrameRecord& record) { records_[count_++] = record; }
+    // A new top record, to be filled; the caller checked IsFull.
+    SFrameRecord& Push() { return records_[count_++]; }
     // Never the bottom.
     void Pop() { --count_; }
 

@@ -121,9 +121,14 @@ template <bool kSingle, bool kWhole> void DispatchLoop::Execute(CPomelVM& vm, in
     uint32_t raw = 0; // the opcode as read, also above 241
     int32_t faultIndex = 0;
     const CMemoryFrame* faultFrame = nullptr;
+    int32_t* localSlots;
+    uint32_t localCount;
 
 #define SAVE_REGISTERS() (vm.ip_ = ip, vm.top_ = sp)
-#define LOAD_REGISTERS() (ip = vm.ip_, sp = vm.top_)
+// The current local frame's slots live in registers too: only a call, a return or an
+// instruction carried out of line changes the frame.
+#define LOAD_FRAME() (localSlots = vm.localFrame_->Slots(), localCount = static_cast<uint32_t>(vm.localFrame_->SlotCount()))
+#define LOAD_REGISTERS() (ip = vm.ip_, sp = vm.top_, LOAD_FRAME())
 #define OPERAND() (ip += 4, ReadCell(ip - 4))
 #define NEED(count)                                                                                          \
     do {                                                                                                     \
@@ -149,7 +154,16 @@ template <bool kSingle, bool kWhole> void DispatchLoop::Execute(CPomelVM& vm, in
         }                                                                                                    \
         pointer = const_cast<CMemoryFrame*>(slotFrame)->Slots() + slotIndex;                                 \
     } while (0)
-#define LOCAL(pointer, n) SLOT(pointer, vm.localFrame_, n)
+#define LOCAL(pointer, n)                                                                                    \
+    do {                                                                                                     \
+        const int32_t localIndex = (n);                                                                      \
+        if (static_cast<uint32_t>(localIndex) >= localCount) {                                               \
+            faultFrame = vm.localFrame_;                                                                     \
+            faultIndex = localIndex;                                                                         \
+            goto slot_error;                                                                                 \
+        }                                                                                                    \
+        pointer = localSlots + localIndex;                                                                   \
+    } while (0)
 #define MEMBER(pointer, n) SLOT(pointer, vm.objectFrame_, n)
 #define GLOBAL(pointer, n) SLOT(pointer, vm.globalFrame_, n)
 #define JUMP_TO(target)                                                                                      \
@@ -233,6 +247,7 @@ template <bool kSingle, bool kWhole> void DispatchLoop::Execute(CPomelVM& vm, in
         goto fetch;                                                                                          \
     } while (0)
 
+    LOAD_FRAME();
     if (decoded >= 0) {
         raw = op = static_cast<uint32_t>(decoded);
         if (static_cast<size_t>(codeEnd - ip) + 2 < kInstructionLength.bytes[op]) goto ran_off_end;
@@ -573,6 +588,7 @@ dispatch:
                 if (!vm.EnterValueFrame(call, CALL_KIND_CALL, static_cast<int32_t>(ip - codeStart), vm.ObjectPage(),
                                         sp, call.argumentCount))
                     goto call_page_error;
+                LOAD_FRAME();
                 ip = codeStart + call.address;
                 NEXT();
             }
@@ -598,6 +614,7 @@ dispatch:
                                         count))
                     goto call_page_error;
                 vm.SelectStructFrame();
+                LOAD_FRAME();
                 ip = codeStart + call.address;
                 NEXT();
             }
@@ -620,6 +637,7 @@ dispatch:
             if (call.direct && !vm.frames_.IsFull()) {
                 if (!vm.EnterValueFrame(call, CALL_KIND_METHOD, static_cast<int32_t>(ip - codeStart), object, sp, 0))
                     goto call_page_error;
+                LOAD_FRAME();
                 ip = codeStart + call.address;
                 NEXT();
             }
@@ -649,6 +667,7 @@ dispatch:
                 vm.arena_.CutBack(leaving.arenaMark);
                 vm.frames_.Pop();
                 vm.localFrame_ = callerFrame ? callerFrame : &CPomelVM::NoFrame();
+                LOAD_FRAME();
                 if (method) vm.SelectStructFrame();
                 ip = codeStart + offset;
                 NEXT();
@@ -723,6 +742,7 @@ done : SAVE_REGISTERS();
 
 #undef SAVE_REGISTERS
 #undef LOAD_REGISTERS
+#undef LOAD_FRAME
 #undef OPERAND
 #undef NEED
 #undef ROOM

@@ -144,7 +144,8 @@ CMemoryFrame* CMemoryFrameManager::CreateLocalPage(const SFunction& function, in
     int32_t made = -1;
     CMemoryFrame* page = nullptr;
     if (cells) {
-        page = CreateValueFrame(function, cells, made);
+        page = CreateValueFrame(function.number, function.variableCodes.data(), static_cast<int32_t>(count), cells,
+                                made);
         if (!page) return nullptr;
     } else {
         made = AddPage(PAGE_KIND_LOCAL);

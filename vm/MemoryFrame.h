@@ -37,9 +37,10 @@ public:
         size_ = own_.size();
     }
     // The list stays the image's; it must outlive the page's use of it.
-    void Borrow(const std::vector<int32_t>& codes) {
-        data_ = codes.data();
-        size_ = codes.size();
+    void Borrow(const std::vector<int32_t>& codes) { Borrow(codes.data(), codes.size()); }
+    void Borrow(const int32_t* codes, size_t count) {
+        data_ = codes;
+        size_ = count;
     }
 
 private:

@@ -49,6 +49,7 @@ int32_t CMemoryFrameManager::CountPages() const {
 void CMemoryFrameManager::GrowFreeNumbers() {
     freeNumbers_.resize(std::max<size_t>(64, 2 * freeNumbers_.size()));
     freeCapacity_ = freeNumbers_.size();
+    freeStack_ = freeNumbers_.data();
 }
 
 void CMemoryFrameManager::RebuildFreeNumbers() {

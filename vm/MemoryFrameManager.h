@@ -102,14 +102,16 @@ public:
     // `cells` (the function's variable count of them, from the slot arena) the page
     // borrows them as its slots; without, it has its own buffer.
     CMemoryFrame* CreateLocalPage(const SFunction& function, int32_t& page, int32_t* cells = nullptr);
-    // The local page of a call of a values-only function on borrowed `cells`, which the
-    // caller fills (arguments first, the other variables 0). Inline: the call fast path.
-    [[gnu::always_inline]] CMemoryFrame* CreateValueFrame(const SFunction& function, int32_t* cells, int32_t& number) {
+    // The local page of a call of function `function`, whose `count` variables have the
+    // type codes `codes` (the image's), on borrowed `cells`, which the caller fills.
+    // Inline: the call fast path.
+    [[gnu::always_inline]] CMemoryFrame* CreateValueFrame(int32_t function, const int32_t* codes, int32_t count,
+                                                          int32_t* cells, int32_t& number) {
         CMemoryFrame* page = TakeFreeEntry(number);
         if (!page) return nullptr;
-        page->ResetBorrowed(PAGE_KIND_LOCAL, cells, static_cast<uint32_t>(function.variables.size()));
-        page->owner = function.number;
-        page->types.Borrow(function.variableCodes);
+        page->ResetBorrowed(PAGE_KIND_LOCAL, cells, static_cast<uint32_t>(count));
+        page->owner = function;
+        page->types.Borrow(codes, static_cast<size_t>(count));
         return page;
     }
     // A local page of values only that nothing else holds: its release runs no code and
@@ -192,7 +194,7 @@ private:
             number = tableSize_++;
             return &Entry(number);
         }
-        number = freeNumbers_[--freeCount_];
+        number = freeStack_[--freeCount_];
         CMemoryFrame* page = number < tableSize_ ? &Entry(number) : nullptr;
         if (!page || page->InUse()) {
             number = NumberError();
@@ -225,7 +227,7 @@ private:
     }
     [[gnu::always_inline]] void PushFreeNumber(int32_t number) {
         if (freeCount_ == freeCapacity_) GrowFreeNumbers();
-        freeNumbers_[freeCount_++] = number;
+        freeStack_[freeCount_++] = number;
     }
     void GrowFreeNumbers();
     static int32_t NumberError(); // the message of a free number that names a page; -1
@@ -248,6 +250,7 @@ private:
     int32_t globalPage_ = -1;
     std::vector<std::vector<int32_t>> spares_;            // buffers of freed pages
     std::vector<int32_t> freeNumbers_; // a stack of freeCount_ numbers, the last freed on top
+    int32_t* freeStack_ = nullptr; // freeNumbers_'s cells
     size_t freeCount_ = 0;
     size_t freeCapacity_ = 0;
 };

@@ -112,6 +112,8 @@ void CPomelVM::BuildCallTable() {
     for (const SFunction& function : image_.Functions()) {
         SCallInfo call;
         call.function = &function;
+        call.codes = function.variableCodes.data();
+        call.number = function.number;
         call.address = function.address;
         call.argumentCount = function.argumentCount;
         call.slotCount = static_cast<int32_t>(function.variables.size());

@@ -294,7 +294,14 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     // and makes the page the current local frame.
     [[gnu::always_inline]] void PushFrame(int32_t kind, int32_t returnOffset, int32_t page, int32_t objectPage, const SCallInfo* call,
                    CSlotArena::Mark mark, CMemoryFrame* frame) {
-        frames_.Push({kind, returnOffset, page, objectPage, frame, call, mark});
+        SFrameRecord& record = frames_.Push();
+        record.kind = kind;
+        record.returnOffset = returnOffset;
+        record.localPage = page;
+        record.objectPage = objectPage;
+        record.frame = frame;
+        record.call = call;
+        record.arenaMark = mark;
         localFrame_ = frame;
     }
     // The inline call: the frame of a direct function on arena cells, `argumentCount`
@@ -307,7 +314,7 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
         const CSlotArena::Mark mark = arena_.Top();
         int32_t* cells = arena_.Take(static_cast<uint32_t>(call.slotCount));
         int32_t page;
-        CMemoryFrame* frame = pages_.CreateValueFrame(*call.function, cells, page);
+        CMemoryFrame* frame = pages_.CreateValueFrame(call.number, call.codes, call.slotCount, cells, page);
         if (!frame) {
             arena_.CutBack(mark);
             return nullptr;

@@ -21,7 +21,6 @@ enum PageKind : uint32_t {
 class CTypeList {
 public:
     size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
     int32_t operator[](size_t index) const { return data_[index]; }
     const int32_t* begin() const { return data_; }
     const int32_t* end() const { return data_ + size_; }

@@ -182,6 +182,46 @@ TEST(VmCallState, LocalStructuresAreDestroyedAtReturnLastFirst) {
     EXPECT_EQ(fixture.vm->Pages().CountPages(), 2);
 }
 
+// The four call stacks as saves and the debugger read them, taken inside a method called
+// from a function called by main.
+TEST(VmCallState, TheStackViewsListEveryRunningCall) {
+    VmFixture fixture;
+    const char* declarations = R"(
+.struct S
+  .member int v
+.end
+.function void S@m
+  CMP
+  RETURN
+.end
+.function void f
+  PUSH 0
+  NEW
+  CALLMETHOD S@m
+  RETURN
+.end
+)";
+    EXPECT_FALSE(fixture.LoadAndRun(MainProgram("CALLFUNC f", declarations)));
+    const SCallStackViews views = fixture.vm->CallStackViews();
+    ASSERT_EQ(views.localPages.Count(), 4);
+    EXPECT_EQ(views.localPages[0], -1);
+    EXPECT_EQ(views.localPages[1], 1);
+    EXPECT_EQ(views.localPages[2], 2);
+    EXPECT_EQ(views.localPages[3], 4);
+    ASSERT_EQ(views.callKinds.Count(), 4);
+    EXPECT_EQ(views.callKinds[0], CALL_KIND_GLOBALS);
+    EXPECT_EQ(views.callKinds[1], CALL_KIND_ENTRY);
+    EXPECT_EQ(views.callKinds[2], CALL_KIND_CALL);
+    EXPECT_EQ(views.callKinds[3], CALL_KIND_METHOD);
+    ASSERT_EQ(views.methodObjects.Count(), 1);
+    EXPECT_EQ(views.methodObjects[0], 3);
+    ASSERT_EQ(views.returns.Count(), 3);
+    EXPECT_EQ(views.returns[0], -1);
+    for (int32_t i = 1; i < 3; ++i)
+        EXPECT_TRUE(fixture.vm->CodeCheck().IsInstructionStart(views.returns[i])) << views.returns[i];
+    EXPECT_LT(views.returns[2], views.returns[1]); // f comes before main in the code
+}
+
 struct SEndOfMainCase {
     const char* name;
     const char* declarations;

@@ -1,37 +1,22 @@
 // The page table: numbers, spare page objects, reference counts, release and teardown.
 #include "MemoryFrameManager.h"
 
-#include "Encoding.h"
-#include "LibraryErrorBox.h"
 #include "ProgramImage.h"
 #include "TypeCodes.h"
 
 #include <algorithm>
 
-namespace {
+CMemoryFrameManager::CMemoryFrameManager(const CProgramImage& image, INestedCaller& nestedCaller,
+                                         IPageErrorSink& errors)
+    : image_(image), nestedCaller_(nestedCaller), errors_(errors) {}
 
-// The page table's messages, shown in the library error box.
-bool NullCheckError() {
-    return LibraryErrorBox("%s", platform::SystemText("ページNULLチェックエラー"));
+bool CMemoryFrameManager::Fail(PageError error, int32_t page, int32_t count) {
+    errors_.PageFailed(error, page, count);
+    return false;
 }
-
-bool CountError(int32_t page, int32_t count) {
-    return LibraryErrorBox(platform::SystemText("ReleasePage(%d)で参照カウンタが【 %d 】です"), page, count);
-}
-
-bool DestructorTwiceError() {
-    return LibraryErrorBox(
-        "%s", platform::SystemText("デストラクタが２回以上呼び出されました。\n"
-                                   "デストラクタ内から解放されるページの参照カウンタが変動しました"));
-}
-
-} // namespace
-
-CMemoryFrameManager::CMemoryFrameManager(const CProgramImage& image, INestedCaller& nestedCaller)
-    : image_(image), nestedCaller_(nestedCaller) {}
 
 int32_t CMemoryFrameManager::NumberError() {
-    NullCheckError();
+    Fail(PageError::NumberInUse, 0, 0);
     return -1;
 }
 
@@ -116,7 +101,7 @@ bool CMemoryFrameManager::DecRefPage(int32_t number) {
 bool CMemoryFrameManager::ReleasePage(int32_t number) {
     CMemoryFrame* page = GetPage(number);
     if (!page) return false;
-    if (page->refCount <= 0) return CountError(number, page->refCount);
+    if (page->refCount <= 0) return Fail(PageError::CountNotPositive, number, page->refCount);
     if (page->refCount > 1) {
         --page->refCount;
         return true;
@@ -181,7 +166,7 @@ bool CMemoryFrameManager::TeardownPage(int32_t number) {
     CMemoryFrame* page = GetPage(number);
     if (!page) return false;
     int32_t count = --page->refCount;
-    if (count < 0) return CountError(number, count);
+    if (count < 0) return Fail(PageError::CountNotPositive, number, count);
     if (count > 0) return true;
     switch (page->kind) {
     case PAGE_KIND_LOCAL:
@@ -206,7 +191,7 @@ bool CMemoryFrameManager::ReleaseGlobalPage() {
 bool CMemoryFrameManager::RunDestructor(int32_t number) {
     CMemoryFrame* page = GetPage(number);
     if (!page) return false;
-    if (page->destructorRun) return DestructorTwiceError();
+    if (page->destructorRun) return Fail(PageError::DestructorTwice, number, 0);
     page->destructorRun = true;
     return page->destructor == -1 || nestedCaller_.CallNested(page->destructor, number);
 }

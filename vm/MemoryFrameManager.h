@@ -3,6 +3,7 @@
 
 #include "MemoryFrame.h"
 #include "NestedCaller.h"
+#include "PageErrors.h"
 #include "ProgramImage.h"
 
 #include <cstdint>
@@ -29,16 +30,16 @@
 //    again (the page may be gone);
 //  - operations that take page numbers refuse numbers that name no page (false, -1 or
 //    null, nothing changed). Those that fail after a count or a text was already changed
-//    leave what was done as it is. The table's own messages go to the library error box;
-//    callers raise their own fatal error on false.
+//    leave what was done as it is. The table's own errors go to its IPageErrorSink as codes
+//    (the machine reports them); callers raise their own fatal error on false.
 class CMemoryFrameManager {
 public:
     static constexpr size_t kSparePageLimit = 32;
     static constexpr int32_t kMaxArrayRank = 4;
 
     // The image gives the variable lists that pages are made from; constructors and
-    // destructors run through `nestedCaller`. Both outlive the manager.
-    CMemoryFrameManager(const CProgramImage& image, INestedCaller& nestedCaller);
+    // destructors run through `nestedCaller`; errors go to `errors`. All outlive the manager.
+    CMemoryFrameManager(const CProgramImage& image, INestedCaller& nestedCaller, IPageErrorSink& errors);
     CMemoryFrameManager(const CMemoryFrameManager&) = delete;
     CMemoryFrameManager& operator=(const CMemoryFrameManager&) = delete;
 
@@ -230,7 +231,8 @@ private:
         freeStack_[freeCount_++] = number;
     }
     void GrowFreeNumbers();
-    static int32_t NumberError(); // the message of a free number that names a page; -1
+    bool Fail(PageError error, int32_t page, int32_t count); // tells the sink; false
+    int32_t NumberError(); // the error of a free number that names a page; -1
     bool ReleaseContents(int32_t page);
     template <class Variables>
     bool MakeSlotPages(int32_t page, const Variables& variables, bool localPage, bool runConstructors,
@@ -245,6 +247,7 @@ private:
 
     const CProgramImage& image_;
     INestedCaller& nestedCaller_;
+    IPageErrorSink& errors_;
     std::vector<std::unique_ptr<CMemoryFrame[]>> chunks_; // the entries, kChunkEntries each
     int32_t tableSize_ = 0;                               // entries handed out so far
     int32_t globalPage_ = -1;

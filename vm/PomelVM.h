@@ -61,7 +61,7 @@ enum class ReturnResult { Continued = 0, BottomReached = 1, Failed = 2 };
 //    own: a false or null answer means the error was raised already.
 // Message formats of the error operations are UTF-8 literals as the sources write them;
 // they are converted to CP932 once (platform::SystemText), the values are CP932.
-class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
+class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, public IPageErrorSink {
   public:
     static constexpr int32_t kOperandStackCells = 16384;
     // Bytes after the code, so an opcode read never leaves the buffer; one at the end of
@@ -180,6 +180,8 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     bool CallNested(int32_t function, int32_t objectPage) override;
     // Leaves the current frame; the cached frames are valid afterwards.
     ReturnResult Return(bool unwinding);
+    // IPageErrorSink: the page table's errors, shown in the library error box.
+    void PageFailed(PageError error, int32_t page, int32_t count) override;
 
     // --- errors ---
     bool FatalError(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -372,7 +374,7 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller {
     // The compression library, the program and its pages.
     SCompression compression_;
     CProgramImage image_;
-    CMemoryFrameManager pages_{image_, *this};
+    CMemoryFrameManager pages_{image_, *this, *this};
     // The machine-wide interfaces handed out, and the debug file.
     CVMSetTraceCallBack traceSetter_{*this};
     CVMGameMsg gameMsg_{image_};

@@ -5,6 +5,7 @@
 #include "Encoding.h"
 #include "FormatString.h"
 #include "FunctionNameDisplay.h"
+#include "LibraryErrorBox.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -88,6 +89,10 @@ std::vector<std::string> CPomelVM::ErrorCallStack() const {
         if (const SFunction* function = CallStackFunction(depth))
             names.push_back(FormatFunctionName(function->name));
     return names;
+}
+
+void CPomelVM::PageFailed(PageError error, int32_t page, int32_t count) {
+    LibraryErrorBox("%s", PageErrorText(error, page, count).c_str());
 }
 
 int32_t SErrorMsgBox::Show(const char* text) {

@@ -1,10 +1,16 @@
 // The page tests' fixture.
 #include "PageFixture.h"
 
+#include "LibraryErrorBox.h"
+
 bool RecordingNestedCaller::CallNested(int32_t function, int32_t objectPage) {
     calls.push_back({function, objectPage});
     auto found = behaviour.find(function);
     return found == behaviour.end() || found->second(objectPage);
+}
+
+void RecordingNestedCaller::PageFailed(PageError error, int32_t page, int32_t count) {
+    LibraryErrorBox("%s", PageErrorText(error, page, count).c_str());
 }
 
 void PageTest::SetUp() {
@@ -21,7 +27,7 @@ void PageTest::TearDown() {
 void PageTest::Load(TestProgram program) {
     pages_.reset();
     LoadTestProgram(image_, std::move(program));
-    pages_ = std::make_unique<CMemoryFrameManager>(image_, calls_);
+    pages_ = std::make_unique<CMemoryFrameManager>(image_, calls_, calls_);
 }
 
 CMemoryFrame& PageTest::Page(int32_t number) {

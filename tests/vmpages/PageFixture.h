@@ -18,8 +18,9 @@
 #include "MessageBoxLog.h"
 
 // Stands in for the interpreter: records every nested call and runs the behaviour the
-// test gave the called function (success when it gave none).
-class RecordingNestedCaller : public INestedCaller {
+// test gave the called function (success when it gave none); shows the table's errors in
+// the library error box, as the machine does.
+class RecordingNestedCaller : public INestedCaller, public IPageErrorSink {
 public:
     struct Call {
         int32_t function;
@@ -28,6 +29,7 @@ public:
     };
 
     bool CallNested(int32_t function, int32_t objectPage) override;
+    void PageFailed(PageError error, int32_t page, int32_t count) override;
 
     std::vector<Call> calls;
     std::map<int32_t, std::function<bool(int32_t page)>> behaviour;

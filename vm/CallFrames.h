@@ -68,7 +68,7 @@ struct SCallStackViews {
 // page), the top is the current call. 256 records in all, as each of the four stacks
 // holds 256 entries.
 class CCallFrames {
-public:
+  public:
     static constexpr int32_t kCapacity = VMStack::kCapacity;
     // A call passes at most this many argument cells.
     static constexpr int32_t kMaxArgumentCells = 256;
@@ -89,7 +89,7 @@ public:
     // The four stacks, read from the records.
     SCallStackViews Views() const;
 
-private:
+  private:
     SFrameRecord records_[kCapacity];
     int32_t count_ = 1;
 };

@@ -28,9 +28,11 @@ void CCodeCheck::Run(const CProgramImage& image) {
         }
         offset += info->Length();
     }
-    for (const SFunction& function : image.Functions()) targets.push_back(function.address);
+    for (const SFunction& function : image.Functions())
+        targets.push_back(function.address);
     for (const SSwitch& table : image.Switches()) {
-        for (const auto& [key, address] : table.cases) targets.push_back(address);
+        for (const auto& [key, address] : table.cases)
+            targets.push_back(address);
         if (table.defaultAddress != -1) targets.push_back(table.defaultAddress);
     }
     for (int32_t target : targets)

@@ -16,14 +16,14 @@ class CProgramImage;
 // beyond the table, except falling off the end, which reads the padding behind the code
 // (an undefined opcode).
 class CCodeCheck {
-public:
+  public:
     void Run(const CProgramImage& image);
     bool Whole() const { return whole_; }
     bool IsInstructionStart(int32_t offset) const {
         return offset >= 0 && static_cast<size_t>(offset) < starts_.size() && starts_[offset];
     }
 
-private:
+  private:
     std::vector<bool> starts_;
     bool whole_ = false;
 };

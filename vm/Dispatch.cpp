@@ -127,7 +127,8 @@ template <bool kSingle, bool kWhole> void DispatchLoop::Execute(CPomelVM& vm, in
 #define SAVE_REGISTERS() (vm.ip_ = ip, vm.top_ = sp)
 // The current local frame's slots live in registers too: only a call, a return or an
 // instruction carried out of line changes the frame.
-#define LOAD_FRAME() (localSlots = vm.localFrame_->Slots(), localCount = static_cast<uint32_t>(vm.localFrame_->SlotCount()))
+#define LOAD_FRAME()                                                                                         \
+    (localSlots = vm.localFrame_->Slots(), localCount = static_cast<uint32_t>(vm.localFrame_->SlotCount()))
 #define LOAD_REGISTERS() (ip = vm.ip_, sp = vm.top_, LOAD_FRAME())
 #define OPERAND() (ip += 4, ReadCell(ip - 4))
 #define NEED(count)                                                                                          \
@@ -660,8 +661,8 @@ dispatch:
             const SFrameRecord& caller = vm.frames_[vm.frames_.Count() - 2];
             CMemoryFrame* const callerFrame = caller.frame;
             const uint32_t offset = static_cast<uint32_t>(leaving.returnOffset);
-            if (CMemoryFrameManager::IsValuePage(*frame) && (callerFrame ? callerFrame->InUse() : caller.localPage == -1) &&
-                offset < codeSize) {
+            const bool callerKept = callerFrame ? callerFrame->InUse() : caller.localPage == -1;
+            if (CMemoryFrameManager::IsValuePage(*frame) && callerKept && offset < codeSize) {
                 const bool method = leaving.kind == CALL_KIND_METHOD;
                 vm.pages_.FreeValuePage(leaving.localPage, *frame);
                 vm.arena_.CutBack(leaving.arenaMark);

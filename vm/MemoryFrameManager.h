@@ -18,9 +18,10 @@
 // number, which the next page takes (last freed, first reused).
 //
 // The table is flat: entry n is page n itself (CMemoryFrame), kept in fixed-size chunks
-// so that entries never move; looking a page up is one bounds check and one index. A
-// pointer from GetPage stays valid while the page lives (and, as an entry, until the
-// table is emptied), so the interpreter caches its frames as pointers.
+// so that entries never move and never go away while the table lives (emptying it frees
+// the pages, not the entries); looking a page up is one bounds check and one index. A
+// pointer from GetPage names that page while it lives, so the interpreter caches its
+// frames as pointers and the frame records point at their pages' entries.
 //
 // For the instruction families, the system calls, the saves and the debugger:
 //  - look a page up with GetPage (null: the number names no page); read and write slots

@@ -13,7 +13,7 @@ enum class PageError : int32_t {
 // Told of each page-table error when it happens. The table itself shows nothing: the
 // machine reports (in the library error box), and the operation that failed gives false.
 class IPageErrorSink {
-public:
+  public:
     // `page` and `count` are those the error concerns (unused ones 0).
     virtual void PageFailed(PageError error, int32_t page, int32_t count) = 0;
 };

@@ -117,7 +117,7 @@ void CPomelVM::BuildCallTable() {
         call.address = function.address;
         call.argumentCount = function.argumentCount;
         call.slotCount = static_cast<int32_t>(function.variables.size());
-        // A whole code has every function entry at an instruction start.
+        // The entry must lie in the code (a whole code has it at an instruction start too).
         call.direct = function.valuesOnly && function.argumentCount <= CCallFrames::kMaxArgumentCells &&
                       function.address >= 0 && function.address < image_.CodeSize();
         calls_.push_back(call);

@@ -248,7 +248,6 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
     CVMPeekLock& PeekLock() { return peekLock_; }
     CVMSetTraceCallBack& TraceCallbackSetter() { return traceSetter_; }
 
-
     // The error dialog (a message box stand-in until the window exists). Tests replace it.
     void SetErrorDialogView(IErrorDialogView* view) { errorView_ = view; }
 
@@ -294,8 +293,8 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
     bool LocalFrameError(int32_t page);
     // Pushes the record of a call whose page `page` borrows the cells taken since `mark`,
     // and makes the page the current local frame.
-    [[gnu::always_inline]] void PushFrame(int32_t kind, int32_t returnOffset, int32_t page, int32_t objectPage, const SCallInfo* call,
-                   CSlotArena::Mark mark, CMemoryFrame* frame) {
+    [[gnu::always_inline]] void PushFrame(int32_t kind, int32_t returnOffset, int32_t page, int32_t objectPage,
+                                          const SCallInfo* call, CSlotArena::Mark mark, CMemoryFrame* frame) {
         SFrameRecord& record = frames_.Push();
         record.kind = kind;
         record.returnOffset = returnOffset;

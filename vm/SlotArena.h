@@ -10,7 +10,7 @@
 // reverse order of their start). Chunks stay once made, so calls at a depth reached before
 // take no memory from the heap.
 class CSlotArena {
-public:
+  public:
     static constexpr uint32_t kChunkCells = 16384;
 
     // Where the top stands; CutBack to it gives back everything taken since.
@@ -36,7 +36,7 @@ public:
         top_ = mark.top;
     }
 
-private:
+  private:
     struct Chunk {
         std::unique_ptr<int32_t[]> cells;
         uint32_t size = 0;

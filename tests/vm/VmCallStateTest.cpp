@@ -246,8 +246,8 @@ TEST_P(VmEndOfMain, ReportsTheDepthAndThePagesLeft) {
                                "\n.function int main\n" + GetParam().code + "\n  RETURN\n.end\n";
     EXPECT_FALSE(fixture.LoadAndRun(source));
     ASSERT_EQ(fixture.errors.shown.size(), 1u);
-    EXPECT_THAT(fixture.errors.Messages()[0], HasSubstr(std::string("main関数の処理が終わりました。\n") +
-                                                        GetParam().message));
+    EXPECT_THAT(fixture.errors.Messages()[0],
+                HasSubstr(std::string("main関数の処理が終わりました。\n") + GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(Vm, VmEndOfMain, testing::ValuesIn(kEndOfMain),

@@ -45,6 +45,11 @@ done:
   SP_INC
   RETURN
 .end
+.function void clobber
+  .local int x
+  SH_LOCALASSIGN 0, 55
+  RETURN
+.end
 )";
 
 // Page 0 holds the globals and page 1 main's locals; every later number is the one the
@@ -70,8 +75,8 @@ TEST(VmCallState, LocalPagesTakeTheNumbersFreedLast) {
     EXPECT_EQ(fixture.vm->Pages().CountPages(), 2);
 }
 
-// A local page that holds a count of its own outlives its call with its values; its number
-// stays taken until the last count goes.
+// A local page that holds a count of its own outlives its call with its values (a later
+// call's locals do not touch them); its number stays taken until the last count goes.
 TEST(VmCallState, ALocalPageHeldAfterItsReturnKeepsItsSlotsAndNumber) {
     VmFixture fixture;
     const char* code = R"(
@@ -79,6 +84,7 @@ TEST(VmCallState, ALocalPageHeldAfterItsReturnKeepsItsSlotsAndNumber) {
   PUSH 0
   CALLFUNC keep
   ASSIGN
+  CALLFUNC clobber
   PUSH 0
   REF
   CALLFUNC leaf
@@ -91,6 +97,37 @@ TEST(VmCallState, ALocalPageHeldAfterItsReturnKeepsItsSlotsAndNumber) {
     EXPECT_THAT(fixture.errors.Messages(), IsEmpty());
     EXPECT_THAT(fixture.Stack(), ElementsAre(77, 3, 2, 2));
     EXPECT_EQ(fixture.vm->Pages().GetPage(2), nullptr);
+}
+
+// 200 frames of 100 slots each need more than one chunk of locals: every frame still
+// finds its own values after the calls above it returned.
+TEST(VmCallState, DeepFramesKeepTheirSlots) {
+    VmFixture fixture;
+    std::string declarations = ".function void wide\n  .arg int n\n";
+    for (int i = 1; i < 100; ++i)
+        declarations += "  .local int l" + std::to_string(i) + "\n";
+    declarations += R"(  PUSHLOCALPAGE
+  PUSH 99
+  SH_LOCALREF 0
+  ASSIGN
+  POP
+  SH_IF_LOC_LT_IMM 0, 1, bottom
+  SH_LOCALREF 0
+  PUSH 1
+  SUB
+  CALLFUNC wide
+bottom:
+  SH_LOCALREF 99
+  RETURN
+.end
+)";
+    EXPECT_TRUE(fixture.LoadAndRun(MainProgram("PUSH 200\nCALLFUNC wide", declarations)));
+    EXPECT_THAT(fixture.errors.Messages(), IsEmpty());
+    std::vector<int32_t> expected;
+    for (int32_t n = 0; n <= 200; ++n)
+        expected.push_back(n);
+    EXPECT_EQ(fixture.Stack(), expected);
+    EXPECT_EQ(fixture.vm->Pages().CountPages(), 2);
 }
 
 const char* const kBox = R"(

@@ -30,8 +30,8 @@ struct SCallInfo {
     int32_t argumentCount = 0;
     int32_t slotCount = 0;
     // The inline path: every variable a value, the arguments within the variables and the
-    // call limit, the entry an instruction start. Other calls go the general way, which
-    // also raises their errors.
+    // call limit, the entry inside the code. Other calls go the general way, which also
+    // raises their errors.
     bool direct = false;
 };
 

@@ -144,7 +144,7 @@ CMemoryFrame* CMemoryFrameManager::CreateLocalPage(const SFunction& function, in
     int32_t made = -1;
     CMemoryFrame* page = nullptr;
     if (cells) {
-        page = CreateValueFrame(function.number, function.variableCodes.data(), static_cast<int32_t>(count), cells,
+        page = CreateArenaLocalPage(function.number, function.variableCodes.data(), static_cast<int32_t>(count), cells,
                                 made);
         if (!page) return nullptr;
     } else {

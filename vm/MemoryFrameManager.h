@@ -104,10 +104,10 @@ public:
     // `cells` (the function's variable count of them, from the slot arena) the page
     // borrows them as its slots; without, it has its own buffer.
     CMemoryFrame* CreateLocalPage(const SFunction& function, int32_t& page, int32_t* cells = nullptr);
-    // The local page of a call of function `function`, whose `count` variables have the
-    // type codes `codes` (the image's), on borrowed `cells`, which the caller fills.
-    // Inline: the call fast path.
-    [[gnu::always_inline]] CMemoryFrame* CreateValueFrame(int32_t function, const int32_t* codes, int32_t count,
+    // A local page of function `function`, whose `count` variables have the type codes
+    // `codes` (the image's), on borrowed arena `cells`, which the caller fills (or
+    // CreateLocalPage does). Inline: the call fast path.
+    [[gnu::always_inline]] CMemoryFrame* CreateArenaLocalPage(int32_t function, const int32_t* codes, int32_t count,
                                                           int32_t* cells, int32_t& number) {
         CMemoryFrame* page = TakeFreeEntry(number);
         if (!page) return nullptr;

@@ -315,7 +315,7 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
         const CSlotArena::Mark mark = arena_.Top();
         int32_t* cells = arena_.Take(static_cast<uint32_t>(call.slotCount));
         int32_t page;
-        CMemoryFrame* frame = pages_.CreateValueFrame(call.number, call.codes, call.slotCount, cells, page);
+        CMemoryFrame* frame = pages_.CreateArenaLocalPage(call.number, call.codes, call.slotCount, cells, page);
         if (!frame) {
             arena_.CutBack(mark);
             return nullptr;

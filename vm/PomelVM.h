@@ -54,11 +54,16 @@ enum class ReturnResult { Continued = 0, BottomReached = 1, Failed = 2 };
 // contract they rely on:
 //  - the instruction pointer stands just after the opcode, and every operand word that
 //    the opcode table lists for the instruction is there (the dispatcher checked the
-//    length), so ReadOperand never reads outside the code;
+//    length, or the load-time code walk proved every instruction whole), so ReadOperand
+//    never reads outside the code; a handler that jumps goes through JumpTo;
 //  - every failure is reported once, through FatalError or InstructionError (or an
 //    operation below that reports for them), and the handler then returns false;
 //  - the operand stack and the frame accessors check their bounds and report on their
-//    own: a false or null answer means the error was raised already.
+//    own: a false or null answer means the error was raised already;
+//  - pages are looked up in Pages() (see CMemoryFrameManager); after a handler the
+//    dispatcher takes the cached frames again, since a release may free any page;
+//  - the running calls are the frame records (Frames(), CallStackViews()): a handler
+//    enters and leaves calls only through the call operations below.
 // Message formats of the error operations are UTF-8 literals as the sources write them;
 // they are converted to CP932 once (platform::SystemText), the values are CP932.
 class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, public IPageErrorSink {

@@ -17,7 +17,7 @@ using InstructionHandler = bool (*)(CPomelVM& vm);
 // bool Op_PUSH(CPomelVM& vm); ... for every defined opcode. Where each is defined:
 //  - Dispatch.cpp: the simple stack, arithmetic, slot and branch instructions, carried out
 //    inline by the dispatch loop (PUSH ... SH_GLOBAL_ASSIGN_IMM, IFZ, IFNZ, the
-//    SH_IF_LOC_* and SH_IF_STRUCTREF_* shortcuts, ITOLI), and CALLFUNC, CALLMETHOD,
+//    SH_IF_LOC_* and SH_IF_STRUCTREF_* shortcuts, ITOLI, INC, DEC), and CALLFUNC, CALLMETHOD,
 //    THISCALLMETHOD_NOPARAM and RETURN, whose general forms are CPomelVM's; the same
 //    bodies also make their table entries;
 //  - CallInstructions.cpp: the general calls and returns, the other calls and FT_ASSIGNS;

@@ -41,6 +41,12 @@ bool CFileHandle::Write(const void* buffer, uint32_t count) {
     return true;
 }
 
+bool CFileHandle::Seek(uint32_t offset) {
+    if (!reader_.IsOpen() || offset >= size_ || !reader_.Seek(offset)) return false;
+    position_ = offset;
+    return true;
+}
+
 bool CFileHandle::ReadInt32(int32_t& value) {
     uint8_t bytes[4];
     if (!Read(bytes, sizeof bytes)) return false;

@@ -21,6 +21,9 @@ public:
     bool Read(void* buffer, uint32_t count);
     // False when not open for writing or when the bytes cannot all be written.
     bool Write(const void* buffer, uint32_t count);
+    // Moves the read position to `offset`. False when not open for reading or when the
+    // offset is not inside the file.
+    bool Seek(uint32_t offset);
     bool ReadInt32(int32_t& value);
     bool WriteInt32(int32_t value);
     // Exactly 4 bytes, taken as a NUL-terminated text (a NUL inside shortens it).

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,6 +111,11 @@ size_t FileReader::Read(void* buffer, size_t count) {
         total += static_cast<size_t>(got);
     }
     return total;
+}
+
+bool FileReader::Seek(uint64_t offset) {
+    if (fd_ < 0 || offset > static_cast<uint64_t>(INT64_MAX)) return false;
+    return lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }
 
 void FileReader::Close() {

@@ -22,6 +22,8 @@ public:
     uint64_t Size() const { return size_; }
     // Reads up to `count` bytes; returns how many were read (0 at the end or on error).
     size_t Read(void* buffer, size_t count);
+    // Moves the read position to `offset` bytes from the start; false when not open.
+    bool Seek(uint64_t offset);
     void Close();
 
 private:

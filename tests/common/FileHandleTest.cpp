@@ -34,6 +34,24 @@ TEST_F(CommonFileHandle, AReadPastTheSizeFailsAndReadsNothing) {
     EXPECT_EQ(std::string(rest, 2), "ef");
 }
 
+TEST_F(CommonFileHandle, SeekMovesInsideTheFileOnly) {
+    WriteBytes("six.bin", "abcdef");
+    CFileHandle file;
+    char byte = '-';
+    EXPECT_FALSE(file.Seek(0)); // closed
+    ASSERT_TRUE(file.OpenRead(SystemPath("six.bin")));
+    ASSERT_TRUE(file.Seek(4));
+    EXPECT_EQ(file.GetPosition(), 4u);
+    ASSERT_TRUE(file.Read(&byte, 1));
+    EXPECT_EQ(byte, 'e');
+    ASSERT_TRUE(file.Seek(1));
+    ASSERT_TRUE(file.Read(&byte, 1));
+    EXPECT_EQ(byte, 'b');
+    EXPECT_FALSE(file.Seek(6)); // the size itself is outside
+    EXPECT_FALSE(file.Seek(0xFFFFFFFFu));
+    EXPECT_EQ(file.GetPosition(), 2u);
+}
+
 TEST_F(CommonFileHandle, TagsAreFourBytesCutAtANul) {
     struct Case {
         std::string bytes;

@@ -1,0 +1,143 @@
+// CSurface8bpp: the canvas and its widening by discs.
+#include "Surface8bpp.h"
+
+#include "TextLimits.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+bool CSurface8bpp::Create(int64_t width, int64_t height) {
+    Free();
+    if (width <= 0 || height <= 0 || width > kMaxTextBufferBytes) return false;
+    const int64_t pitch = RoundUpTo(width, 16);
+    if (!FitsTextBuffer(pitch, height)) return false;
+    // 40 bytes of slack: room to round the start up to 8 bytes, and a little over.
+    buffer_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(pitch * height + 40)]);
+    if (!buffer_) return false;
+    const auto start = reinterpret_cast<uintptr_t>(buffer_.get());
+    pixels_ = buffer_.get() + (((start + 7) & ~uintptr_t{7}) - start);
+    width_ = static_cast<int32_t>(width);
+    height_ = static_cast<int32_t>(height);
+    pitch_ = static_cast<int32_t>(pitch);
+    return true;
+}
+
+bool CSurface8bpp::Prepare(int64_t w, int64_t h, int64_t margin) {
+    if (w > kMaxTextBufferBytes || h > kMaxTextBufferBytes || margin > kMaxTextBufferBytes ||
+        margin < -kMaxTextBufferBytes)
+        return false;
+    const int64_t width = (w + 2 * margin) * 4;
+    const int64_t height = (h + 2 * margin) * 4;
+    if (width <= 0 || height <= 0) return false;
+    if ((width_ < width || height_ < height) && !Create(width, height)) return false;
+    for (int64_t y = 0; y < height; ++y)
+        std::memset(pixels_ + y * pitch_, 0, static_cast<size_t>(width));
+    usedWidth_ = static_cast<int32_t>(width);
+    usedHeight_ = static_cast<int32_t>(height);
+    margin_ = margin;
+    return true;
+}
+
+// A canvas pixel is ink when some source pixel's disc covers it. With the disc kept as
+// one run per row, that splits in two: along a row, a source row reaches a column when its
+// nearest ink is within the run's half width; down a column, the rows a centre reaches
+// form one interval round it, as long as the horizontal distance allows. So each source
+// row gives every column the number of rows its disc reaches there, and two sweeps (down
+// and up) keep per column the furthest row reached so far.
+bool CSurface8bpp::Widen(ISurface* source, float radius) {
+    if (!pixels_ || !source || !(radius >= 0.0f) || source->BitsPerPixel() != 8) return false;
+    const uint8_t* sourceBytes = source->PixelAddress(0, 0);
+    if (!sourceBytes) return false;
+    const double reachPixels = std::ceil(static_cast<double>(radius)) * 4.0;
+    // No disc fits the used area: there is nothing to stamp.
+    if (2.0 * reachPixels >= usedWidth_ || 2.0 * reachPixels >= usedHeight_) return true;
+    const int32_t s = static_cast<int32_t>(reachPixels);
+    stamp_.Build(radius, s);
+
+    const int32_t columns = std::min(usedWidth_ - 2 * s, source->Width());
+    const int32_t rows = std::min(usedHeight_ - 2 * s, source->Height());
+    if (columns <= 0 || rows <= 0) return true;
+    const int64_t sourcePitch = source->Pitch();
+
+    // rowsReached[d]: how far above and below its centre a disc reaches at horizontal
+    // distance d, -1 when not at all; d = s + 1 stands for "no ink near".
+    std::vector<int32_t> rowsReached(static_cast<size_t>(s) + 2, -1);
+    // Runs narrow away from the middle row: the distances only row dy still reaches are
+    // those beyond the next row's half width.
+    for (int32_t dy = 0; dy <= s; ++dy) {
+        const int32_t nextHalfWidth = dy < s ? stamp_.HalfWidth(dy + 1) : -1;
+        for (int32_t d = nextHalfWidth + 1; d <= stamp_.HalfWidth(dy); ++d)
+            rowsReached[d] = dy;
+    }
+
+    const int32_t width = usedWidth_;
+    std::vector<int32_t> reach(static_cast<size_t>(width));
+    std::vector<int32_t> nearest(static_cast<size_t>(width));
+    // Fills `reach` from source row y (centres on canvas row y + s); false without ink.
+    auto reachOfRow = [&](int32_t y) {
+        const uint8_t* row = sourceBytes + y * sourcePitch;
+        const int32_t far = s + 1;
+        int32_t last = INT32_MIN / 2;
+        bool ink = false;
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t column = x - s;
+            if (column >= 0 && column < columns && row[column] != 0) {
+                last = x;
+                ink = true;
+            }
+            nearest[x] = std::min<int64_t>(int64_t{x} - last, far);
+        }
+        if (!ink) return false;
+        int32_t next = INT32_MAX / 2;
+        for (int32_t x = width - 1; x >= 0; --x) {
+            const int32_t column = x - s;
+            if (column >= 0 && column < columns && row[column] != 0) next = x;
+            reach[x] = rowsReached[std::min<int64_t>(std::min<int64_t>(nearest[x], int64_t{next} - x), far)];
+        }
+        return true;
+    };
+
+    // Downward: discs centred on or above the row reach it when centre + reach >= row.
+    std::vector<int32_t> furthest(static_cast<size_t>(width), -1);
+    for (int32_t y = 0; y < usedHeight_; ++y) {
+        const int32_t sourceRow = y - s;
+        if (sourceRow >= 0 && sourceRow < rows && reachOfRow(sourceRow))
+            for (int32_t x = 0; x < width; ++x)
+                furthest[x] = std::max(furthest[x], y + reach[x]);
+        uint8_t* out = pixels_ + int64_t{y} * pitch_;
+        for (int32_t x = 0; x < width; ++x)
+            if (furthest[x] >= y) out[x] = 255;
+    }
+    // Upward: discs centred on or below the row reach it when centre - reach <= row.
+    std::fill(furthest.begin(), furthest.end(), INT32_MAX);
+    for (int32_t y = usedHeight_ - 1; y >= 0; --y) {
+        const int32_t sourceRow = y - s;
+        if (sourceRow >= 0 && sourceRow < rows && reachOfRow(sourceRow))
+            for (int32_t x = 0; x < width; ++x)
+                furthest[x] = std::min(furthest[x], y - reach[x]);
+        uint8_t* out = pixels_ + int64_t{y} * pitch_;
+        for (int32_t x = 0; x < width; ++x)
+            if (furthest[x] <= y) out[x] = 255;
+    }
+    return true;
+}
+
+int32_t CSurface8bpp::Release() {
+    if (references_ > 0 && --references_ == 0) Free();
+    return references_;
+}
+
+uint8_t* CSurface8bpp::PixelAddress(int32_t x, int32_t y) {
+    if (!pixels_) return nullptr;
+    return pixels_ + static_cast<int64_t>(y) * pitch_ + x;
+}
+
+void CSurface8bpp::Free() {
+    buffer_.reset();
+    pixels_ = nullptr;
+    width_ = height_ = pitch_ = usedWidth_ = usedHeight_ = 0;
+}

@@ -42,6 +42,44 @@ bool CSurface8bpp::Prepare(int64_t w, int64_t h, int64_t margin) {
     return true;
 }
 
+namespace {
+
+// For each canvas column, how many rows above and below their centre row the discs of one
+// source row reach there (-1: none), from the distance to the row's nearest ink; the
+// centres lie s columns right of their source columns. False for a row without ink.
+bool ReachOfRow(const uint8_t* row, int32_t columns, int32_t s, int32_t width, const int32_t* rowsReached,
+                int32_t* nearest, int16_t* reach) {
+    const int32_t far = s + 1; // beyond every disc
+    // Left to right: the distance to the nearest ink at or left of each column.
+    bool ink = false;
+    int32_t last = INT32_MIN / 2; // a source column, far to the left
+    for (int32_t x = 0; x < s; ++x)
+        nearest[x] = far;
+    for (int32_t c = 0; c < columns; ++c) {
+        if (row[c]) {
+            last = c;
+            ink = true;
+        }
+        nearest[c + s] = std::min(c - last, far);
+    }
+    if (!ink) return false;
+    for (int32_t x = s + columns; x < width; ++x)
+        nearest[x] = std::min(x - s - last, far);
+    // Right to left: the nearer of that and the nearest ink at or right of each column.
+    int32_t next = INT32_MAX / 2;
+    for (int32_t x = width - 1; x >= s + columns; --x)
+        reach[x] = static_cast<int16_t>(rowsReached[nearest[x]]);
+    for (int32_t c = columns - 1; c >= 0; --c) {
+        if (row[c]) next = c;
+        reach[c + s] = static_cast<int16_t>(rowsReached[std::min(nearest[c + s], next - c)]);
+    }
+    for (int32_t x = s - 1; x >= 0; --x)
+        reach[x] = static_cast<int16_t>(rowsReached[std::min(far, next + s - x)]);
+    return true;
+}
+
+} // namespace
+
 // A canvas pixel is ink when some source pixel's disc covers it. With the disc kept as
 // one run per row, that splits in two: along a row, a source row reaches a column when its
 // nearest ink is within the run's half width; down a column, the rows a centre reaches
@@ -75,53 +113,45 @@ bool CSurface8bpp::Widen(ISurface* source, float radius) {
     }
 
     const int32_t width = usedWidth_;
-    std::vector<int32_t> reach(static_cast<size_t>(width));
+    // A source row's reach per column is worked out once when the scratch for all rows
+    // stays within the bound (reaches fit 16 bits: a disc that fits such a canvas has s
+    // below 4096), else again on the way up.
+    const bool keep = int64_t{rows} * width * 2 <= kMaxTextBufferBytes;
+    std::vector<int16_t> kept(keep ? static_cast<size_t>(rows) * width : 0);
+    std::vector<int16_t> scratch(static_cast<size_t>(width));
     std::vector<int32_t> nearest(static_cast<size_t>(width));
-    // Fills `reach` from source row y (centres on canvas row y + s); false without ink.
-    auto reachOfRow = [&](int32_t y) {
-        const uint8_t* row = sourceBytes + y * sourcePitch;
-        const int32_t far = s + 1;
-        int32_t last = INT32_MIN / 2;
-        bool ink = false;
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t column = x - s;
-            if (column >= 0 && column < columns && row[column] != 0) {
-                last = x;
-                ink = true;
-            }
-            nearest[x] = std::min<int64_t>(int64_t{x} - last, far);
-        }
-        if (!ink) return false;
-        int32_t next = INT32_MAX / 2;
-        for (int32_t x = width - 1; x >= 0; --x) {
-            const int32_t column = x - s;
-            if (column >= 0 && column < columns && row[column] != 0) next = x;
-            reach[x] = rowsReached[std::min<int64_t>(std::min<int64_t>(nearest[x], int64_t{next} - x), far)];
-        }
-        return true;
+    std::vector<uint8_t> inked(static_cast<size_t>(rows), 0);
+    auto reachOfRow = [&](int32_t y, bool downward) -> const int16_t* {
+        int16_t* reach = keep ? kept.data() + static_cast<size_t>(y) * width : scratch.data();
+        if (downward || !keep)
+            inked[y] = ReachOfRow(sourceBytes + y * sourcePitch, columns, s, width, rowsReached.data(),
+                                  nearest.data(), reach);
+        return inked[y] ? reach : nullptr;
     };
 
     // Downward: discs centred on or above the row reach it when centre + reach >= row.
     std::vector<int32_t> furthest(static_cast<size_t>(width), -1);
     for (int32_t y = 0; y < usedHeight_; ++y) {
         const int32_t sourceRow = y - s;
-        if (sourceRow >= 0 && sourceRow < rows && reachOfRow(sourceRow))
-            for (int32_t x = 0; x < width; ++x)
-                furthest[x] = std::max(furthest[x], y + reach[x]);
+        if (sourceRow >= 0 && sourceRow < rows)
+            if (const int16_t* reach = reachOfRow(sourceRow, true))
+                for (int32_t x = 0; x < width; ++x)
+                    furthest[x] = std::max(furthest[x], y + reach[x]);
         uint8_t* out = pixels_ + int64_t{y} * pitch_;
         for (int32_t x = 0; x < width; ++x)
-            if (furthest[x] >= y) out[x] = 255;
+            out[x] = furthest[x] >= y ? 255 : out[x];
     }
     // Upward: discs centred on or below the row reach it when centre - reach <= row.
     std::fill(furthest.begin(), furthest.end(), INT32_MAX);
     for (int32_t y = usedHeight_ - 1; y >= 0; --y) {
         const int32_t sourceRow = y - s;
-        if (sourceRow >= 0 && sourceRow < rows && reachOfRow(sourceRow))
-            for (int32_t x = 0; x < width; ++x)
-                furthest[x] = std::min(furthest[x], y - reach[x]);
+        if (sourceRow >= 0 && sourceRow < rows)
+            if (const int16_t* reach = reachOfRow(sourceRow, false))
+                for (int32_t x = 0; x < width; ++x)
+                    furthest[x] = std::min(furthest[x], y - reach[x]);
         uint8_t* out = pixels_ + int64_t{y} * pitch_;
         for (int32_t x = 0; x < width; ++x)
-            if (furthest[x] <= y) out[x] = 255;
+            out[x] = furthest[x] <= y ? 255 : out[x];
     }
     return true;
 }

@@ -7,8 +7,8 @@
 
 bool CDIBSurface::Create(int64_t width, int64_t height) {
     Release();
-    if (width <= 0 || height <= 0) return false;
-    const int64_t pitch = RoundUpTo(width <= kMaxTextBufferBytes ? width : kMaxTextBufferBytes + 1, 16);
+    if (width <= 0 || height <= 0 || width > kMaxTextBufferBytes) return false;
+    const int64_t pitch = RoundUpTo(width, 16);
     if (!FitsTextBuffer(pitch, height)) return false;
     bytes_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(pitch * height)]());
     if (!bytes_) return false;

@@ -17,13 +17,13 @@ constexpr int kRounds = 1500;
 fnlpack::FontFile SampleFont() {
     fnlpack::FontFile font;
     font.types.resize(2);
-    font.types[0].sizes.push_back({16, 2, {{0x41, PatternGlyph(9, 16, 0)}, {0x42, PatternGlyph(12, 16, 1)}}});
-    fnlpack::FontSize large{64, 8, {}};
+    font.types[0].sizes.push_back({16, 2, {{0x41, PatternGlyph(9, 16, 0)}, {0x42, PatternGlyph(12, 16, 1)}}, {}});
+    fnlpack::FontSize large{64, 8, {}, {}};
     large.glyphs[0x20] = PatternGlyph(3, 64, 2);
     large.glyphs[0x41] = PatternGlyph(37, 64, 3);
     large.glyphs[0x8140] = PatternGlyph(64, 64, 4);
     large.glyphs[0x8141] = PatternGlyph(61, 64, 5);
-    font.types[1].sizes = {large, {16, 1, {{0x41, PatternGlyph(16, 16, 6)}}}};
+    font.types[1].sizes = {large, {16, 1, {{0x41, PatternGlyph(16, 16, 6)}}, {}}};
     return font;
 }
 

@@ -52,10 +52,10 @@ class TextFontLibrary : public ::testing::Test {
     static fnlpack::FontFile SampleFont() {
         fnlpack::FontFile font;
         font.types.resize(2);
-        font.types[0].sizes.push_back({8, 1, {{0x41, PatternGlyph(5, 8, 0)}}});
-        fnlpack::FontSize small{8, 2, {}};
+        font.types[0].sizes.push_back({8, 1, {{0x41, PatternGlyph(5, 8, 0)}}, {}});
+        fnlpack::FontSize small{8, 2, {}, {}};
         small.glyphs[0x41] = PatternGlyph(6, 8, 1);
-        fnlpack::FontSize large{16, 3, {}};
+        fnlpack::FontSize large{16, 3, {}, {}};
         large.glyphs[0x41] = PatternGlyph(9, 16, 2);
         large.glyphs[0xB1] = PatternGlyph(33, 16, 3);
         large.glyphs[0x889F] = PatternGlyph(16, 16, 4);
@@ -212,7 +212,7 @@ TEST(TextFontLibraryAlone, WithoutTheCompressionLibraryNothingIsServed) {
     TemporaryFolder folder("orbisk-fnl");
     fnlpack::FontFile font;
     font.types.resize(1);
-    font.types[0].sizes.push_back({8, 1, {{0x41, PatternGlyph(5, 8, 0)}}});
+    font.types[0].sizes.push_back({8, 1, {{0x41, PatternGlyph(5, 8, 0)}}, {}});
     FontLibrary library;
     EXPECT_FALSE(library.Open(WriteFontFile(folder, "Font.fnl", font)));
     int32_t width = 0, descent = 0;

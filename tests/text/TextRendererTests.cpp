@@ -111,7 +111,7 @@ TEST_F(TextRendering, FontLibraryGlyphsRenderPixelForPixel) {
     // Size 16: glyphs of 64 rows; 37 columns make a cell of 10 pixels, 3 columns blank.
     fnlpack::FontFile font;
     font.types.resize(2);
-    fnlpack::FontSize size{64, 12, {}};
+    fnlpack::FontSize size{64, 12, {}, {}};
     size.glyphs[0x41] = PatternGlyph(37, 64, 1);
     size.glyphs[0x889F] = PatternGlyph(64, 64, 2);
     font.types[1].sizes.push_back(size);
@@ -143,7 +143,7 @@ TEST_F(TextRendering, FontLibraryGlyphsRenderPixelForPixel) {
 TEST_F(TextRendering, WhatTheFontLibraryCannotServeShowsAsStripes) {
     fnlpack::FontFile font;
     font.types.resize(1);
-    font.types[0].sizes.push_back({64, 0, {{0x41, PatternGlyph(30, 64, 0)}}});
+    font.types[0].sizes.push_back({64, 0, {{0x41, PatternGlyph(30, 64, 0)}}, {}});
     WriteFontFile(folder_, "Font.fnl", font);
     const struct {
         int32_t type;
@@ -170,8 +170,8 @@ TEST_F(TextRendering, WhatTheFontLibraryCannotServeShowsAsStripes) {
 TEST_F(TextRendering, DescentsAndWidths) {
     fnlpack::FontFile font;
     font.types.resize(2);
-    font.types[0].sizes.push_back({64, 10, {{0x41, PatternGlyph(37, 64, 0)}}});
-    font.types[1].sizes.push_back({64, -7, {}});
+    font.types[0].sizes.push_back({64, 10, {{0x41, PatternGlyph(37, 64, 0)}}, {}});
+    font.types[1].sizes.push_back({64, -7, {}, {}});
     WriteFontFile(folder_, "Font.fnl", font);
 
     int32_t descent = -1;
@@ -225,7 +225,7 @@ TEST_F(TextRendering, WithoutAJapaneseFaceSystemTypesFailAndTheLibraryStillDraws
     folder_.WriteFile("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
     fnlpack::FontFile font;
     font.types.resize(1);
-    font.types[0].sizes.push_back({64, 0, {{0x41, PatternGlyph(30, 64, 0)}}});
+    font.types[0].sizes.push_back({64, 0, {{0x41, PatternGlyph(30, 64, 0)}}, {}});
     WriteFontFile(folder_, "Font.fnl", font);
     {
         ScopedEnvironment environment("FONTCONFIG_FILE", folder_.Path("fonts.conf"));

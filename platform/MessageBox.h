@@ -1,12 +1,17 @@
-// Modal message boxes: an SDL box when a display is there, else the headless log.
+// Modal message boxes: a toolkit window of our own when a display is there (drawn by
+// platform/ui, which implements ShowMessageBox), else the headless log.
 //
-// Headless (ORBISK_HEADLESS=1, or no display to show a box on), the box is answered at
-// once by ORBISK_MSGBOX_ANSWER (ok, cancel, yes, no) or else by its default button.
+// Headless (ORBISK_HEADLESS=1), the box is answered at once by ORBISK_MSGBOX_ANSWER (ok,
+// cancel, yes, no) or else by its default button. A box that cannot be shown for want of
+// a display writes its caption and text to stderr and is answered the same way.
 // Whenever ORBISK_MSGBOX_LOG names a file ("-" for stderr), every box first appends one
 // line "caption<TAB>text" in UTF-8 with line breaks written as \n, flushed.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +28,21 @@ struct MessageBoxRequest {
 };
 
 MessageBoxAnswer ShowMessageBox(const MessageBoxRequest& request);
+
+struct MessageBoxButton {
+    MessageBoxAnswer answer;
+    const char* label;      // UTF-8
+    const char* answerName; // as written in ORBISK_MSGBOX_ANSWER
+    int32_t commandId;      // the dialog command the button sends
+};
+
+// The buttons of a box, left to right.
+std::vector<MessageBoxButton> MessageBoxButtonsOf(MessageBoxButtons buttons);
+// The request's default button, a valid index.
+size_t MessageBoxDefaultIndex(const MessageBoxRequest& request);
+// The answer of a box that nobody sees: ORBISK_MSGBOX_ANSWER when it names one of the
+// box's buttons, else the default button.
+MessageBoxAnswer AnswerUnseenBox(const MessageBoxRequest& request);
 
 // Appends one line to the message-box log (when ORBISK_MSGBOX_LOG is set); dialogs that
 // are not message boxes log through this too.

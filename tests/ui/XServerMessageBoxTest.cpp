@@ -1,0 +1,137 @@
+// The real host under a virtual X server that has no core fonts: a game's Japanese
+// message box appears as a window of its own, waits, and is answered by Enter and by a
+// click on its button.
+#include "XServer.h"
+
+#include "MessageBoxLayout.h"
+
+#include "AssembledCode.h"
+#include "BuiltFiles.h"
+#include "ChildEnvironment.h"
+#include "FileContents.h"
+#include "ProgramLaunch.h"
+#include "TemporaryFolder.h"
+
+#include "Encoding.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kViewWidth = 320, kViewHeight = 240;
+
+// Polls until `done` holds or ten seconds have passed.
+template <typename Condition>
+bool WaitFor(Condition done) {
+    for (int i = 0; i < 200; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return done();
+}
+
+class XServerMessageBox : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!XServer::Available()) GTEST_SKIP() << "Xvfb and xdotool are needed";
+        ASSERT_TRUE(server_.Started());
+        fs::create_directories(game_);
+        fs::create_directories(scratch_.Path("run"));
+        environment_.Unset("ORBISK_HEADLESS");
+        environment_.Unset("ORBISK_MSGBOX_ANSWER");
+        environment_.Unset("SDL_VIDEODRIVER");
+        environment_.Set("DISPLAY", server_.Display());
+        environment_.Set("ORBISK_MSGBOX_LOG", scratch_.Path("msgbox.log"));
+        environment_.Set("HOME", scratch_.Path());
+        environment_.Set("XDG_RUNTIME_DIR", scratch_.Path("run"));
+        environment_.Set("XDG_CONFIG_HOME", scratch_.Path("config"));
+        environment_.Set("XDG_DATA_HOME", scratch_.Path("data"));
+        WriteFileBytes(game_ / "Orbisk.ini",
+                       platform::Utf8ToCp932("GameName = \"XServerBox\"\nBootName = \"XServerBox\"\nViewWidth = " +
+                                             std::to_string(kViewWidth) + "\nViewHeight = " +
+                                             std::to_string(kViewHeight) + "\nLoadDLL = { \"Sablewick.dll\" }\n"));
+    }
+
+    std::vector<std::string> Boxes() const { return ReadFileLines(scratch_.Path("msgbox.log")); }
+
+    // The box: the game's window that is not the view.
+    std::optional<WindowGeometry> Box() const {
+        for (const WindowGeometry& window : server_.Windows("XServerBox"))
+            if (window.width != kViewWidth || window.height != kViewHeight) return window;
+        return std::nullopt;
+    }
+
+    XServer server_;
+    TemporaryFolder scratch_{"x-box"};
+    fs::path game_ = scratch_.Path("game");
+    ChildEnvironment environment_;
+};
+
+TEST_F(XServerMessageBox, AJapaneseBoxAppearsWaitsAndIsAnsweredByEnterAndByAClick) {
+    AssembleFile(R"(
+.main main
+.global string first = "こんにちは、世界！\n日本語の箱です。"
+.global string second = "二つ目の箱"
+.function int main
+  SH_GLOBALREF 0
+  CALLSYS system.MsgBox
+  POP
+  SH_GLOBALREF 1
+  CALLSYS system.MsgBox
+  POP
+  PUSH 0
+  CALLSYS system.Exit
+  PUSH 0
+  RETURN
+.end
+)",
+                 game_ / "code.qvb");
+    const pid_t host = Launch({.arguments = {BuiltFilePath("Orbisk"), "-D=" + BuiltFilesFolder(), game_.string()},
+                               .environment = environment_.Entries(),
+                               .ownProcessGroup = true});
+
+    ASSERT_TRUE(WaitFor([&] { return Box().has_value(); })) << "no box window";
+    std::this_thread::sleep_for(500ms); // its first frames
+    const WindowGeometry box = *Box();
+    const ScreenImage screen = server_.Screenshot();
+    ASSERT_GT(screen.width, 0);
+    // The box is drawn: a light face with dark text on it, where the game's view is black.
+    int light = 0, dark = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            const uint8_t* pixel = screen.At(x, y);
+            if (pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200) ++light;
+            if (pixel[0] < 80 && pixel[1] < 80 && pixel[2] < 80) ++dark;
+        }
+    const int area = box.width * box.height;
+    EXPECT_GT(light, area / 2);
+    EXPECT_GT(dark, 100) << "no text in the box";
+
+    // It waits: still the first box a moment later.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Boxes().size(), 1u);
+
+    server_.Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return Boxes().size() == 2; })) << "Enter did not answer the box";
+    ASSERT_TRUE(WaitFor([&] {
+        const std::optional<WindowGeometry> next = Box();
+        return next && next->id != box.id;
+    }));
+    std::this_thread::sleep_for(300ms);
+    const WindowGeometry secondBox = *Box();
+    server_.Click(secondBox.x + secondBox.width / 2,
+                  secondBox.y + secondBox.height - static_cast<int>(platform::ui::kBoxMargin +
+                                                                    platform::ui::kBoxButtonHeight / 2));
+    EXPECT_EQ(WaitForExit(host, 20s), 0) << "the click did not answer the box";
+    EXPECT_THAT(Boxes(), testing::ElementsAre("XServerBox\tこんにちは、世界！\\n日本語の箱です。", "XServerBox\t二つ目の箱"));
+}
+
+} // namespace

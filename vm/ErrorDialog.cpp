@@ -13,7 +13,7 @@ constexpr const char* kCallStackHeading = "\n\n関数呼び出しスタック:\n
 class CMessageBoxErrorDialogView final : public IErrorDialogView {
   public:
     void Run(CErrorDlg& dialog, void* ownerWindow) override {
-        // Until the dialog has its own window the box shows what the copy button would copy.
+        // The box shows what the copy button would copy.
         const std::string text = ErrorDialogClipboardText(dialog);
         platform::MessageBoxRequest request;
         request.owner = ownerWindow;

@@ -1,4 +1,4 @@
-// CErrorDlg: the run-time error dialog's contents and answer, and the view that shows it.
+// CErrorDlg: the run-time error dialog's contents and answer, and the views that show it.
 #pragma once
 
 #include <string>
@@ -29,7 +29,14 @@ class IErrorDialogView {
     virtual void Run(CErrorDlg& dialog, void* ownerWindow) = 0;
 };
 
-// The view in use until the dialog has a window of its own: a message box with the
-// message and the call stack (headless: a line of the message-box log). Continuable
-// errors offer OK (continue) and Cancel (stop, the default); the skip box is never ticked.
+// The message the edit control shows: every line feed as carriage return and line feed,
+// two-byte characters copied whole.
+std::string ErrorDialogEditText(std::string_view message);
+
+// The dialog in its own window (headless: its line of the message-box log, the answer
+// from ORBISK_MSGBOX_ANSWER); the message-box view when no window can be made.
+IErrorDialogView& WindowErrorDialogView();
+
+// A message box with the message and the call stack. Continuable errors offer OK
+// (continue) and Cancel (stop, the default); the skip box is never ticked.
 IErrorDialogView& MessageBoxErrorDialogView();

@@ -32,7 +32,7 @@ template <class T> T* AskHost(IMainSystem* host, const GUID& iid) {
 
 CPomelVM::CPomelVM()
     : stack_(new int32_t[kOperandStackCells]), localFrame_(&NoFrame()), objectFrame_(&NoFrame()),
-      globalFrame_(&NoFrame()), errorView_(&MessageBoxErrorDialogView()) {
+      globalFrame_(&NoFrame()), errorView_(&WindowErrorDialogView()) {
     stackBase_ = stack_.get();
     stackLimit_ = stackBase_ + kOperandStackCells;
     top_ = stackBase_;

@@ -14,7 +14,8 @@
 
 #include <vector>
 
-CMainSystem::CMainSystem() : mainWindow_(*this), debugMode_(vmLibrary_) {
+CMainSystem::CMainSystem()
+    : mainWindow_(*this), openWeb_(&mainWindow_), fullScreen_(mainWindow_), debugMode_(vmLibrary_) {
     mouseCursorPos_.SetCursor(&mainWindow_.GetViewCursor());
 }
 
@@ -71,9 +72,14 @@ bool CMainSystem::Init(std::string_view commandLine) {
     RegisterHostcore(commandLineLibraryFolder_, hostcoreModule_, libraryFolder_, this);
 
     if (!LoadConfiguredDLLs()) return false;
+    // The game closed in full screen last time: it starts there again.
+    if (mainWindow_.Settings().fullScreenAtExit) mainWindow_.ToFullScreen();
 
     WarnLowTempDiskSpace();
     timer_.SetBase();
+
+    volume_.Init(&paths_, &ini_, ini_.GetVolumeValancer(), ini_.GetDefaultVolumeRate());
+    volume_.SetNumof(static_cast<int32_t>(ini_.GetVolumeValancer().size()));
 
     if (!LoadVMLibrary()) return false;
 
@@ -96,6 +102,8 @@ bool CMainSystem::Reload() {
     resetRequested_ = false;
     FreeDLLList(dllList_);
     vmLibrary_.Unload();
+    // The volume listeners lived in the libraries just freed.
+    volume_.ClearListeners();
     return LoadConfiguredDLLs() && LoadVMLibrary();
 }
 
@@ -143,4 +151,5 @@ void CMainSystem::StopVM() {
 
 void CMainSystem::OnMainWindowClosing() {
     callbacks_.ReleaseCallbacks();
+    volume_.Save();
 }

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "CDebugMode.h"
+#include "CFullScreen.h"
+#include "CVolumeDlg.h"
+#include "LOpenWeb.h"
 #include "CGameVersion.h"
 #include "CIDEWnd.h"
 #include "CMainWindow.h"
@@ -52,6 +55,12 @@ class CMainSystem : public IMainSystem, public MainWindowOwner {
     void StopVM() override;
     // The main window's close: releases what the run registered.
     void OnMainWindowClosing() override;
+    // Asks where, saves the main surface as BMP or JPEG and says how it went.
+    void TakeScreenshot(void* ownerWindow) override;
+    // The game name, a blank line and the version.
+    void ShowVersionBox(void* ownerWindow) override;
+    // The debug plug-ins come with the debug mode; until then no index has one.
+    void OnDebugPluginCommand(int32_t) override {}
 
   private:
     bool LoadIni();
@@ -64,12 +73,15 @@ class CMainSystem : public IMainSystem, public MainWindowOwner {
     CIniFile ini_;
     CMainWindow mainWindow_;
     LTimer timer_;
+    LOpenWeb openWeb_;
     CMsgBox msgBox_;
     CPentarPath paths_;
     CIDEWnd ideWnd_;
     CSleep sleep_;
+    CFullScreen fullScreen_;
     CVideoMemoryStatus videoMemoryStatus_;
     CMouseCursorPos mouseCursorPos_;
+    CVolumeDlg volume_;
     platform::ModuleHandle hostcoreModule_ = nullptr;
     DLLList dllList_;
     std::string commandLineLibraryFolder_; // the switch D

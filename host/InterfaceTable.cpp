@@ -24,13 +24,17 @@
 #include "ITimer.h"
 #include "IVM.h"
 #include "IVideoMemoryStatus.h"
+#include "IFullScreen.h"
+#include "IOpenWeb.h"
+#include "IVolumeValancer.h"
+#include "IWindowSetting.h"
 
 #include <array>
 
 // Each row answers one object for one identifier, or for an old and a new identifier of
-// the same interface. Objects of the window's display, the input and sound devices,
-// full screen, the dialogs and the remaining settings join the table as they are built;
-// until then their identifiers answer null like any unknown one.
+// the same interface. Objects of the window's display, the input and sound devices and
+// the remaining settings join the table as they are built; until then their identifiers
+// answer null like any unknown one.
 void* CMainSystem::GetInterface(const GUID* iid) {
     if (!iid) return nullptr;
     struct Row {
@@ -52,6 +56,7 @@ void* CMainSystem::GetInterface(const GUID* iid) {
         {{&IID_ISetCallback},
          [](CMainSystem& s) -> void* { return static_cast<ISetCallback*>(&s.callbacks_); }},
         {{&IID_IMenuMsg}, [](CMainSystem& s) -> void* { return static_cast<IMenuMsg*>(&s.mainWindow_.GetMenuMsg()); }},
+        {{&IID_IVolumeValancer}, [](CMainSystem& s) -> void* { return static_cast<IVolumeValancer*>(&s.volume_); }},
         {{&IID_IShutdown}, [](CMainSystem& s) -> void* { return static_cast<IShutdown*>(&s.mainWindow_); }},
         {{&IID_IUpdateResult}, [](CMainSystem& s) -> void* { return static_cast<IUpdateResult*>(&s.mainWindow_.GetUpdateResult()); }},
         // The one answer with a reference for the caller.
@@ -67,11 +72,15 @@ void* CMainSystem::GetInterface(const GUID* iid) {
          [](CMainSystem& s) -> void* { return static_cast<IGameVersion*>(&s.gameVersion_); }},
         {{&IID_IReset, &IID_IReset2},
          [](CMainSystem& s) -> void* { return static_cast<IReset2*>(&s.mainWindow_.GetReset()); }},
+        {{&IID_IOpenWeb}, [](CMainSystem& s) -> void* { return static_cast<IOpenWeb*>(&s.openWeb_); }},
         {{&IID_IPentarPath}, [](CMainSystem& s) -> void* { return static_cast<IPentarPath*>(&s.paths_); }},
         // Changes with every load of the VM library; null while none is loaded.
         {{&IID_IVM}, [](CMainSystem& s) -> void* { return s.vmLibrary_.GetVM(); }},
         {{&IID_IIDEWnd}, [](CMainSystem& s) -> void* { return static_cast<IIDEWnd*>(&s.ideWnd_); }},
         {{&IID_ISleep}, [](CMainSystem& s) -> void* { return static_cast<ISleep*>(&s.sleep_); }},
+        {{&IID_IFullScreen}, [](CMainSystem& s) -> void* { return static_cast<IFullScreen*>(&s.fullScreen_); }},
+        {{&IID_IWindowSetting},
+         [](CMainSystem& s) -> void* { return static_cast<IWindowSetting*>(&s.mainWindow_.GetWindowSetting()); }},
         {{&IID_IDebugMode}, [](CMainSystem& s) -> void* { return static_cast<IDebugMode*>(&s.debugMode_); }},
         {{&IID_IVideoMemoryStatus},
          [](CMainSystem& s) -> void* { return static_cast<IVideoMemoryStatus*>(&s.videoMemoryStatus_); }},

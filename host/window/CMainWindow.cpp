@@ -10,6 +10,7 @@
 #include "Encoding.h"
 #include "FrameDump.h"
 #include "MessageBox.h"
+#include "ToolkitWindow.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,6 +44,8 @@ CMainWindow::CMainWindow(MainWindowOwner& owner)
 CMainWindow::~CMainWindow() {
     keyState_->Release();
     timer_.Stop();
+    modeSwitcher_.Restore(*backend_);
+    modeSwitcher_.list.Release(*backend_);
     // A window still open (start-up failed before the run) goes without a close.
     if (GetHandle()) backend_->Destroy();
 }
@@ -54,6 +57,8 @@ bool CMainWindow::Create(std::string_view title, int32_t viewWidth, int32_t view
     settings_.Read(settingsFolder);
     WindowSettings::Delete(settingsFolder);
     cursorRecord_.Read(settingsFolder);
+    modeSwitcher_.method =
+        settings_.keepDesktopMode ? DisplayModeSwitcher::KeepDesktop : DisplayModeSwitcher::ListedModes;
     GetRect().SetWidth(viewWidth);
     GetRect().SetHeight(viewHeight);
     title_ = title;
@@ -79,6 +84,13 @@ void CMainWindow::PresentMainSurface() {
 
 void CMainWindow::PlaceWindow(bool centre) {
     if (!GetHandle()) return;
+    if (fullScreen_) {
+        // The full-screen style covers the screen at (0, 0); the client is the mode's size.
+        backend_->Show(true);
+        backend_->Activate();
+        presenter_.SetTargetSize(clientWidth_, clientHeight_);
+        return;
+    }
     const int32_t viewWidth = GetRect().GetWidth();
     const int32_t viewHeight = GetRect().GetHeight();
     const bool restore = !centre && settings_.restorePosition;
@@ -120,7 +132,7 @@ void CMainWindow::RememberPlacement() {
 }
 
 bool CMainWindow::Activate() {
-    if (GetHandle() && (!backend_->IsMinimized() || backend_->Restore())) PlaceWindow(true);
+    ResetPlacement();
     return true;
 }
 
@@ -141,7 +153,12 @@ bool CMainWindow::PumpMessages() {
             messageLoopEnded_ = true;
             return false;
         }
-        // Accelerators are translated here once the menus exist.
+        // Accelerators work whichever of the thread's windows has the keys; their command
+        // goes to the main window.
+        if (const std::optional<WParam> accelerator = TranslateAccelerator(message.message, message.wParam)) {
+            WindowProc(wm::Command, *accelerator, 0);
+            continue;
+        }
         if (message.window) message.window->WindowProc(message.message, message.wParam, message.lParam);
     }
     return true;
@@ -171,7 +188,9 @@ void CMainWindow::PostCloseRequest() {
 }
 
 LResult CMainWindow::OnCreate(WParam, LParam) {
-    // The menu bar, the system menu item and the joystick join here with their own parts.
+    menu_ = MainMenu::Load();
+    menu_->RelabelWindowMode(fullScreen_);
+    menuAttached_ = true;
     inputDevice_.MakeReady();
     timer_.Start(*this, queue_);
     return 0;
@@ -187,6 +206,13 @@ LResult CMainWindow::OnActivate(WParam wParam, LParam) {
     if (active_) {
         presenter_.OnPaint();
     } else {
+        // Another program taking over the screen (none of our own windows has the keys)
+        // gets the desktop back; a box of the game's own does not.
+        if (settings_.minimizeOnDeactivate && fullScreen_ && LowWord(wParam) == wm::ActivateInactive &&
+            !platform::ui::OwnWindowHasFocus()) {
+            RestoreDesktopMode();
+            backend_->Minimize();
+        }
         // A key released while another window had the keyboard never reports its release.
         inputDevice_.ClearKeyFlag();
     }
@@ -242,6 +268,8 @@ LResult CMainWindow::OnMouseMove(WParam, LParam) {
 
 LResult CMainWindow::OnTimer(WParam, LParam) {
     cursorRecord_.Tick();
+    // No system asks before its screen saver starts: it is held off while the game says so.
+    backend_->AllowScreenSaver(!screensaver_.IsDisable());
     return 0;
 }
 
@@ -279,12 +307,16 @@ LResult CMainWindow::OnCloseRequest(WParam, LParam) {
         cursorRecord_.Write(settingsFolder_);
     }
     WriteFrameDump();
+    modeSwitcher_.Restore(*backend_);
+    modeSwitcher_.list.Release(*backend_);
     backend_->Show(false);
     DestroyWindow();
     return 0;
 }
 
 LResult CMainWindow::OnDestroy(WParam, LParam) {
+    menu_.reset();
+    menuAttached_ = false;
     winMsg_.Disable();
     timer_.Stop();
     queue_.PostQuit(0);

@@ -12,6 +12,9 @@
 #include "CUpdateResult.h"
 #include "CWinMsg.h"
 #include "CWindow.h"
+#include "CWindowSettingProxy.h"
+#include "DisplayModeSwitcher.h"
+#include "MainMenu.h"
 #include "MainWindowOwner.h"
 #include "CursorAutoHide.h"
 #include "CursorProxies.h"
@@ -26,6 +29,7 @@
 #include "WindowBackend.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,8 +67,30 @@ class CMainWindow : public CWindow, public IShutdown {
     // False, doing nothing, while a restart is pending.
     bool BeginReset();
 
-    // Restores and centres the window; always true.
+    // Restores and centres the window, leaving full screen; always true.
     bool Activate();
+
+    // Full screen and back. A failed switch leaves presenting on in whatever mode the
+    // window is, with the surface shown again.
+    bool ToFullScreen();
+    bool ToWindow();
+    void ToggleFullScreen();
+    bool IsFullScreen() const { return fullScreen_; }
+    // The keep-desktop-mode setting; changing it in full screen leaves and re-enters.
+    bool SetKeepDesktopMode(bool keep);
+    // The main surface as a file: type 2 JPEG, any other BMP. False for a surface of
+    // another depth than 24 or 32 bits and when the file cannot be written.
+    bool SaveSurfaceImage(std::string_view systemPath, int32_t type);
+    // Asks whether to restart; restarts on yes.
+    void AskRestart();
+    // Centres the window at the view size, leaving full screen first.
+    void ResetPlacement();
+    // The menu bar while the window has one; null in full screen and before creation.
+    const MainMenu* AttachedMenu() const { return menuAttached_ && menu_ ? &*menu_ : nullptr; }
+    MainMenu* Menu() { return menu_ ? &*menu_ : nullptr; }
+    WindowSettings& Settings() { return settings_; }
+    CWindowSettingProxy& GetWindowSetting() { return windowSetting_; }
+    const DisplayModeSwitcher& ModeSwitcher() const { return modeSwitcher_; }
     bool IsActive() const { return active_; }
 
     CMainWindowProxy& GetProxy() { return proxy_; }
@@ -106,6 +132,8 @@ class CMainWindow : public CWindow, public IShutdown {
     LResult OnTimer(WParam, LParam) override;
     LResult OnMouseWheel(WParam, LParam) override;
     LResult OnMenuSelect(WParam, LParam) override;
+    LResult OnCommand(WParam, LParam) override;
+    LResult OnSysCommand(WParam, LParam) override;
     LResult OnClose(WParam, LParam) override;
     LResult OnDestroy(WParam, LParam) override;
     LResult OnCloseRequest(WParam, LParam) override;
@@ -116,6 +144,14 @@ class CMainWindow : public CWindow, public IShutdown {
     // settings say so) and centres it unless the saved position is used.
     void PlaceWindow(bool centre);
     void RememberPlacement();
+    // The view centred in the client area; the offset IWindow::GetRect reports.
+    void UpdateViewMapping();
+    bool SwitchFullScreenMode();
+    bool RestoreDesktopMode();
+    void ApplyFullScreenStyle();
+    void ApplyWindowStyle();
+    // A switch that failed half-way: presenting goes on in the mode the window is in.
+    void ResumePresenting();
     // After the frames ORBISK_EXIT_AFTER_FRAMES asks for, the window closes as if the user
     // closed it and confirmed.
     bool ExitAfterFramesReached() const;
@@ -132,6 +168,7 @@ class CMainWindow : public CWindow, public IShutdown {
     int32_t clientWidth_ = 0;
     int32_t clientHeight_ = 0;
     WindowSettings settings_;
+    CWindowSettingProxy windowSetting_{*this};
     CMainSurface surface_;
     CUpdateResult updateResult_;
     ScreenPresenter presenter_;
@@ -144,6 +181,10 @@ class CMainWindow : public CWindow, public IShutdown {
     CMouseCursorConfigProxy cursorConfig_;
     CHideMouseCursorByGameProxy hideByGame_;
     bool presentingEnabled_ = false;
+    bool fullScreen_ = false;
+    DisplayModeSwitcher modeSwitcher_;
+    std::optional<MainMenu> menu_; // from WM_CREATE to WM_DESTROY
+    bool menuAttached_ = false;    // the window shows it (not in full screen)
     WindowTimer timer_;
     CMenuMsg menuMsg_;
     CReset reset_;

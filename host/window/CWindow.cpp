@@ -1,6 +1,8 @@
 // The window base class: creation, destruction and the routing of messages to handlers.
 #include "CWindow.h"
 
+#include "VirtualKeys.h"
+
 #include "MessageQueue.h"
 
 #include "Encoding.h"
@@ -28,8 +30,11 @@ void CWindow::PostMessage(uint32_t message, WParam wParam, LParam lParam) {
     if (queue_) queue_->Post(Message{this, message, wParam, lParam});
 }
 
-LResult CWindow::DefaultProc(uint32_t message, WParam, LParam) {
+LResult CWindow::DefaultProc(uint32_t message, WParam wParam, LParam) {
     if (message == wm::Close) DestroyWindow();
+    // Alt+F4 is the system's close key: it asks the window to close.
+    if (message == wm::SysKeyDown && wParam == static_cast<WParam>(platform::vk::F1 + 3))
+        return WindowProc(wm::Close, 0, 0);
     return 0;
 }
 

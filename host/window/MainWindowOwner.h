@@ -1,6 +1,8 @@
 // MainWindowOwner: the few calls the main window makes into whoever owns it.
 #pragma once
 
+#include <cstdint>
+
 // The host's system object implements it; tests give the window a fake. The window never
 // sees the owner's other services.
 class MainWindowOwner {
@@ -13,4 +15,9 @@ class MainWindowOwner {
     virtual void StopVM() = 0;
     // The window is closing in order: the owner releases what the run registered.
     virtual void OnMainWindowClosing() = 0;
+    // The menu commands that reach beyond the window; the window owns their boxes.
+    virtual void TakeScreenshot(void* ownerWindow) = 0;
+    virtual void ShowVersionBox(void* ownerWindow) = 0;
+    // The debug plug-in of that index (0 to 9), when one is loaded there.
+    virtual void OnDebugPluginCommand(int32_t index) = 0;
 };

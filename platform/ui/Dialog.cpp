@@ -54,6 +54,15 @@ void Dialog::AddLine(int32_t id, std::string_view utf8) {
     if (Control* control = Find(id)) control->lines.emplace_back(utf8);
 }
 
+int32_t Dialog::Selection(int32_t id) {
+    const Control* control = Find(id);
+    return control ? control->selection : 0;
+}
+
+void Dialog::SetSelection(int32_t id, int32_t line) {
+    if (Control* control = Find(id)) control->selection = line;
+}
+
 int32_t Dialog::DefaultButton() {
     for (const Control& control : layout_.controls)
         if (control.kind == ControlKind::DefaultButton) return control.id;

@@ -25,6 +25,8 @@ enum class ControlKind {
     ReadOnlyEdit,  // one line of text that can be selected and copied
     ReadOnlyMultiLineEdit,
     ListBox,       // lines of text
+    Edit,          // one line the user types; sends its id when it changes
+    ComboBox,      // one of its lines chosen (`selection`); sends its id when it changes
 };
 
 struct PixelRect {
@@ -39,7 +41,8 @@ struct Control {
     PixelRect rect;
     bool enabled = true;
     bool checked = false;
-    std::vector<std::string> lines; // list box items, UTF-8
+    std::vector<std::string> lines; // list and combo box items, UTF-8
+    int32_t selection = 0;          // the combo box's line
 };
 
 // A control of a resource table, its rectangle in dialog units.
@@ -95,6 +98,8 @@ class Dialog {
     bool IsChecked(int32_t id);
     void SetChecked(int32_t id, bool checked);
     void AddLine(int32_t id, std::string_view utf8);
+    int32_t Selection(int32_t id);
+    void SetSelection(int32_t id, int32_t line);
     void SetCaption(std::string_view utf8) { layout_.caption = utf8; }
     void SetFocus(int32_t id) { focus_ = id; }
     int32_t Focus() const { return focus_; }

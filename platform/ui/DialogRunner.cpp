@@ -7,6 +7,7 @@
 #include "AsciiCase.h"
 #include "MessageBox.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -116,6 +117,33 @@ int32_t DrawControls(Dialog& dialog) {
             ImGui::InputTextMultiline(hidden.c_str(), control.text.data(), control.text.size() + 1, size,
                                       ImGuiInputTextFlags_ReadOnly);
             break;
+        case ControlKind::Edit: {
+            // The text grows as typed: the buffer keeps room for a path.
+            std::string buffer = control.text;
+            buffer.resize(std::max<size_t>(buffer.size() + 1, 1024));
+            ImGui::SetNextItemWidth(control.rect.width);
+            if (ImGui::InputText(hidden.c_str(), buffer.data(), buffer.size())) {
+                control.text = buffer.c_str();
+                clicked = control.id;
+            }
+            break;
+        }
+        case ControlKind::ComboBox: {
+            ImGui::SetNextItemWidth(control.rect.width);
+            const char* shown = control.selection >= 0 && static_cast<size_t>(control.selection) < control.lines.size()
+                                    ? control.lines[static_cast<size_t>(control.selection)].c_str()
+                                    : "";
+            if (ImGui::BeginCombo(hidden.c_str(), shown)) {
+                for (size_t i = 0; i < control.lines.size(); ++i)
+                    if (ImGui::Selectable(control.lines[i].c_str(), static_cast<int32_t>(i) == control.selection) &&
+                        static_cast<int32_t>(i) != control.selection) {
+                        control.selection = static_cast<int32_t>(i);
+                        clicked = control.id;
+                    }
+                ImGui::EndCombo();
+            }
+            break;
+        }
         case ControlKind::ListBox:
             if (ImGui::BeginListBox(hidden.c_str(), size)) {
                 for (const std::string& line : control.lines)

@@ -13,6 +13,8 @@ namespace platform::ui {
 
 // Starts SDL's video once for the process; false when there is no display to use.
 bool StartVideo();
+// Whether one of the process's own windows has the keyboard.
+bool OwnWindowHasFocus();
 
 class ToolkitWindow {
   public:

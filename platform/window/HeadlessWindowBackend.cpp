@@ -13,8 +13,9 @@ namespace platform {
 
 namespace {
 
-// The screen a headless window pretends to be on.
-constexpr WindowRect kScreen{0, 0, 1920, 1080};
+// The screen a headless window pretends to be on, and the modes it offers.
+constexpr DisplayMode kDesktopMode{1920, 1080, 32};
+constexpr DisplayMode kDisplayModes[] = {{1920, 1080, 32}, {1280, 720, 32}, {1024, 768, 32}, {800, 600, 32}};
 
 class HeadlessWindowBackend : public WindowBackend {
   public:
@@ -85,7 +86,7 @@ class HeadlessWindowBackend : public WindowBackend {
         minimumHeight_ = height;
     }
 
-    WindowRect GetScreen() override { return kScreen; }
+    WindowRect GetScreen() override { return WindowRect{0, 0, mode_.width, mode_.height}; }
     bool IsMinimized() override { return created_ && minimized_; }
 
     bool Restore() override {
@@ -99,6 +100,36 @@ class HeadlessWindowBackend : public WindowBackend {
     }
 
     bool HasFocus() override { return created_ && focused_; }
+
+    void Minimize() override {
+        if (created_ && !minimized_) Queue(WindowEvent{WindowEventType::Minimize});
+    }
+
+    std::vector<DisplayMode> ListDisplayModes() override {
+        return std::vector<DisplayMode>(std::begin(kDisplayModes), std::end(kDisplayModes));
+    }
+    DisplayMode DesktopMode() override { return kDesktopMode; }
+
+    bool SetDisplayMode(const DisplayMode* mode) override {
+        if (!mode) {
+            mode_ = kDesktopMode;
+            return true;
+        }
+        for (const DisplayMode& offered : kDisplayModes)
+            if (offered == *mode) {
+                mode_ = *mode;
+                return true;
+            }
+        return false;
+    }
+
+    bool SetFullScreenStyle(bool fullScreen) override {
+        if (!created_) return false;
+        if (fullScreen) SetPlacement(WindowRect{0, 0, mode_.width, mode_.height});
+        return true;
+    }
+
+    void AllowScreenSaver(bool) override {}
 
     bool GetCursor(int32_t& x, int32_t& y) override {
         if (!created_ || !cursorKnown_) return false;
@@ -202,6 +233,7 @@ class HeadlessWindowBackend : public WindowBackend {
     int32_t cursorX_ = 0;
     int32_t cursorY_ = 0;
     FrameImage frame_;
+    DisplayMode mode_ = kDesktopMode;
     std::deque<WindowEvent> pending_; // what the desktop itself reports back
     SdlEventTranslator events_;
 };

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -30,6 +31,8 @@ class SdlWindowBackend : public WindowBackend {
         if (!videoStarted_) {
             // The window's close box asks the game first; it must not end SDL's loop itself.
             SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+            // Full screen minimizes only when the settings ask for it, through the window.
+            SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
                 ReportSdlError("SDL video");
                 return false;
@@ -129,6 +132,65 @@ class SdlWindowBackend : public WindowBackend {
         return true;
     }
 
+    void Minimize() override {
+        if (window_) SDL_MinimizeWindow(window_);
+    }
+
+    std::vector<DisplayMode> ListDisplayModes() override {
+        std::vector<DisplayMode> modes;
+        const int display = Display();
+        const int count = SDL_GetNumDisplayModes(display);
+        for (int i = 0; i < count; ++i) {
+            SDL_DisplayMode sdlMode{};
+            if (SDL_GetDisplayMode(display, i, &sdlMode) != 0) continue;
+            // Modes differing only in refresh rate are one mode here.
+            const DisplayMode mode{sdlMode.w, sdlMode.h, SDL_BYTESPERPIXEL(sdlMode.format) * 8};
+            if (std::find(modes.begin(), modes.end(), mode) == modes.end()) modes.push_back(mode);
+        }
+        return modes;
+    }
+
+    DisplayMode DesktopMode() override {
+        SDL_DisplayMode sdlMode{};
+        if (SDL_GetDesktopDisplayMode(Display(), &sdlMode) != 0) return DisplayMode{};
+        return DisplayMode{sdlMode.w, sdlMode.h, SDL_BYTESPERPIXEL(sdlMode.format) * 8};
+    }
+
+    bool SetDisplayMode(const DisplayMode* mode) override {
+        if (!window_) return false;
+        if (!mode) {
+            fullScreenMode_.reset();
+            // Leaving a changed mode gives the desktop its own back.
+            if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window_, 0);
+            return true;
+        }
+        SDL_DisplayMode wanted{};
+        wanted.w = mode->width;
+        wanted.h = mode->height;
+        SDL_DisplayMode closest{};
+        if (!SDL_GetClosestDisplayMode(Display(), &wanted, &closest) || closest.w != mode->width ||
+            closest.h != mode->height)
+            return false;
+        if (SDL_SetWindowDisplayMode(window_, &closest) != 0) return false;
+        fullScreenMode_ = *mode;
+        return true;
+    }
+
+    bool SetFullScreenStyle(bool fullScreen) override {
+        if (!window_) return false;
+        const Uint32 flags = !fullScreen       ? 0
+                             : fullScreenMode_ ? SDL_WINDOW_FULLSCREEN
+                                               : SDL_WINDOW_FULLSCREEN_DESKTOP;
+        return SDL_SetWindowFullscreen(window_, flags) == 0;
+    }
+
+    void AllowScreenSaver(bool allowed) override {
+        if (allowed)
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
+    }
+
     void Activate() override {
         if (!window_) return;
         SDL_RaiseWindow(window_);
@@ -221,7 +283,13 @@ class SdlWindowBackend : public WindowBackend {
         return SDL_RenderCopy(renderer_, texture_, nullptr, &target) == 0;
     }
 
+    int Display() const {
+        const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+        return display < 0 ? 0 : display;
+    }
+
     bool videoStarted_ = false;
+    std::optional<DisplayMode> fullScreenMode_; // a mode of its own while full screen
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

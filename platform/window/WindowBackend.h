@@ -26,6 +26,14 @@ struct FrameSource {
     int32_t height = 0;
 };
 
+// A mode of the screen; the depth is bits per pixel.
+struct DisplayMode {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitsPerPixel = 0;
+    bool operator==(const DisplayMode&) const = default;
+};
+
 // What the window shows: rows of width * 4 bytes, B, G, R, A.
 struct FrameImage {
     int32_t width = 0;
@@ -64,6 +72,7 @@ class WindowBackend {
     virtual WindowRect GetScreen() = 0;
     virtual bool IsMinimized() = 0;
     virtual bool Restore() = 0;
+    virtual void Minimize() = 0;
     // Gives the window the keyboard focus and raises it.
     virtual void Activate() = 0;
     virtual bool HasFocus() = 0;
@@ -84,6 +93,20 @@ class WindowBackend {
                          int32_t originY) = 0;
     // Reads back what the window shows.
     virtual bool ReadFrame(FrameImage& image) = 0;
+
+    // The screen's modes, each size and depth once, in the order the system lists them;
+    // empty when they cannot be had.
+    virtual std::vector<DisplayMode> ListDisplayModes() = 0;
+    // The mode the desktop runs in.
+    virtual DisplayMode DesktopMode() = 0;
+    // The mode the screen takes while the window is full screen; null for the desktop's.
+    // False when the system refuses it.
+    virtual bool SetDisplayMode(const DisplayMode* mode) = 0;
+    // Full screen: no frame, on top, over the whole screen in the mode set; or back to a
+    // framed window (placed again by the caller).
+    virtual bool SetFullScreenStyle(bool fullScreen) = 0;
+    // Whether the screen saver may start.
+    virtual void AllowScreenSaver(bool allowed) = 0;
 };
 
 // "sdl" or "headless"; null for any other name.

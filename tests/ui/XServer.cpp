@@ -2,15 +2,12 @@
 // XWD image) back as the screen.
 #include "XServer.h"
 
-#include "ProgramLaunch.h"
-
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -38,19 +35,31 @@ bool XServer::Available() {
 }
 
 XServer::XServer() {
-    // A display number nobody uses: its socket does not exist.
-    for (int number = 90 + getpid() % 400; number < 1000; ++number) {
-        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
-        if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
-        display_ = ":" + std::to_string(number);
-        break;
+    // Xvfb picks a free display itself and writes its number to the pipe once it listens.
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return;
+    const std::string framebufferFolder = folder_.Path();
+    process_ = fork();
+    if (process_ == 0) {
+        close(pipeFds[0]);
+        setpgid(0, 0);
+        const std::string fd = std::to_string(pipeFds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-fbdir",
+               framebufferFolder.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
     }
-    process_ = Launch({.arguments = {"Xvfb", display_, "-screen", "0", "1024x768x24", "-fbdir", folder_.Path(),
-                                     "-nolisten", "tcp"},
-                       .environment = {"PATH=/usr/bin:/bin"}});
-    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    close(pipeFds[1]);
+    std::string number;
+    char c;
+    while (process_ > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(pipeFds[0]);
+    if (number.empty()) {
+        if (process_ > 0) waitpid(process_, nullptr, 0);
+        process_ = -1;
+        return;
+    }
+    display_ = ":" + number;
 }
 
 XServer::~XServer() {

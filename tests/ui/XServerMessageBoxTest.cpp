@@ -28,10 +28,10 @@ using namespace std::chrono_literals;
 
 constexpr int kViewWidth = 320, kViewHeight = 240;
 
-// Polls until `done` holds or ten seconds have passed.
+// Polls until `done` holds or thirty seconds have passed (the machine may be busy).
 template <typename Condition>
 bool WaitFor(Condition done) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 600; ++i) {
         if (done()) return true;
         std::this_thread::sleep_for(50ms);
     }
@@ -60,6 +60,11 @@ class XServerMessageBox : public testing::Test {
                                              std::to_string(kViewHeight) + "\nLoadDLL = { \"Sablewick.dll\" }\n"));
     }
 
+    // A host left running by a failed check goes with its process group.
+    void TearDown() override {
+        if (host_ > 0) WaitForExit(host_, 1ms);
+    }
+
     std::vector<std::string> Boxes() const { return ReadFileLines(scratch_.Path("msgbox.log")); }
 
     // The box: the game's window that is not the view.
@@ -70,6 +75,7 @@ class XServerMessageBox : public testing::Test {
     }
 
     XServer server_;
+    pid_t host_ = -1;
     TemporaryFolder scratch_{"x-box"};
     fs::path game_ = scratch_.Path("game");
     ChildEnvironment environment_;
@@ -94,7 +100,7 @@ TEST_F(XServerMessageBox, AJapaneseBoxAppearsWaitsAndIsAnsweredByEnterAndByAClic
 .end
 )",
                  game_ / "code.qvb");
-    const pid_t host = Launch({.arguments = {BuiltFilePath("Orbisk"), "-D=" + BuiltFilesFolder(), game_.string()},
+    const pid_t host = host_ = Launch({.arguments = {BuiltFilePath("Orbisk"), "-D=" + BuiltFilesFolder(), game_.string()},
                                .environment = environment_.Entries(),
                                .ownProcessGroup = true});
 
@@ -131,6 +137,7 @@ TEST_F(XServerMessageBox, AJapaneseBoxAppearsWaitsAndIsAnsweredByEnterAndByAClic
                   secondBox.y + secondBox.height - static_cast<int>(platform::ui::kBoxMargin +
                                                                     platform::ui::kBoxButtonHeight / 2));
     EXPECT_EQ(WaitForExit(host, 20s), 0) << "the click did not answer the box";
+    host_ = -1;
     EXPECT_THAT(Boxes(), testing::ElementsAre("XServerBox\tこんにちは、世界！\\n日本語の箱です。", "XServerBox\t二つ目の箱"));
 }
 

@@ -41,6 +41,12 @@ class CursorWatch : public platform::WindowBackend {
         return inner_.Present(f, d, x, y);
     }
     bool ReadFrame(platform::FrameImage& i) override { return inner_.ReadFrame(i); }
+    void Minimize() override { inner_.Minimize(); }
+    std::vector<platform::DisplayMode> ListDisplayModes() override { return inner_.ListDisplayModes(); }
+    platform::DisplayMode DesktopMode() override { return inner_.DesktopMode(); }
+    bool SetDisplayMode(const platform::DisplayMode* m) override { return inner_.SetDisplayMode(m); }
+    bool SetFullScreenStyle(bool f) override { return inner_.SetFullScreenStyle(f); }
+    void AllowScreenSaver(bool a) override { inner_.AllowScreenSaver(a); }
 
     bool shown_ = true;
     int calls_ = 0;

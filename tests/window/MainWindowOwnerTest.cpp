@@ -26,11 +26,17 @@ class FakeOwner : public MainWindowOwner {
     }
     void StopVM() override { ++vmStops; }
     void OnMainWindowClosing() override { ++closings; }
+    void TakeScreenshot(void*) override { ++screenshots; }
+    void ShowVersionBox(void*) override { ++versionBoxes; }
+    void OnDebugPluginCommand(int32_t index) override { pluginCommands.push_back(index); }
 
     bool resetRequested = false;
     int resetRequests = 0;
     int vmStops = 0;
     int closings = 0;
+    int screenshots = 0;
+    int versionBoxes = 0;
+    std::vector<int32_t> pluginCommands;
 };
 
 class WindowOwner : public testing::Test {

@@ -1,0 +1,117 @@
+// Full screen and back: the display mode that holds the view, the window's style and
+// placement, and the presentation held off while the switch runs.
+#include "CMainWindow.h"
+
+#include "ErrorBox.h"
+
+#include "Encoding.h"
+
+#include <chrono>
+#include <thread>
+
+using platform::SystemText;
+
+bool CMainWindow::ToFullScreen() {
+    if (fullScreen_) return true;
+    RememberPlacement();
+    presentingEnabled_ = false;
+    presenter_.SetSuspended(true);
+    if (!SwitchFullScreenMode()) {
+        ErrorBox("%s", SystemText("フルスクリーンへの切り替えに失敗しました"));
+        ResumePresenting();
+        return false;
+    }
+    fullScreen_ = true;
+    ApplyFullScreenStyle();
+    PlaceWindow(false);
+    UpdateViewMapping();
+    presenter_.SetSuspended(false);
+    presentingEnabled_ = true;
+    settings_.fullScreenAtExit = true;
+    return true;
+}
+
+bool CMainWindow::ToWindow() {
+    if (!fullScreen_) return true;
+    presentingEnabled_ = false;
+    presenter_.SetSuspended(true);
+    if (!RestoreDesktopMode()) {
+        ResumePresenting();
+        return false;
+    }
+    fullScreen_ = false;
+    ApplyWindowStyle();
+    PlaceWindow(false);
+    presenter_.SetSuspended(false);
+    presentingEnabled_ = true;
+    UpdateViewMapping();
+    settings_.fullScreenAtExit = false;
+    return true;
+}
+
+void CMainWindow::ToggleFullScreen() {
+    if (fullScreen_)
+        ToWindow();
+    else
+        ToFullScreen();
+}
+
+void CMainWindow::ResumePresenting() {
+    presenter_.SetSuspended(false);
+    presentingEnabled_ = true;
+    PresentMainSurface();
+}
+
+bool CMainWindow::SwitchFullScreenMode() {
+    const int32_t viewWidth = GetRect().GetWidth();
+    const int32_t viewHeight = GetRect().GetHeight();
+    int32_t width = 0, height = 0;
+    if (!modeSwitcher_.SwitchTo(*backend_, viewWidth, viewHeight, width, height)) return false;
+    clientWidth_ = width;
+    clientHeight_ = height;
+    presenter_.SetTargetSize(width, height);
+    GetRect().SetX((width - viewWidth) / 2);
+    GetRect().SetY((height - viewHeight) / 2);
+    return true;
+}
+
+bool CMainWindow::RestoreDesktopMode() {
+    if (!modeSwitcher_.Restore(*backend_)) return false;
+    GetRect().SetX(0);
+    GetRect().SetY(0);
+    return true;
+}
+
+void CMainWindow::ApplyFullScreenStyle() {
+    menuAttached_ = false;
+    backend_->SetFullScreenStyle(true);
+}
+
+void CMainWindow::ApplyWindowStyle() {
+    if (menu_) {
+        menuAttached_ = true;
+        menu_->RelabelWindowMode(false);
+    }
+    backend_->SetFullScreenStyle(false);
+}
+
+void CMainWindow::UpdateViewMapping() {
+    // The view's offset is what the presenter's centring gives.
+    int32_t x = 0, y = 0;
+    if (presenter_.SurfaceToClient(0, 0, x, y)) {
+        GetRect().SetX(x);
+        GetRect().SetY(y);
+    }
+}
+
+bool CMainWindow::SetKeepDesktopMode(bool keep) {
+    if (settings_.keepDesktopMode == keep) return true;
+    settings_.keepDesktopMode = keep;
+    modeSwitcher_.method = keep ? DisplayModeSwitcher::KeepDesktop : DisplayModeSwitcher::ListedModes;
+    if (fullScreen_) {
+        ToWindow();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ToFullScreen();
+    }
+    return true;
+}

@@ -248,7 +248,7 @@ LResult CMainWindow::OnSize(WParam, LParam lParam) {
 LResult CMainWindow::OnSizing(WParam wParam, LParam lParam) {
     const int32_t viewWidth = surface_.Width();
     const int32_t viewHeight = surface_.Height();
-    if (viewWidth <= 0 || viewHeight <= 0) return DefaultProc(wm::Sizing, wParam, lParam);
+    if (fullScreen_ || viewWidth <= 0 || viewHeight <= 0) return DefaultProc(wm::Sizing, wParam, lParam);
     SizingLimits limits;
     backend_->GetDecorationSize(limits.decorationWidth, limits.decorationHeight);
     const platform::WindowRect screen = backend_->GetScreen();

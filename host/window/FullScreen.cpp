@@ -84,6 +84,7 @@ bool CMainWindow::RestoreDesktopMode() {
 
 void CMainWindow::ApplyFullScreenStyle() {
     menuAttached_ = false;
+    queue_.ExpectClientSizeFromProgram(clientWidth_, clientHeight_);
     backend_->SetFullScreenStyle(true);
 }
 

@@ -146,6 +146,12 @@ void MessageQueue::PostEventMessages(const WindowEvent& event) {
     case WindowEventType::Expose:
         Post(Message{window, wm::Paint, 0, 0});
         break;
+    case WindowEventType::Command:
+        Post(Message{window, wm::Command, event.command, 0});
+        break;
+    case WindowEventType::SysCommand:
+        Post(Message{window, wm::SysCommand, event.command, 0});
+        break;
     // A signal to end the process is a close like the user's: it asks first.
     case WindowEventType::Close:
     case WindowEventType::Quit:

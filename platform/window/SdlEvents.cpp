@@ -101,6 +101,14 @@ int32_t VirtualKeyFromScancode(SDL_Scancode scancode) {
     return 0;
 }
 
+void PostCommandEvent(int32_t code, uint64_t wParam) {
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    event.user.code = code;
+    event.user.data1 = reinterpret_cast<void*>(static_cast<uintptr_t>(wParam));
+    SDL_PushEvent(&event);
+}
+
 bool SdlEventTranslator::IsKeyDown(int32_t virtualKey) const {
     return virtualKey > 0 && virtualKey < vk::Count && down_.test(static_cast<size_t>(virtualKey));
 }
@@ -155,6 +163,12 @@ bool SdlEventTranslator::Translate(const SDL_Event& sdlEvent, WindowEvent& event
         return TranslateWindowEvent(sdlEvent.window, event);
     case SDL_QUIT:
         event.type = WindowEventType::Quit;
+        return true;
+    case SDL_USEREVENT:
+        // The menu layer posts its commands this way, and tests push theirs.
+        if (sdlEvent.user.code != kCommandEventCode && sdlEvent.user.code != kSysCommandEventCode) return false;
+        event.type = sdlEvent.user.code == kCommandEventCode ? WindowEventType::Command : WindowEventType::SysCommand;
+        event.command = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(sdlEvent.user.data1));
         return true;
     default:
         return false;

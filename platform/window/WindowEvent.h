@@ -21,6 +21,8 @@ enum class WindowEventType {
     Expose, // the window's picture has to be drawn again
     Close,  // the user asked to close the window
     Quit,   // the process was asked to end (a signal)
+    Command,    // command: a menu item or a test (SDL_USEREVENT, code 0x0111, data1 the wParam)
+    SysCommand, // command: the system popup or a test (code 0x0112)
 };
 
 struct WindowEvent {
@@ -30,6 +32,7 @@ struct WindowEvent {
     int32_t x = 0; // client coordinates, or a size or position (see the type)
     int32_t y = 0;
     int32_t wheelDelta = 0;
+    uint64_t command = 0;
 };
 
 } // namespace platform

@@ -44,6 +44,7 @@ CMainWindow::CMainWindow(MainWindowOwner& owner)
 CMainWindow::~CMainWindow() {
     keyState_->Release();
     timer_.Stop();
+    backend_->SetOverlay(nullptr);
     modeSwitcher_.Restore(*backend_);
     modeSwitcher_.list.Release(*backend_);
     // A window still open (start-up failed before the run) goes without a close.
@@ -190,7 +191,7 @@ void CMainWindow::PostCloseRequest() {
 LResult CMainWindow::OnCreate(WParam, LParam) {
     menu_ = MainMenu::Load();
     menu_->RelabelWindowMode(fullScreen_);
-    menuAttached_ = true;
+    AttachMenuBar();
     inputDevice_.MakeReady();
     timer_.Start(*this, queue_);
     return 0;
@@ -315,6 +316,7 @@ LResult CMainWindow::OnCloseRequest(WParam, LParam) {
 }
 
 LResult CMainWindow::OnDestroy(WParam, LParam) {
+    backend_->SetOverlay(nullptr);
     menu_.reset();
     menuAttached_ = false;
     winMsg_.Disable();

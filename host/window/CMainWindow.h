@@ -15,6 +15,7 @@
 #include "CWindowSettingProxy.h"
 #include "DisplayModeSwitcher.h"
 #include "MainMenu.h"
+#include "MenuBar.h"
 #include "MainWindowOwner.h"
 #include "CursorAutoHide.h"
 #include "CursorProxies.h"
@@ -152,6 +153,8 @@ class CMainWindow : public CWindow, public IShutdown {
     void ApplyWindowStyle();
     // A switch that failed half-way: presenting goes on in the mode the window is in.
     void ResumePresenting();
+    // Shows the menu and the system popup on the window's bar.
+    void AttachMenuBar();
     // After the frames ORBISK_EXIT_AFTER_FRAMES asks for, the window closes as if the user
     // closed it and confirmed.
     bool ExitAfterFramesReached() const;
@@ -184,6 +187,7 @@ class CMainWindow : public CWindow, public IShutdown {
     bool fullScreen_ = false;
     DisplayModeSwitcher modeSwitcher_;
     std::optional<MainMenu> menu_; // from WM_CREATE to WM_DESTROY
+    platform::ui::MenuBar menuBar_; // draws menu_ above the client area
     bool menuAttached_ = false;    // the window shows it (not in full screen)
     WindowTimer timer_;
     CMenuMsg menuMsg_;

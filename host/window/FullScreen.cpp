@@ -84,16 +84,33 @@ bool CMainWindow::RestoreDesktopMode() {
 
 void CMainWindow::ApplyFullScreenStyle() {
     menuAttached_ = false;
+    backend_->SetOverlay(nullptr);
     queue_.ExpectClientSizeFromProgram(clientWidth_, clientHeight_);
     backend_->SetFullScreenStyle(true);
 }
 
 void CMainWindow::ApplyWindowStyle() {
-    if (menu_) {
-        menuAttached_ = true;
-        menu_->RelabelWindowMode(false);
-    }
     backend_->SetFullScreenStyle(false);
+    if (menu_) {
+        menu_->RelabelWindowMode(false);
+        AttachMenuBar();
+    }
+}
+
+void CMainWindow::AttachMenuBar() {
+    const auto popup = [](const MenuPopup& from, bool system) {
+        platform::ui::MenuBarPopup to{platform::Cp932ToUtf8(from.text), {}, from.enabled};
+        for (const MenuItem& item : from.items)
+            to.items.push_back({item.command, platform::Cp932ToUtf8(item.text), item.separator, item.enabled, system});
+        return to;
+    };
+    // On the left the window's icon carries what a system menu would.
+    std::vector<platform::ui::MenuBarPopup> popups = {popup(MainMenu::SystemPopup(), true)};
+    for (const MenuPopup& from : menu_->popups)
+        popups.push_back(popup(from, false));
+    menuBar_.SetPopups(std::move(popups));
+    menuAttached_ = true;
+    backend_->SetOverlay(&menuBar_);
 }
 
 void CMainWindow::UpdateViewMapping() {

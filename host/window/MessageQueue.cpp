@@ -152,6 +152,13 @@ void MessageQueue::PostEventMessages(const WindowEvent& event) {
     case WindowEventType::SysCommand:
         Post(Message{window, wm::SysCommand, event.command, 0});
         break;
+    case WindowEventType::MenuSelect:
+        // A closed menu is a high word of 0xFFFF with no menu; an open popup is MF_POPUP.
+        if (static_cast<int64_t>(event.command) < 0)
+            Post(Message{window, wm::MenuSelect, MakeLong(0, 0xFFFF), 0});
+        else
+            Post(Message{window, wm::MenuSelect, MakeLong(static_cast<uint32_t>(event.command), 0x0010), 1});
+        break;
     // A signal to end the process is a close like the user's: it asks first.
     case WindowEventType::Close:
     case WindowEventType::Quit:

@@ -45,6 +45,50 @@ void SetClipboard(void*, const char* text) {
 
 } // namespace
 
+ImGuiContext* CreateToolkitContext(SDL_Renderer* renderer, std::string_view glyphText, ImVector<ImWchar>& ranges) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.BackendPlatformName = "orbisk";
+    io.SetClipboardTextFn = SetClipboard;
+    io.GetClipboardTextFn = ClipboardText;
+    MapKeys(io);
+    ImGui::StyleColorsLight();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 0.0f;
+    style.FrameBorderSize = 1.0f;
+    style.WindowPadding = ImVec2(0, 0);
+
+    const std::string& fontFile = UiFontFile();
+    ImFont* font = nullptr;
+    if (!fontFile.empty()) {
+        ImFontGlyphRangesBuilder builder;
+        builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
+        const std::string text(glyphText);
+        builder.AddText(text.c_str());
+        ranges.clear();
+        builder.BuildRanges(&ranges);
+        io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+        font = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), kUiFontPixels, nullptr, ranges.Data);
+    }
+    if (!font) io.Fonts->AddFontDefault();
+    ImGui_ImplSDLRenderer_Init(renderer);
+    ImGui::SetCurrentContext(previous);
+    return context;
+}
+
+void DestroyToolkitContext(ImGuiContext* context) {
+    if (!context) return;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context);
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui::DestroyContext(context);
+    ImGui::SetCurrentContext(previous == context ? nullptr : previous);
+}
+
 bool StartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     // The game's window close box asks the game first; SDL must not quit on its own.
@@ -82,49 +126,13 @@ bool ToolkitWindow::Open(std::string_view utf8Title, int width, int height, void
         return false;
     }
 
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    context_ = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context_);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    io.BackendPlatformName = "orbisk";
-    io.SetClipboardTextFn = SetClipboard;
-    io.GetClipboardTextFn = ClipboardText;
-    MapKeys(io);
-    ImGui::StyleColorsLight();
-    ImGuiStyle& style = ImGui::GetStyle();
-    style.WindowRounding = 0.0f;
-    style.FrameBorderSize = 1.0f;
-    style.WindowPadding = ImVec2(0, 0);
-
-    const std::string& fontFile = UiFontFile();
-    if (!fontFile.empty()) {
-        ImFontGlyphRangesBuilder builder;
-        builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
-        const std::string text(glyphText);
-        builder.AddText(text.c_str());
-        builder.BuildRanges(&glyphRanges_);
-        io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
-        if (!io.Fonts->AddFontFromFileTTF(fontFile.c_str(), kUiFontPixels, nullptr, glyphRanges_.Data))
-            io.Fonts->AddFontDefault();
-    } else {
-        io.Fonts->AddFontDefault();
-    }
-    ImGui_ImplSDLRenderer_Init(renderer_);
-    ImGui::SetCurrentContext(previous);
+    context_ = CreateToolkitContext(renderer_, glyphText, glyphRanges_);
     return true;
 }
 
 void ToolkitWindow::Close() {
-    if (context_) {
-        ImGuiContext* previous = ImGui::GetCurrentContext();
-        ImGui::SetCurrentContext(context_);
-        ImGui_ImplSDLRenderer_Shutdown();
-        ImGui::DestroyContext(context_);
-        ImGui::SetCurrentContext(previous == context_ ? nullptr : previous);
-        context_ = nullptr;
-    }
+    DestroyToolkitContext(context_);
+    context_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     renderer_ = nullptr;
@@ -148,7 +156,7 @@ void ToolkitWindow::SetTitle(std::string_view utf8Title) {
     if (window_) SDL_SetWindowTitle(window_, std::string(utf8Title).c_str());
 }
 
-bool ToolkitWindow::Apply(const SDL_Event& event) {
+bool ApplyToolkitEvent(const SDL_Event& event) {
     ImGuiIO& io = ImGui::GetIO();
     switch (event.type) {
     case SDL_MOUSEMOTION:
@@ -192,24 +200,32 @@ bool ToolkitWindow::Apply(const SDL_Event& event) {
     }
 }
 
-void ToolkitWindow::BeginFrame() {
-    ImGui::SetCurrentContext(context_);
+void BeginToolkitFrame(SDL_Window* window, std::deque<SDL_Event>& pending, uint64_t& lastFrame) {
     ImGuiIO& io = ImGui::GetIO();
-    while (!pending_.empty()) {
-        const SDL_Event event = pending_.front();
-        pending_.pop_front();
-        if (Apply(event)) break;
+    while (!pending.empty()) {
+        const SDL_Event event = pending.front();
+        pending.pop_front();
+        if (ApplyToolkitEvent(event)) break;
+        // The pointer is over its target for a frame before a press there, as under a hand.
+        const bool pressFollows = !pending.empty() && (pending.front().type == SDL_MOUSEBUTTONDOWN ||
+                                                       pending.front().type == SDL_MOUSEBUTTONUP);
+        if (event.type == SDL_MOUSEMOTION && pressFollows) break;
     }
     int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
+    SDL_GetWindowSize(window, &width, &height);
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     const uint64_t now = SDL_GetPerformanceCounter();
-    io.DeltaTime = lastFrame_ ? static_cast<float>(now - lastFrame_) / static_cast<float>(SDL_GetPerformanceFrequency())
-                              : 1.0f / 60.0f;
+    io.DeltaTime = lastFrame ? static_cast<float>(now - lastFrame) / static_cast<float>(SDL_GetPerformanceFrequency())
+                             : 1.0f / 60.0f;
     if (io.DeltaTime <= 0.0f) io.DeltaTime = 1.0f / 60.0f;
-    lastFrame_ = now;
+    lastFrame = now;
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui::NewFrame();
+}
+
+void ToolkitWindow::BeginFrame() {
+    ImGui::SetCurrentContext(context_);
+    BeginToolkitFrame(window_, pending_, lastFrame_);
 }
 
 void ToolkitWindow::EndFrame() {

@@ -16,6 +16,17 @@ bool StartVideo();
 // Whether one of the process's own windows has the keyboard.
 bool OwnWindowHasFocus();
 
+// A toolkit context that draws with `renderer`, its face carrying the characters of
+// `glyphText` (`ranges` keeps them; it must outlive the context).
+ImGuiContext* CreateToolkitContext(SDL_Renderer* renderer, std::string_view glyphText, ImVector<ImWchar>& ranges);
+void DestroyToolkitContext(ImGuiContext* context);
+// Applies one event to the current context; true for a press or a release.
+bool ApplyToolkitEvent(const SDL_Event& event);
+// Starts a frame of the current context in the window: the pending input up to the first
+// press or release, so that a press and its release land in different frames, and a move
+// before a press lands in a frame of its own.
+void BeginToolkitFrame(SDL_Window* window, std::deque<SDL_Event>& pending, uint64_t& lastFrame);
+
 class ToolkitWindow {
   public:
     ToolkitWindow() = default;
@@ -48,8 +59,6 @@ class ToolkitWindow {
     bool KeyPressed(SDL_Scancode key) const;
 
   private:
-    bool Apply(const SDL_Event& event); // true when the event changed a button or key
-
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     ImGuiContext* context_ = nullptr;

@@ -166,10 +166,20 @@ bool SdlEventTranslator::Translate(const SDL_Event& sdlEvent, WindowEvent& event
         return true;
     case SDL_USEREVENT:
         // The menu layer posts its commands this way, and tests push theirs.
-        if (sdlEvent.user.code != kCommandEventCode && sdlEvent.user.code != kSysCommandEventCode) return false;
-        event.type = sdlEvent.user.code == kCommandEventCode ? WindowEventType::Command : WindowEventType::SysCommand;
         event.command = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(sdlEvent.user.data1));
-        return true;
+        switch (sdlEvent.user.code) {
+        case kCommandEventCode:
+            event.type = WindowEventType::Command;
+            return true;
+        case kSysCommandEventCode:
+            event.type = WindowEventType::SysCommand;
+            return true;
+        case kMenuSelectEventCode:
+            event.type = WindowEventType::MenuSelect;
+            return true;
+        default:
+            return false;
+        }
     default:
         return false;
     }

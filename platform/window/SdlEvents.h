@@ -12,6 +12,7 @@ namespace platform {
 // SDL_USEREVENT codes of a window command and a system command; data1 carries the wParam.
 inline constexpr int32_t kCommandEventCode = 0x0111;
 inline constexpr int32_t kSysCommandEventCode = 0x0112;
+inline constexpr int32_t kMenuSelectEventCode = 0x011F;
 
 // Posts a command for the main window the way a menu click does.
 void PostCommandEvent(int32_t code, uint64_t wParam);

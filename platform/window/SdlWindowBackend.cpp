@@ -59,6 +59,8 @@ class SdlWindowBackend : public WindowBackend {
     }
 
     void Destroy() override {
+        if (overlay_) overlay_->Attach(nullptr, nullptr);
+        overlay_ = nullptr;
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -72,9 +74,20 @@ class SdlWindowBackend : public WindowBackend {
 
     bool PollEvent(WindowEvent& event) override {
         SDL_Event sdlEvent;
-        while (SDL_PollEvent(&sdlEvent))
+        while (SDL_PollEvent(&sdlEvent)) {
+            if (!ToClientArea(sdlEvent)) continue;
             if (events_.Translate(sdlEvent, event)) return true;
+        }
         return false;
+    }
+
+    void SetOverlay(WindowOverlay* overlay) override {
+        if (overlay == overlay_) return;
+        WindowRect client = GetPlacement();
+        if (overlay_) overlay_->Attach(nullptr, nullptr);
+        overlay_ = overlay;
+        if (overlay_ && window_) overlay_->Attach(window_, renderer_);
+        if (window_) SetPlacement(client);
     }
 
     void WaitEvent(int32_t timeoutMilliseconds) override {
@@ -94,13 +107,15 @@ class SdlWindowBackend : public WindowBackend {
         if (!window_) return placement;
         SDL_GetWindowPosition(window_, &placement.x, &placement.y);
         SDL_GetWindowSize(window_, &placement.width, &placement.height);
+        placement.y += Bar();
+        placement.height -= Bar();
         return placement;
     }
 
     void SetPlacement(const WindowRect& placement) override {
         if (!window_) return;
-        SDL_SetWindowSize(window_, placement.width, placement.height);
-        SDL_SetWindowPosition(window_, placement.x, placement.y);
+        SDL_SetWindowSize(window_, placement.width, placement.height + Bar());
+        SDL_SetWindowPosition(window_, placement.x, placement.y - Bar());
     }
 
     void GetDecorationSize(int32_t& width, int32_t& height) override {
@@ -108,11 +123,11 @@ class SdlWindowBackend : public WindowBackend {
         width = height = 0;
         if (!window_ || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
         width = left + right;
-        height = top + bottom;
+        height = top + bottom + Bar();
     }
 
     void SetMinimumClientSize(int32_t width, int32_t height) override {
-        if (window_) SDL_SetWindowMinimumSize(window_, width, height);
+        if (window_) SDL_SetWindowMinimumSize(window_, width, height + Bar());
     }
 
     WindowRect GetScreen() override {
@@ -208,13 +223,13 @@ class SdlWindowBackend : public WindowBackend {
         SDL_GetGlobalMouseState(&screenX, &screenY);
         SDL_GetWindowPosition(window_, &windowX, &windowY);
         x = screenX - windowX;
-        y = screenY - windowY;
+        y = screenY - windowY - Bar();
         return true;
     }
 
     bool WarpCursor(int32_t x, int32_t y) override {
         if (!window_) return false;
-        SDL_WarpMouseInWindow(window_, x, y);
+        SDL_WarpMouseInWindow(window_, x, y + Bar());
         return true;
     }
 
@@ -237,6 +252,7 @@ class SdlWindowBackend : public WindowBackend {
         originX_ = originX;
         originY_ = originY;
         if (!Draw()) return false;
+        if (overlay_) overlay_->Draw();
         SDL_RenderPresent(renderer_);
         return true;
     }
@@ -248,11 +264,14 @@ class SdlWindowBackend : public WindowBackend {
             return false;
         // The presented buffer may be gone after the swap: draw the last picture again.
         if (!Draw()) return false;
-        image.width = width;
-        image.height = height;
-        image.pixels.assign(static_cast<size_t>(width) * height * 4, 0);
-        return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, image.pixels.data(),
-                                    width * 4) == 0;
+        // The client area only, without the bar above it.
+        const SDL_Rect client{0, Bar(), width, height - Bar()};
+        if (client.h <= 0) return false;
+        image.width = client.w;
+        image.height = client.h;
+        image.pixels.assign(static_cast<size_t>(client.w) * client.h * 4, 0);
+        return SDL_RenderReadPixels(renderer_, &client, SDL_PIXELFORMAT_ARGB8888, image.pixels.data(),
+                                    client.w * 4) == 0;
     }
 
   private:
@@ -279,8 +298,39 @@ class SdlWindowBackend : public WindowBackend {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         if (SDL_RenderClear(renderer_) != 0) return false;
         if (!texture_) return true;
-        SDL_Rect target{originX_, originY_, textureWidth_, textureHeight_};
+        SDL_Rect target{originX_, originY_ + Bar(), textureWidth_, textureHeight_};
         return SDL_RenderCopy(renderer_, texture_, nullptr, &target) == 0;
+    }
+
+    int32_t Bar() const { return overlay_ && window_ ? overlay_->Height() : 0; }
+
+    // Gives the overlay its events and moves the rest into client coordinates; false for
+    // an event the overlay took.
+    bool ToClientArea(SDL_Event& event) {
+        const int32_t bar = Bar();
+        if (!bar) return true;
+        const uint32_t id = SDL_GetWindowID(window_);
+        switch (event.type) {
+        case SDL_MOUSEMOTION:
+            if (event.motion.windowID != id) return true;
+            if (overlay_->OnEvent(event)) return false;
+            event.motion.y -= bar;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.windowID != id) return true;
+            if (overlay_->OnEvent(event)) return false;
+            event.button.y -= bar;
+            return true;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID == id && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                event.window.data2 -= bar;
+            if (event.window.windowID == id && event.window.event == SDL_WINDOWEVENT_MOVED)
+                event.window.data2 += bar;
+            return true;
+        default:
+            return true;
+        }
     }
 
     int Display() const {
@@ -290,6 +340,7 @@ class SdlWindowBackend : public WindowBackend {
 
     bool videoStarted_ = false;
     std::optional<DisplayMode> fullScreenMode_; // a mode of its own while full screen
+    WindowOverlay* overlay_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "WindowEvent.h"
+#include "WindowOverlay.h"
 
 #include <cstdint>
 #include <memory>
@@ -107,6 +108,9 @@ class WindowBackend {
     virtual bool SetFullScreenStyle(bool fullScreen) = 0;
     // Whether the screen saver may start.
     virtual void AllowScreenSaver(bool allowed) = 0;
+    // Draws the overlay (the menu bar) above the client area, or none; the client area
+    // keeps its size and the window grows by the overlay's height.
+    virtual void SetOverlay(WindowOverlay* overlay) = 0;
 };
 
 // "sdl" or "headless"; null for any other name.

@@ -23,6 +23,7 @@ enum class WindowEventType {
     Quit,   // the process was asked to end (a signal)
     Command,    // command: a menu item or a test (SDL_USEREVENT, code 0x0111, data1 the wParam)
     SysCommand, // command: the system popup or a test (code 0x0112)
+    MenuSelect, // command: the popup opened (its index), or -1 when the menu closed (code 0x011F)
 };
 
 struct WindowEvent {

@@ -3,6 +3,7 @@
 // click on its button.
 #include "XServer.h"
 
+#include "MenuBarLayout.h"
 #include "MessageBoxLayout.h"
 
 #include "AssembledCode.h"
@@ -67,10 +68,10 @@ class XServerMessageBox : public testing::Test {
 
     std::vector<std::string> Boxes() const { return ReadFileLines(scratch_.Path("msgbox.log")); }
 
-    // The box: the game's window that is not the view.
+    // The box: the game's window that is not the view with its menu bar.
     std::optional<WindowGeometry> Box() const {
         for (const WindowGeometry& window : server_.Windows("XServerBox"))
-            if (window.width != kViewWidth || window.height != kViewHeight) return window;
+            if (window.width != kViewWidth || window.height != kViewHeight + platform::ui::kMenuBarHeight) return window;
         return std::nullopt;
     }
 

@@ -5,6 +5,7 @@
 //   input           keys, buttons, wheel, a resize and the cursor, then as draw
 //   close           ask the window to close, then end the run if it is still open
 // What it sees is written to the file WINDOW_TEST_TRACE.
+#include "MenuBarLayout.h"
 #include "IInputDevice.h"
 #include "IKeyState.h"
 #include "IMainSystem.h"
@@ -116,18 +117,19 @@ class WindowTestVM : public IVM {
         for (int i = 0; i < 400 && pump_->PumpMessages(); ++i) {
             int width = 0, height = 0;
             if (sdlWindow_) SDL_GetWindowSize(sdlWindow_, &width, &height);
-            if (!sdlWindow_ ? i >= 20 : width == 400 && height == 300) break;
+            // The SDL window also holds the menu bar above the client area.
+            if (!sdlWindow_ ? i >= 20 : width == 400 && height == 300 + platform::ui::kMenuBarHeight) break;
             SDL_Delay(5);
         }
         if (sdlWindow_) {
             int width = 0, height = 0;
             SDL_GetWindowSize(sdlWindow_, &width, &height);
-            AppendTraceLine("WINDOW_TEST_TRACE", "size %d %d", width, height);
+            AppendTraceLine("WINDOW_TEST_TRACE", "size %d %d", width, height - platform::ui::kMenuBarHeight);
         }
         surface_->Update(0, 0, surface_->Width(), surface_->Height());
 
         if (sdlWindow_)
-            SDL_WarpMouseInWindow(sdlWindow_, 130, 95);
+            SDL_WarpMouseInWindow(sdlWindow_, 130, 95 + platform::ui::kMenuBarHeight);
         else
             PushMotion(130, 95);
         Pump(3);

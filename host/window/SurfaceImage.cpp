@@ -60,14 +60,13 @@ bool WriteBmpFile(std::string_view systemPath, const SurfacePixels& surface) {
     header[26] = 1;  // planes
     header[28] = 24; // bits per pixel
     WriteLittleEndian32(header + 34, static_cast<int32_t>(imageSize));
-    platform::FileWriter file;
-    if (!file.Open(systemPath) || !file.Write(header, sizeof header)) return false;
-    std::vector<uint8_t> row(rowSize, 0);
-    for (int32_t y = surface.height - 1; y >= 0; --y) {
-        PackRow(surface, y, row.data());
-        if (!file.Write(row.data(), row.size())) return false;
-    }
-    return file.Commit();
+    // The whole file is made in memory and written at once: one system call, not one a row.
+    std::vector<uint8_t> file(54 + static_cast<size_t>(imageSize), 0);
+    std::copy(header, header + sizeof header, file.begin());
+    uint8_t* row = file.data() + 54;
+    for (int32_t y = surface.height - 1; y >= 0; --y, row += rowSize)
+        PackRow(surface, y, row);
+    return platform::WriteWholeFile(systemPath, file.data(), file.size());
 }
 
 bool EncodeJpeg(const SurfacePixels& surface, std::vector<uint8_t>& jpeg) {
@@ -79,7 +78,10 @@ bool EncodeJpeg(const SurfacePixels& surface, std::vector<uint8_t>& jpeg) {
     error.manager.output_message = IgnoreJpegMessage;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    std::vector<uint8_t> row(static_cast<size_t>(surface.width) * 3);
+    // The rows are read where they are: 32-bit pixels as B, G, R with a byte skipped.
+    std::vector<JSAMPROW> rows(static_cast<size_t>(surface.height));
+    for (int32_t y = 0; y < surface.height; ++y)
+        rows[static_cast<size_t>(y)] = const_cast<uint8_t*>(surface.top + static_cast<ptrdiff_t>(y) * surface.pitch);
     if (setjmp(error.back)) {
         jpeg_destroy_compress(&info);
         std::free(buffer);
@@ -89,8 +91,8 @@ bool EncodeJpeg(const SurfacePixels& surface, std::vector<uint8_t>& jpeg) {
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(surface.width);
     info.image_height = static_cast<JDIMENSION>(surface.height);
-    info.input_components = 3;
-    info.in_color_space = JCS_EXT_BGR;
+    info.input_components = surface.bitsPerPixel / 8;
+    info.in_color_space = surface.bitsPerPixel == 32 ? JCS_EXT_BGRX : JCS_EXT_BGR;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, kJpegQuality, TRUE);
     // One Cb and one Cr sample for each 2 x 2 block of luma samples.
@@ -99,11 +101,8 @@ bool EncodeJpeg(const SurfacePixels& surface, std::vector<uint8_t>& jpeg) {
     info.comp_info[1].h_samp_factor = info.comp_info[1].v_samp_factor = 1;
     info.comp_info[2].h_samp_factor = info.comp_info[2].v_samp_factor = 1;
     jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        PackRow(surface, static_cast<int32_t>(info.next_scanline), row.data());
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
+    while (info.next_scanline < info.image_height)
+        jpeg_write_scanlines(&info, &rows[info.next_scanline], info.image_height - info.next_scanline);
     jpeg_finish_compress(&info);
     jpeg.assign(buffer, buffer + size);
     jpeg_destroy_compress(&info);

@@ -162,6 +162,11 @@ bool CMainWindow::PumpMessages() {
         }
         if (message.window) message.window->WindowProc(message.message, message.wParam, message.lParam);
     }
+    if (fullScreenMenu_.IsOpen()) {
+        int32_t x = 0, y = 0;
+        if (backend_->GetCursor(x, y)) fullScreenMenu_.CheckCursor(y);
+        if (!fullScreenMenu_.IsOpen()) CloseFullScreenMenu();
+    }
     return true;
 }
 
@@ -262,13 +267,16 @@ LResult CMainWindow::OnSizing(WParam wParam, LParam lParam) {
     return 1;
 }
 
-LResult CMainWindow::OnMouseMove(WParam, LParam) {
+LResult CMainWindow::OnMouseMove(WParam, LParam lParam) {
     cursorRecord_.Tick();
+    CheckTopEdgeHover(static_cast<int32_t>(HighWord(static_cast<uint64_t>(lParam))));
     return 0;
 }
 
 LResult CMainWindow::OnTimer(WParam, LParam) {
     cursorRecord_.Tick();
+    int32_t x = 0, y = 0;
+    if (backend_->GetCursor(x, y)) CheckTopEdgeHover(y);
     // No system asks before its screen saver starts: it is held off while the game says so.
     backend_->AllowScreenSaver(!screensaver_.IsDisable());
     return 0;

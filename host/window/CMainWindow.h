@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CDisableScreensaver.h"
+#include "CFullScreenMenu.h"
 #include "CInputDevice.h"
 #include "CKeyState.h"
 #include "CMainSurface.h"
@@ -25,6 +26,7 @@
 #include "WindowSettings.h"
 #include "WindowTimer.h"
 
+#include "Clock.h"
 #include "IShutdown.h"
 #include "VirtualKeys.h"
 #include "WindowBackend.h"
@@ -92,6 +94,7 @@ class CMainWindow : public CWindow, public IShutdown {
     WindowSettings& Settings() { return settings_; }
     CWindowSettingProxy& GetWindowSetting() { return windowSetting_; }
     const DisplayModeSwitcher& ModeSwitcher() const { return modeSwitcher_; }
+    bool IsFullScreenMenuOpen() const { return fullScreenMenu_.IsOpen(); }
     bool IsActive() const { return active_; }
 
     CMainWindowProxy& GetProxy() { return proxy_; }
@@ -153,8 +156,13 @@ class CMainWindow : public CWindow, public IShutdown {
     void ApplyWindowStyle();
     // A switch that failed half-way: presenting goes on in the mode the window is in.
     void ResumePresenting();
-    // Shows the menu and the system popup on the window's bar.
-    void AttachMenuBar();
+    // Shows the menu and the system popup on the window's bar; over the picture in full
+    // screen.
+    void AttachMenuBar(bool overPicture = false);
+    // The full-screen bar: opened by the top-edge hover, closed by a command or by the
+    // cursor leaving it downward.
+    void CheckTopEdgeHover(int32_t cursorY);
+    void CloseFullScreenMenu();
     // After the frames ORBISK_EXIT_AFTER_FRAMES asks for, the window closes as if the user
     // closed it and confirmed.
     bool ExitAfterFramesReached() const;
@@ -188,6 +196,8 @@ class CMainWindow : public CWindow, public IShutdown {
     DisplayModeSwitcher modeSwitcher_;
     std::optional<MainMenu> menu_; // from WM_CREATE to WM_DESTROY
     platform::ui::MenuBar menuBar_; // draws menu_ above the client area
+    CFullScreenMenu fullScreenMenu_{platform::GetMilliseconds};
+    TopEdgeHover topEdgeHover_;
     bool menuAttached_ = false;    // the window shows it (not in full screen)
     WindowTimer timer_;
     CMenuMsg menuMsg_;

@@ -3,6 +3,7 @@
 #include "CMainWindow.h"
 
 #include "ErrorBox.h"
+#include "MenuBarLayout.h"
 
 #include "Encoding.h"
 
@@ -90,6 +91,7 @@ void CMainWindow::ApplyFullScreenStyle() {
 }
 
 void CMainWindow::ApplyWindowStyle() {
+    fullScreenMenu_.Close();
     backend_->SetFullScreenStyle(false);
     if (menu_) {
         menu_->RelabelWindowMode(false);
@@ -97,7 +99,23 @@ void CMainWindow::ApplyWindowStyle() {
     }
 }
 
-void CMainWindow::AttachMenuBar() {
+void CMainWindow::CheckTopEdgeHover(int32_t cursorY) {
+    if (!fullScreen_ || !backend_->HasFocus()) return;
+    if (!topEdgeHover_.Check(cursorY, platform::GetMilliseconds())) return;
+    if (!menu_ || !fullScreenMenu_.Open(platform::ui::kMenuBarHeight)) return;
+    menu_->RelabelWindowMode(true);
+    AttachMenuBar(true);
+}
+
+void CMainWindow::CloseFullScreenMenu() {
+    fullScreenMenu_.Close();
+    if (fullScreen_) {
+        menuAttached_ = false;
+        backend_->SetOverlay(nullptr);
+    }
+}
+
+void CMainWindow::AttachMenuBar(bool overPicture) {
     const auto popup = [](const MenuPopup& from, bool system) {
         platform::ui::MenuBarPopup to{platform::Cp932ToUtf8(from.text), {}, from.enabled};
         for (const MenuItem& item : from.items)
@@ -109,8 +127,8 @@ void CMainWindow::AttachMenuBar() {
     for (const MenuPopup& from : menu_->popups)
         popups.push_back(popup(from, false));
     menuBar_.SetPopups(std::move(popups));
-    menuAttached_ = true;
-    backend_->SetOverlay(&menuBar_);
+    menuAttached_ = !overPicture;
+    backend_->SetOverlay(&menuBar_, overPicture);
 }
 
 void CMainWindow::UpdateViewMapping() {

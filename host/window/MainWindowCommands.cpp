@@ -8,6 +8,8 @@
 #include "MessageBox.h"
 
 LResult CMainWindow::OnCommand(WParam wParam, LParam) {
+    // A command chosen on the full-screen bar closes it; the command is the window's.
+    if (fullScreenMenu_.IsOpen()) CloseFullScreenMenu();
     const int32_t id = static_cast<int32_t>(LowWord(wParam));
     switch (HighWord(wParam)) {
     case 0: // the menu
@@ -48,6 +50,7 @@ LResult CMainWindow::OnCommand(WParam wParam, LParam) {
 }
 
 LResult CMainWindow::OnSysCommand(WParam wParam, LParam lParam) {
+    if (fullScreenMenu_.IsOpen()) CloseFullScreenMenu();
     const uint32_t id = static_cast<uint32_t>(wParam) & ~0xFu;
     // Maximizing means full screen: the window never takes the system's maximized state.
     const auto maximizeInFullScreen = [&] {

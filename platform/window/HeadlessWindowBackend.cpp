@@ -131,7 +131,7 @@ class HeadlessWindowBackend : public WindowBackend {
 
     void AllowScreenSaver(bool) override {}
     // Nothing is drawn: the commands a bar would post are pushed by the tests.
-    void SetOverlay(WindowOverlay*) override {}
+    void SetOverlay(WindowOverlay*, bool) override {}
 
     bool GetCursor(int32_t& x, int32_t& y) override {
         if (!created_ || !cursorKnown_) return false;

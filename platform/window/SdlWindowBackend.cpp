@@ -81,13 +81,14 @@ class SdlWindowBackend : public WindowBackend {
         return false;
     }
 
-    void SetOverlay(WindowOverlay* overlay) override {
-        if (overlay == overlay_) return;
+    void SetOverlay(WindowOverlay* overlay, bool overClient) override {
+        if (overlay == overlay_ && overClient == overlayOverClient_) return;
         WindowRect client = GetPlacement();
         if (overlay_) overlay_->Attach(nullptr, nullptr);
         overlay_ = overlay;
+        overlayOverClient_ = overClient;
         if (overlay_ && window_) overlay_->Attach(window_, renderer_);
-        if (window_) SetPlacement(client);
+        if (window_ && !overClient) SetPlacement(client);
     }
 
     void WaitEvent(int32_t timeoutMilliseconds) override {
@@ -302,13 +303,13 @@ class SdlWindowBackend : public WindowBackend {
         return SDL_RenderCopy(renderer_, texture_, nullptr, &target) == 0;
     }
 
-    int32_t Bar() const { return overlay_ && window_ ? overlay_->Height() : 0; }
+    int32_t Bar() const { return overlay_ && window_ && !overlayOverClient_ ? overlay_->Height() : 0; }
 
     // Gives the overlay its events and moves the rest into client coordinates; false for
     // an event the overlay took.
     bool ToClientArea(SDL_Event& event) {
+        if (!overlay_ || !window_) return true;
         const int32_t bar = Bar();
-        if (!bar) return true;
         const uint32_t id = SDL_GetWindowID(window_);
         switch (event.type) {
         case SDL_MOUSEMOTION:
@@ -341,6 +342,7 @@ class SdlWindowBackend : public WindowBackend {
     bool videoStarted_ = false;
     std::optional<DisplayMode> fullScreenMode_; // a mode of its own while full screen
     WindowOverlay* overlay_ = nullptr;
+    bool overlayOverClient_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

@@ -108,9 +108,10 @@ class WindowBackend {
     virtual bool SetFullScreenStyle(bool fullScreen) = 0;
     // Whether the screen saver may start.
     virtual void AllowScreenSaver(bool allowed) = 0;
-    // Draws the overlay (the menu bar) above the client area, or none; the client area
-    // keeps its size and the window grows by the overlay's height.
-    virtual void SetOverlay(WindowOverlay* overlay) = 0;
+    // Draws the overlay (the menu bar) above the client area, the window growing by its
+    // height while the client area keeps its size; or, `overClient`, over the top of the
+    // client area (the full-screen bar). Null: none.
+    virtual void SetOverlay(WindowOverlay* overlay, bool overClient = false) = 0;
 };
 
 // "sdl" or "headless"; null for any other name.

@@ -47,7 +47,7 @@ class CursorWatch : public platform::WindowBackend {
     bool SetDisplayMode(const platform::DisplayMode* m) override { return inner_.SetDisplayMode(m); }
     bool SetFullScreenStyle(bool f) override { return inner_.SetFullScreenStyle(f); }
     void AllowScreenSaver(bool a) override { inner_.AllowScreenSaver(a); }
-    void SetOverlay(platform::WindowOverlay* o) override { inner_.SetOverlay(o); }
+    void SetOverlay(platform::WindowOverlay* o, bool over) override { inner_.SetOverlay(o, over); }
 
     bool shown_ = true;
     int calls_ = 0;

@@ -1,6 +1,7 @@
 // The menu resource and accelerators, the system commands, and IWindowSetting on a
 // headless main window.
 #include "CMainSystem.h"
+#include "CFullScreenMenu.h"
 #include "CMainWindow.h"
 #include "MainMenu.h"
 #include "SdlInput.h"
@@ -18,6 +19,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -218,6 +222,59 @@ TEST_F(WindowCommands, KeepDesktopModeInFullScreenLeavesAndReenters) {
     EXPECT_TRUE(settings.SetValue(0, 0));
     EXPECT_EQ(Client().width, 800);
     EXPECT_TRUE(Window().ModeSwitcher().modeChanged);
+}
+
+} // namespace
+
+namespace {
+
+// The full-screen bar's clock, driven by the test.
+uint32_t gNow = 1000;
+uint32_t TestClock() {
+    return gNow;
+}
+
+TEST(FullScreenMenu, TheBarSlidesInAndClosesWhenTheCursorLeavesBelowIt) {
+    CFullScreenMenu bar(TestClock);
+    ASSERT_TRUE(bar.Open(22));
+    EXPECT_FALSE(bar.Open(22)); // open already
+    EXPECT_EQ(bar.Top(), -22);
+    gNow += 75;
+    EXPECT_EQ(bar.Top(), -11);
+    bar.CheckCursor(12); // the half-way bar's bottom is 11: 12 is within a pixel
+    EXPECT_TRUE(bar.IsOpen());
+    gNow += 75;
+    EXPECT_EQ(bar.Top(), 0);
+    bar.CheckCursor(23);
+    EXPECT_TRUE(bar.IsOpen());
+    bar.CheckCursor(24);
+    EXPECT_FALSE(bar.IsOpen());
+}
+
+TEST(FullScreenMenu, TheTopRowOpensItAfterThreeHundredMilliseconds) {
+    TopEdgeHover hover;
+    EXPECT_FALSE(hover.Check(0, 1000));
+    EXPECT_FALSE(hover.Check(0, 1299));
+    EXPECT_TRUE(hover.Check(0, 1300));
+    EXPECT_FALSE(hover.Check(1, 1400)); // leaving the row starts over
+    EXPECT_FALSE(hover.Check(0, 1500));
+    EXPECT_FALSE(hover.Check(0, 1799));
+    EXPECT_TRUE(hover.Check(0, 1800));
+}
+
+TEST_F(WindowCommands, TheFullScreenBarOpensOnTheTopRowAndACommandClosesIt) {
+    // In a window the top row opens nothing.
+    Window().WindowProc(wm::MouseMove, 0, 0);
+    ASSERT_TRUE(Window().ToFullScreen());
+    Window().PumpMessages();
+    Window().GetBackend().WarpCursor(10, 0);
+    Window().WindowProc(wm::MouseMove, 0, 0);
+    EXPECT_FALSE(Window().IsFullScreenMenuOpen());
+    std::this_thread::sleep_for(std::chrono::milliseconds(320));
+    Window().WindowProc(wm::MouseMove, 0, 0);
+    EXPECT_TRUE(Window().IsFullScreenMenuOpen());
+    Window().WindowProc(wm::Command, MakeLong(40001, 0), 0);
+    EXPECT_FALSE(Window().IsFullScreenMenuOpen());
 }
 
 } // namespace

@@ -29,7 +29,10 @@ std::string MatchFontFile(const char* pattern) {
 const std::string& UiFontFile() {
     static const std::string file = [] {
         if (!FcInit()) return std::string();
-        return MatchFontFile("IPAGothic:lang=ja");
+        std::string found = MatchFontFile("IPAGothic:lang=ja");
+        // The file is all we keep: fontconfig's caches go now rather than at exit.
+        FcFini();
+        return found;
     }();
     return file;
 }

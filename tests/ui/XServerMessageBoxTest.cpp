@@ -50,6 +50,10 @@ class XServerMessageBox : public testing::Test {
         environment_.Unset("ORBISK_MSGBOX_ANSWER");
         environment_.Unset("SDL_VIDEODRIVER");
         environment_.Set("DISPLAY", server_.Display());
+        // The display's own libraries (the bus client, the GL driver) keep memory to the
+        // end; leaks of our code are caught by the headless runs.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        environment_.Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
         environment_.Set("ORBISK_MSGBOX_LOG", scratch_.Path("msgbox.log"));
         environment_.Set("HOME", scratch_.Path());
         environment_.Set("XDG_RUNTIME_DIR", scratch_.Path("run"));

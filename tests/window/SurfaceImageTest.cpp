@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -25,9 +26,9 @@ struct TestPicture {
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
                 uint8_t* p = &pixels[static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * bytes];
-                p[0] = static_cast<uint8_t>(x);
-                p[1] = static_cast<uint8_t>(y);
-                p[2] = static_cast<uint8_t>(x + y);
+                const uint8_t channels[3] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                                             static_cast<uint8_t>(x + y)};
+                std::copy(channels, channels + std::min(bytes, 3), p);
             }
         surface = SurfacePixels{pixels.data(), pitch, width, height, bitsPerPixel};
     }

@@ -46,10 +46,6 @@ bool Dialog::IsChecked(int32_t id) {
     return control && control->checked;
 }
 
-void Dialog::SetChecked(int32_t id, bool checked) {
-    if (Control* control = Find(id)) control->checked = checked;
-}
-
 void Dialog::AddLine(int32_t id, std::string_view utf8) {
     if (Control* control = Find(id)) control->lines.emplace_back(utf8);
 }

@@ -96,11 +96,11 @@ class Dialog {
     void Enable(int32_t id, bool enabled);
     bool IsEnabled(int32_t id);
     bool IsChecked(int32_t id);
-    void SetChecked(int32_t id, bool checked);
     void AddLine(int32_t id, std::string_view utf8);
     int32_t Selection(int32_t id);
     void SetSelection(int32_t id, int32_t line);
     void SetCaption(std::string_view utf8) { layout_.caption = utf8; }
+    // The control Enter presses when it is a button.
     void SetFocus(int32_t id) { focus_ = id; }
     int32_t Focus() const { return focus_; }
     // The default button's id, or 0.

@@ -232,7 +232,11 @@ int32_t RunDialogWindow(Dialog& dialog, DialogHandler& handler, void* owner) {
         int32_t command = DrawControls(dialog);
         if (!command && window.KeyPressed(SDL_SCANCODE_ESCAPE)) command = kIdCancel;
         if (!command && (window.KeyPressed(SDL_SCANCODE_RETURN) || window.KeyPressed(SDL_SCANCODE_KP_ENTER))) {
-            const int32_t id = dialog.DefaultButton();
+            // Enter presses the button that has the focus, else the default button.
+            const Control* focused = dialog.Find(dialog.Focus());
+            const bool focusIsButton = focused && (focused->kind == ControlKind::Button ||
+                                                   focused->kind == ControlKind::DefaultButton);
+            const int32_t id = focusIsButton ? focused->id : dialog.DefaultButton();
             if (!id)
                 command = kIdOk;
             else if (dialog.IsEnabled(id))

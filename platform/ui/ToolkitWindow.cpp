@@ -148,10 +148,6 @@ void ToolkitWindow::Show() {
     SDL_SetWindowInputFocus(window_);
 }
 
-void ToolkitWindow::Resize(int width, int height) {
-    if (window_) SDL_SetWindowSize(window_, width, height);
-}
-
 void ToolkitWindow::SetTitle(std::string_view utf8Title) {
     if (window_) SDL_SetWindowTitle(window_, std::string(utf8Title).c_str());
 }

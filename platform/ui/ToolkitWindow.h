@@ -41,12 +41,8 @@ class ToolkitWindow {
               bool topmost);
     void Close();
     void Show();
-    void Resize(int width, int height);
     void SetTitle(std::string_view utf8Title);
-
-    SDL_Window* Window() const { return window_; }
     uint32_t Id() const { return window_ ? SDL_GetWindowID(window_) : 0; }
-    bool IsOpen() const { return window_ != nullptr; }
 
     // An event for this window, applied at the next frame.
     void Queue(const SDL_Event& event) { pending_.push_back(event); }

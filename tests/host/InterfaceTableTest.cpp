@@ -16,6 +16,10 @@
 #include "ITimer.h"
 #include "IVM.h"
 #include "IVideoMemoryStatus.h"
+#include "IFullScreen.h"
+#include "IOpenWeb.h"
+#include "IVolumeValancer.h"
+#include "IWindowSetting.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,7 +35,8 @@ const Row kBuiltRows[] = {
     {&IID_ITimer, nullptr},       {&IID_IMsgBox, nullptr},      {&IID_IDrumalIni2, &IID_IDrumalIni},
     {&IID_ISetCallback, nullptr}, {&IID_IGameVersion, nullptr}, {&IID_IReset2, &IID_IReset},
     {&IID_IPentarPath, nullptr},  {&IID_IIDEWnd, nullptr},      {&IID_ISleep, nullptr},
-    {&IID_IDebugMode, nullptr},   {&IID_IVideoMemoryStatus, nullptr},
+    {&IID_IDebugMode, nullptr},   {&IID_IVideoMemoryStatus, nullptr}, {&IID_IVolumeValancer, nullptr},
+    {&IID_IOpenWeb, nullptr},     {&IID_IFullScreen, nullptr},  {&IID_IWindowSetting, nullptr},
 };
 
 template <typename Interface> Interface* Ask(CMainSystem& system, const GUID& iid) {

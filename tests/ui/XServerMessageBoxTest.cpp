@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/wait.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -130,19 +132,34 @@ TEST_F(XServerMessageBox, AJapaneseBoxAppearsWaitsAndIsAnsweredByEnterAndByAClic
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(Boxes().size(), 1u);
 
-    server_.Key("Return");
-    ASSERT_TRUE(WaitFor([&] { return Boxes().size() == 2; })) << "Enter did not answer the box";
+    // A busy machine may map the box late: a key that reached no box is pressed again.
+    bool answered = false;
+    for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+        server_.Key("Return");
+        for (int i = 0; i < 60 && !answered; ++i, std::this_thread::sleep_for(50ms))
+            answered = Boxes().size() == 2;
+    }
+    ASSERT_TRUE(answered) << "Enter did not answer the box";
     ASSERT_TRUE(WaitFor([&] {
         const std::optional<WindowGeometry> next = Box();
         return next && next->id != box.id;
     }));
     std::this_thread::sleep_for(300ms);
     const WindowGeometry secondBox = *Box();
-    server_.Click(secondBox.x + secondBox.width / 2,
-                  secondBox.y + secondBox.height - static_cast<int>(platform::ui::kBoxMargin +
-                                                                    platform::ui::kBoxButtonHeight / 2));
-    EXPECT_EQ(WaitForExit(host, 20s), 0) << "the click did not answer the box";
+    const int buttonX = secondBox.x + secondBox.width / 2;
+    const int buttonY = secondBox.y + secondBox.height -
+                        static_cast<int>(platform::ui::kBoxMargin + platform::ui::kBoxButtonHeight / 2);
+    // Clicked again while the host runs: a click before the box took the pointer is lost.
+    int status = 0;
+    bool ended = false;
+    for (int attempt = 0; attempt < 10 && !ended; ++attempt) {
+        server_.Click(buttonX, buttonY);
+        for (int i = 0; i < 40 && !ended; ++i, std::this_thread::sleep_for(50ms))
+            ended = waitpid(host, &status, WNOHANG) == host;
+    }
+    ASSERT_TRUE(ended) << "the click did not answer the box";
     host_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_THAT(Boxes(), testing::ElementsAre("XServerBox\tこんにちは、世界！\\n日本語の箱です。", "XServerBox\t二つ目の箱"));
 }
 

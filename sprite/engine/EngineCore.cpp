@@ -36,6 +36,9 @@ bool EngineCore::Init(const EngineCoreBindings& bindings, IMainSystem* brokerHos
     table.graph = graph;
     if (!mainSurface || !table.Init(mainSurface->Width(), mainSurface->Height())) return false;
     if (!layer.Init(table.screenWidth, table.screenHeight)) return false;
+    if (!graph) return false;
+    compositor = std::make_unique<SoftwareCompositor>(table, *graph);
+    layer.SetCompositor(compositor.get());
     fpsCounter.Start(bindings.timer);
     return true;
 }
@@ -70,6 +73,7 @@ bool EngineCore::DrawDirect3DView() {
 
 EngineCore::~EngineCore() {
     layer.ReleaseViewTransition();
+    layer.SetCompositor(nullptr);
     table.scene.Clear();
     table.backScene.Clear();
     table.usePower2Texture = false;

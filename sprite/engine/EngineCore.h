@@ -9,9 +9,11 @@
 #include "IUpdateResult.h"
 #include "IVRCArchive.h"
 #include "RenderLayer.h"
+#include "SoftwareCompositor.h"
 #include "SpriteTable.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct EngineCoreBindings {
@@ -58,6 +60,7 @@ class EngineCore {
     std::string fontLibraryPath;        // opened when text is first drawn
     SpriteTable table;
     RenderLayer layer;
+    std::unique_ptr<SoftwareCompositor> compositor; // plugged into the layer by Init
     int32_t viewMode = 0; // 0 software, 1 Direct3D
     bool keepPreviousView = true;
     FpsCounter fpsCounter;

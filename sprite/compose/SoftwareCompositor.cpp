@@ -1,0 +1,156 @@
+// SoftwareCompositor: clearing, clipping, the alpha clipper, the kernel keys and the fill counts.
+#include "SoftwareCompositor.h"
+
+#include "Blit2DKey.h"
+#include "QuadKernels.h"
+
+#include <cmath>
+
+namespace {
+
+// Truncation toward zero as the processor's conversion does it: a NaN or a value outside
+// int32 gives the one "indefinite" value, so that such corners still compare consistently.
+int32_t TruncateToInt32(float value) {
+    constexpr float kLimit = 2147483648.0f;
+    if (!(value > -kLimit && value < kLimit)) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+bool AxisAligned(const SpriteVertex (&v)[4]) {
+    return TruncateToInt32(v[0].x) == TruncateToInt32(v[2].x) && TruncateToInt32(v[1].x) == TruncateToInt32(v[3].x) &&
+           TruncateToInt32(v[0].y) == TruncateToInt32(v[1].y) && TruncateToInt32(v[2].y) == TruncateToInt32(v[3].y);
+}
+
+// A depth difference of 0.0001 or more, both taken in single precision; NaN counts as none.
+bool HasDepth(const SpriteVertex (&v)[4]) {
+    const double threshold = 0.0001f;
+    for (int corner = 1; corner < 4; ++corner) {
+        const float difference = v[0].z - v[corner].z;
+        if (static_cast<double>(std::fabs(difference)) >= threshold) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ClipToRect(int32_t& dstX, int32_t& dstY, const SpriteRect& clip, int32_t& srcX, int32_t& srcY,
+                int32_t& width, int32_t& height) {
+    // 64-bit sums: sprite positions and sizes come from the game unchecked.
+    auto clipAxis = [](int32_t& dst, int32_t& src, int32_t& size, int32_t clipStart, int32_t clipSize) {
+        if (int64_t{dst} + size <= clipStart) return false;
+        if (dst < clipStart) {
+            src = static_cast<int32_t>(int64_t{src} + clipStart - dst);
+            size = static_cast<int32_t>(int64_t{size} - (int64_t{clipStart} - dst));
+            dst = clipStart;
+        }
+        const int64_t clipEnd = int64_t{clipStart} + clipSize;
+        if (dst >= clipEnd) return false;
+        if (int64_t{dst} + size > clipEnd) size = static_cast<int32_t>(clipEnd - dst);
+        return true;
+    };
+    if (!clipAxis(dstX, srcX, width, clip.x, clip.width)) return false;
+    if (!clipAxis(dstY, srcY, height, clip.y, clip.height)) return false;
+    return width > 0 && height > 0;
+}
+
+QuadKey MakeQuadKey(const SpriteRecord& sprite, bool sourceHasAlpha, bool simd) {
+    QuadKey key = 0;
+    if (HasColorTransform(sprite.addColor, sprite.mulColor)) key |= QuadKeyBit::ColorTransform;
+    if (sprite.filterType == 1) key |= QuadKeyBit::Bilinear;
+    if (simd) key |= QuadKeyBit::UseSse;
+    if (!AxisAligned(sprite.vertices)) key |= QuadKeyBit::GeneralQuad;
+    if (HasDepth(sprite.vertices)) key |= QuadKeyBit::Perspective;
+    if (sprite.rate != 255) key |= QuadKeyBit::BlendRate;
+    if (sourceHasAlpha) key |= QuadKeyBit::SourceAlpha;
+    return key;
+}
+
+SoftwareCompositor::SoftwareCompositor(const SpriteTable& table, IGraph3& graph)
+    : table_(table), graph_(graph), simd_(QuadSseAvailable()), tables_(std::make_unique<BlendTables>()) {
+    BuildBlendTables(*tables_);
+}
+
+void SoftwareCompositor::RenderSpriteList(std::span<const SpriteRecord* const> sprites, ISurface* target,
+                                          const SpriteRect& targetRect, int64_t& opaquePixels,
+                                          int64_t& blendedPixels) {
+    int32_t opaque = 0;
+    int32_t blended = 0;
+    graph_.FillColor(target, targetRect.x, targetRect.y, targetRect.width, targetRect.height, 0, 0, 0);
+    CountClearFill(opaque, targetRect.width, targetRect.height);
+    for (const SpriteRecord* sprite : sprites) {
+        if (sprite->transformMode == 1)
+            DrawTransformedSprite(target, targetRect, *sprite);
+        else if (sprite->surface)
+            DrawPlainSprite(target, targetRect, *sprite, opaque, blended);
+    }
+    opaquePixels = opaque;
+    blendedPixels = blended;
+}
+
+void SoftwareCompositor::DrawPlainSprite(ISurface* target, const SpriteRect& targetRect, const SpriteRecord& sprite,
+                                         int32_t& opaquePixels, int32_t& blendedPixels) const {
+    ISurface* surface = sprite.surface;
+    int32_t dstX = static_cast<int32_t>(static_cast<uint32_t>(sprite.x) + static_cast<uint32_t>(table_.viewOffsetX));
+    int32_t dstY = static_cast<int32_t>(static_cast<uint32_t>(sprite.y) + static_cast<uint32_t>(table_.viewOffsetY));
+    const int32_t surfaceWidth = surface->Width();
+    const int32_t surfaceHeight = surface->Height();
+
+    // The source rectangle: the surface area cut to the surface, or the whole surface.
+    const SpriteRect& area = sprite.surfaceArea;
+    int32_t srcX = 0, srcY = 0, width = surfaceWidth, height = surfaceHeight;
+    if (area.width > 0 || area.height > 0) {
+        auto cutAxis = [](int32_t start, int32_t size, int32_t limit, int32_t& src, int32_t& length) {
+            src = start < 0 ? 0 : start;
+            length = size;
+            if (int64_t{src} + length > limit) length = limit - src;
+        };
+        cutAxis(area.x, area.width, surfaceWidth, srcX, width);
+        cutAxis(area.y, area.height, surfaceHeight, srcY, height);
+        const bool outside = area.width > 0 && area.height > 0 &&
+                             (int64_t{area.x} >= int64_t{srcX} + width || int64_t{area.x} + area.width <= srcX ||
+                              int64_t{area.y} >= int64_t{srcY} + height || int64_t{area.y} + area.height <= srcY);
+        if (outside) return;
+    }
+
+    // The alpha clipper is always a sprite of the scene, also while the back scene renders.
+    ISurface* mask = nullptr;
+    int32_t maskX = 0, maskY = 0;
+    const SpriteRecord* clipper = table_.scene.Find(sprite.alphaClipper);
+    if (clipper) {
+        mask = clipper->surface;
+        if (!mask) return;
+        int32_t maskLeft = clipper->x, maskTop = clipper->y;
+        int32_t maskWidth = mask->Width(), maskHeight = mask->Height();
+        if (!ClipToRect(maskLeft, maskTop, targetRect, maskX, maskY, maskWidth, maskHeight)) return;
+        const SpriteRect maskRect{maskLeft, maskTop, maskWidth, maskHeight};
+        if (!ClipToRect(dstX, dstY, maskRect, srcX, srcY, width, height)) return;
+        maskX += dstX - maskLeft;
+        maskY += dstY - maskTop;
+    } else if (!ClipToRect(dstX, dstY, targetRect, srcX, srcY, width, height)) {
+        return;
+    }
+
+    const SpriteColor mulColor = sprite.mulColor;
+    const SpriteColor addColor = sprite.addColor;
+    const bool sourceHasAlpha = surface->HasAlpha();
+    const Blit2DKey key =
+        MakeBlit2DKey(sprite.drawMethod, addColor, mulColor, clipper != nullptr, sprite.rate, sourceHasAlpha, simd_, width);
+    if (Blit2DKernel kernel = Blit2DKernelOf(key))
+        kernel(target, dstX, dstY, surface, srcX, srcY, width, height, mask, maskX, maskY, sprite.rate, &addColor,
+               &mulColor, tables_.get());
+    CountSpriteFill(opaquePixels, blendedPixels, width, height, sourceHasAlpha, sprite.rate);
+}
+
+void SoftwareCompositor::DrawTransformedSprite(ISurface* target, const SpriteRect& targetRect,
+                                               const SpriteRecord& sprite) const {
+    ISurface* surface = sprite.surface;
+    if (!surface) return;
+    const SpriteVertex v[4] = {sprite.vertices[0], sprite.vertices[1], sprite.vertices[2], sprite.vertices[3]};
+    const SpriteColor mulColor = sprite.mulColor;
+    const SpriteColor addColor = sprite.addColor;
+    const QuadKernel kernel = RasterizeSpriteQuad(MakeQuadKey(sprite, surface->HasAlpha(), simd_));
+    if (!kernel) return; // a member not built draws nothing
+    const ClipRect clip{targetRect.x, targetRect.y, targetRect.width, targetRect.height};
+    kernel(*target, clip, v[0], sprite.texCoords[0], v[1], sprite.texCoords[1], v[2], sprite.texCoords[2], v[3],
+           sprite.rate, *surface, addColor, mulColor, *tables_);
+}

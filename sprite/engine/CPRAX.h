@@ -49,6 +49,8 @@ class CPRAX final : public IInterface {
     EngineCore* Core() { return startedUp_ ? core_ : nullptr; }
     // The reporter of argument errors; null before the first start-up.
     CErrorMessage* Reporter() { return errorMessage_; }
+    // Sprite number to writable surface, reporting unusable numbers; null before start-up.
+    IChangeNumToISurface* SurfaceLookup() { return surfaceLookup_; }
     MessageSkipFrameSkip& FrameSkip() { return frameSkip_; }
     FrameRegulator& Regulator() { return regulator_; }
 

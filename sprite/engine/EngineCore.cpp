@@ -32,6 +32,15 @@ bool EngineCore::Init(const EngineCoreBindings& bindings, IMainSystem* brokerHos
     cgCacheBytes = bindings.cacheBytes;
     fontLibraryPath = gameFolder + StripExtension(bindings.codeName) + "Font.fnl";
 
+    cgs.decoder = decoder;
+    cgs.surfaceFactory = surfaceFactory;
+    cgs.graph = graph;
+    cgs.obdFile = obdFile;
+    cgs.archive = cgArchive;
+    cgs.cache.SetBudget(cgCacheBytes);
+    cgs.looseFolder.SetEnabled(debugMode);
+    if (debugMode) cgs.looseFolder.Scan();
+
     table.surfaceFactory = surfaceFactory;
     table.graph = graph;
     if (!mainSurface || !table.Init(mainSurface->Width(), mainSurface->Height())) return false;
@@ -46,6 +55,7 @@ bool EngineCore::Init(const EngineCoreBindings& bindings, IMainSystem* brokerHos
 void EngineCore::SetCGArchive(IVRCArchive* archive) {
     ReleaseInterface(cgArchive);
     cgArchive = archive;
+    cgs.archive = archive;
 }
 
 bool EngineCore::DrawFrame() {
@@ -74,6 +84,8 @@ bool EngineCore::DrawDirect3DView() {
 EngineCore::~EngineCore() {
     layer.ReleaseViewTransition();
     layer.SetCompositor(nullptr);
+    cgs.cache.Clear();
+    cgs.archive = nullptr;
     table.scene.Clear();
     table.backScene.Clear();
     table.usePower2Texture = false;

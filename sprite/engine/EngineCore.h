@@ -1,6 +1,7 @@
 // EngineCore: everything of the sprite engine that draws, built by a successful start-up.
 #pragma once
 
+#include "CGStore.h"
 #include "FramePacing.h"
 #include "IDrawPlugin.h"
 #include "ICGCodec.h"
@@ -57,6 +58,7 @@ class EngineCore {
     IVRCArchive* cgArchive = nullptr;   // one reference; null without an archive
     IDecodeCG* decoder = nullptr;       // one reference
     uint32_t cgCacheBytes = 0;          // the budget of the CG cache
+    CGStore cgs;                        // borrows the sources above
     std::string fontLibraryPath;        // opened when text is first drawn
     SpriteTable table;
     RenderLayer layer;

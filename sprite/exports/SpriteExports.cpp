@@ -38,15 +38,6 @@ template <class Change> bool Existing(const char* name, int32_t number, Change c
     return true;
 }
 
-// Files a new surface as the sprite's, created when missing, and drops the creator's reference.
-bool AttachNewSurface(EngineCore& core, int32_t number, ISurface* surface) {
-    if (!surface) return false;
-    SpriteRecord* record = core.table.FindOrCreateSprite(number);
-    if (record) SetSpriteSurface(*record, surface);
-    surface->Release();
-    return record != nullptr;
-}
-
 // The pixel at surface coordinates, when the sprite has a surface and the point lies in it.
 uint8_t* PixelInside(const SpriteRecord& record, int32_t x, int32_t y) {
     ISurface* surface = record.surface;

@@ -59,3 +59,12 @@ ORBISK_EXPORT bool Sprite_SetSurface(int32_t nSP, ISurface* surface);
 ORBISK_EXPORT bool SP_RenderView(int32_t nSP);
 ORBISK_EXPORT bool Init(IMainSystem* host, int32_t memoryMB);
 ORBISK_EXPORT bool Update();
+
+// CGs: loading into sprites, queries, and colour operations on a sprite's pixels.
+ORBISK_EXPORT bool SP_SetCG(int32_t nSP, int32_t nCG);
+ORBISK_EXPORT bool SP_SetCutCG(int32_t nSP, int32_t nCG, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight);
+ORBISK_EXPORT bool CG_IsExist(int32_t nCG);
+ORBISK_EXPORT int32_t CG_GetFormat(int32_t nCG);
+ORBISK_EXPORT void CG_BlendAMapBin(int32_t nDstSP, int32_t nDstX, int32_t nDstY, int32_t nSrcSP, int32_t nSrcX,
+                                   int32_t nSrcY, int32_t nWidth, int32_t nHeight, int32_t nBorder);
+ORBISK_EXPORT void CG_RotateRGB(int32_t nSP, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, int32_t nRotate);

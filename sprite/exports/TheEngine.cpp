@@ -23,3 +23,11 @@ CErrorMessage& ArgumentReporter() {
     CErrorMessage* reporter = TheEngine().Reporter();
     return reporter ? *reporter : plainReporter;
 }
+
+bool AttachNewSurface(EngineCore& core, int32_t number, ISurface* surface) {
+    if (!surface) return false;
+    SpriteRecord* record = core.table.FindOrCreateSprite(number);
+    if (record) SetSpriteSurface(*record, surface);
+    surface->Release();
+    return record != nullptr;
+}

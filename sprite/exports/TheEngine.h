@@ -11,6 +11,10 @@ CPRAX& TheEngine();
 // before start-up, after a failed one and after the teardown.
 EngineCore* CoreFor(const char* exportName);
 
+// Files a new surface as the sprite's, created when missing, and drops the creator's
+// reference; false without a surface or when the sprite cannot be had.
+bool AttachNewSurface(EngineCore& core, int32_t number, ISurface* surface);
+
 // The reporter of argument errors: the engine's once start-up has made it, else one that
 // shows plain system boxes.
 CErrorMessage& ArgumentReporter();

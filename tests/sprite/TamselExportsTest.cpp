@@ -7,12 +7,14 @@
 #include "MessageBoxLog.h"
 #include "TamselExports.h"
 #include "TemporaryFolder.h"
+#include "ImageFiles.h"
 
 #include "ArchiveWriter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -227,6 +229,51 @@ TEST_F(TamselArchiveTest, ARebuiltArchiveIsTakenSilentlyAndAMissingLoaderFailsSi
     EXPECT_THAT(host.vm.errors, IsEmpty());
 }
 
+TEST_F(TamselArchiveTest, ACGFromTheArchiveIsComposedIntoTheMainSurfaceAtItsPlace) {
+    STestImage picture = PatternImage(10, 6, 3);
+    std::vector<uint8_t> archive;
+    std::string error;
+    ASSERT_TRUE(vrcpack::BuildArchive({{4, "CG00004.bmp", EncodeBmp(picture, BmpKind::Rgb24)},
+                                       {5, "CG00005.bmp", {'n', 'o', 'p', 'e'}}},
+                                      {true, false}, archive, error))
+        << error;
+    WriteArchive(std::string(archive.begin(), archive.end()));
+    Load();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(EXPORT(CG_IsExist)(4));
+    EXPECT_FALSE(EXPORT(CG_IsExist)(6));
+    EXPECT_EQ(EXPORT(CG_GetFormat)(4), -1) << "the archive is not asked for formats";
+    EXPECT_FALSE(EXPORT(SP_SetCG)(2, 5)) << "a listed CG that does not decode";
+    EXPECT_FALSE(EXPORT(SP_IsUsing)(2));
+    ASSERT_TRUE(EXPORT(SP_SetCG)(1, 4));
+    ASSERT_TRUE(EXPORT(SP_SetPos)(1, 58, 3)); // cut by the right edge of the 64-pixel screen
+    ASSERT_TRUE(EXPORT(SP_SetCutCG)(3, 4, -10, 2, 13, 9)); // columns 0 to 2, rows 2 to 5
+    ASSERT_TRUE(EXPORT(SP_SetZ)(3, 1));
+    EXPECT_FALSE(EXPORT(SP_SetCutCG)(7, 4, 10, 0, 5, 5));
+    EXPECT_EQ(EXPORT(SP_GetWidth)(3), 3);
+    EXPECT_EQ(EXPORT(SP_GetHeight)(3), 4);
+    EXPORT(CG_RotateRGB)(3, 0, 0, 1, 1, 1);
+    EXPORT(CG_RotateRGB)(99, 0, 0, 1, 1, 1);
+    EXPECT_THAT(host.vm.errors, ElementsAre("無効なスプライト番号が使用された\nSP=99\n(CGetSurface::Change)\n"));
+    ASSERT_TRUE(EXPORT(Update)());
+
+    FakeMainSurface& screen = host.mainSurface;
+    for (int32_t y = 0; y < screen.Height(); ++y)
+        for (int32_t x = 0; x < screen.Width(); ++x) {
+            uint8_t want[3] = {0, 0, 0};
+            if (x < 3 && y < 4) {
+                const uint8_t* p = picture.At(x, y + 2);
+                const bool turned = x == 0 && y == 0;
+                want[0] = turned ? p[2] : p[0], want[1] = turned ? p[0] : p[1], want[2] = turned ? p[1] : p[2];
+            } else if (x >= 58 && y >= 3 && y < 9) {
+                std::memcpy(want, picture.At(x - 58, y - 3), 3);
+            }
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(screen.PixelAddress(x, y)[c], want[c]) << x << "," << y;
+        }
+    EXPECT_THAT(boxes.Lines(), IsEmpty());
+}
+
 // --- Sprite exports after a successful start-up ---
 
 class TamselSpriteTest : public TamselTest {
@@ -259,6 +306,8 @@ TEST_F(TamselSpriteTest, ArgumentErrorsShowTheirTextInTheVMDialogAndChangeNothin
          "SP_CreatePixelOnly\nサイズ指定エラー\nnSP     = 2\nnWidth  = 5\nnHeight = -1\n"},
         {[](CLoadedModule* tamsel) { return EXPORT(SP_IsPtIn)(0, 1, 2); }, "SP_IsPtIn\nnSP=0\nx=1\ny=2\n"},
         {[](CLoadedModule* tamsel) { return EXPORT(SP_IsPtInRect)(-3, 1, 2); }, "SP_IsPtInRect\nnSP=-3\nx=1\ny=2\n"},
+        {[](CLoadedModule* tamsel) { return EXPORT(SP_SetCG)(1, 0); }, "nSP_SetCG\nnSP=1\nnCG=0\n"},
+        {[](CLoadedModule* tamsel) { return EXPORT(SP_SetCG)(0, 5); }, "nSP_SetCG\nnSP=0\nnCG=5\n"},
     };
     for (const Case& c : cases) {
         host.vm.errors.clear();

@@ -176,7 +176,8 @@ bool CPRAX::Init(IMainSystem* host, uint32_t cacheBytes) {
     invalidateRect_ = new (std::nothrow) CAddInvalidateRect;
     surfaceLookup_ = new (std::nothrow) CGetSurface(core_->table, *errorMessage_);
     checkClick_ = new (std::nothrow) CCheckClick(m_pIInputDevice2);
-    if (!invalidateRect_ || !surfaceLookup_ || !checkClick_) return false;
+    engineTimer_ = new (std::nothrow) CTimer(timer_);
+    if (!invalidateRect_ || !surfaceLookup_ || !checkClick_ || !engineTimer_) return false;
 
     vmDebug_ = static_cast<IVMDebug*>(m_pIVM->GetInterface(&IID_IVMDebug));
     vmQvbFile_ = static_cast<IVMDebugQvbFile*>(m_pIVM->GetInterface(&IID_IVMDebugQvbFile));
@@ -237,6 +238,21 @@ bool CPRAX::Update() {
     return true;
 }
 
+bool CPRAX::TransitionFrame(float rate) {
+    EngineCore* core = Core();
+    if (!core) return false;
+    ++regulator_.frameCount;
+    updater_->Update();
+    if (!core->UpdateTransition(rate)) return false;
+    FinishFrame();
+    return true;
+}
+
+void CPRAX::SetOverFrameRateSleep(bool on) {
+    if (on && !regulator_.overFrameRateSleep) regulator_.Reset(timer_);
+    regulator_.overFrameRateSleep = on;
+}
+
 void CPRAX::FinishFrame() {
     if (debugMode_) {
         memoryInUseMB_ = SampleMemoryUsage();
@@ -262,6 +278,7 @@ void CPRAX::Teardown() {
     delete core_;
     core_ = nullptr;
     ReleaseInterface(checkClick_);
+    ReleaseInterface(engineTimer_);
     ReleaseInterface(msgLog_);
     ReleaseInterface(encoder_);
     ReleaseInterface(decoder_);

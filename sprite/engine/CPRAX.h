@@ -3,6 +3,7 @@
 
 #include "CErrorMessage.h"
 #include "CGetSurface.h"
+#include "CTimer.h"
 #include "EngineCore.h"
 #include "FramePacing.h"
 #include "IDrawPlugin.h"
@@ -53,6 +54,28 @@ class CPRAX final : public IInterface {
     IChangeNumToISurface* SurfaceLookup() { return surfaceLookup_; }
     MessageSkipFrameSkip& FrameSkip() { return frameSkip_; }
     FrameRegulator& Regulator() { return regulator_; }
+    // One view-transition frame: counted by the regulator and paced like a drawn frame,
+    // never skipped; false, without the frame's sleeps, when the transition fails.
+    bool TransitionFrame(float rate);
+    // Switching it on from off starts a new regulator window; the same value changes nothing.
+    void SetOverFrameRateSleep(bool on);
+
+    // The host's and the VM's services as the exports forward to them; each is null
+    // before a start-up has bound it and after the teardown.
+    IInputDevice2* InputDevice() { return m_pIInputDevice2; }
+    IKeyState* KeyState() { return keyState_; }
+    IMouseWheel* MouseWheel() { return mouseWheel_; }
+    ITimer* EngineTimer() { return engineTimer_; }
+    IReset2* ResetService() { return reset_; }
+    IVMDebug* VMDebug() { return vmDebug_; }
+    IVMDebugPage* VMDebugPage() { return vmPage_; }
+    IVMDebugQvbFile* VMDebugQvbFile() { return vmQvbFile_; }
+    IVideoMemoryStatus* VideoMemoryStatus() { return videoMemoryStatus_; }
+    int32_t MemoryInUseMB() const { return memoryInUseMB_; }
+    int32_t MemoryPeakMB() const { return memoryPeakMB_; }
+
+    bool sleepByInactiveWindow = false;
+    uint32_t videoMemoryPeak = 0; // bytes, the largest used figure seen
 
   private:
     bool BindOutsideLibraries(std::string& problems);
@@ -101,6 +124,7 @@ class CPRAX final : public IInterface {
     CCheckClick* checkClick_ = nullptr;
     CMsgLog* msgLog_ = nullptr;
     CErrorMessage* errorMessage_ = nullptr;
+    CTimer* engineTimer_ = nullptr;
     bool debugMode_ = false;
     MessageSkipFrameSkip frameSkip_;
     FrameRegulator regulator_;

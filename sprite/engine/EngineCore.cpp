@@ -7,9 +7,8 @@
 #include "PathText.h"
 #include "RefCounted.h"
 
-namespace {
-enum ViewMode : int32_t { kViewSoftware = 0, kViewDirect3D = 1 };
-}
+#include <algorithm>
+#include <limits>
 
 bool EngineCore::Init(const EngineCoreBindings& bindings, IMainSystem* brokerHost) {
     mainSurface = bindings.mainSurface;
@@ -56,6 +55,19 @@ void EngineCore::SetCGArchive(IVRCArchive* archive) {
     ReleaseInterface(cgArchive);
     cgArchive = archive;
     cgs.archive = archive;
+}
+
+void EngineCore::SetKeepPreviousView(bool keep) {
+    if (keep == keepPreviousView) return;
+    if (!keep) table.backScene.Clear();
+    keepPreviousView = keep;
+}
+
+int32_t EngineCore::FillRateKilobytes() const {
+    if (viewMode != kViewSoftware) return 0;
+    const int64_t pixels = layer.lastOpaquePixels + layer.lastBlendedPixels;
+    constexpr int64_t kLargest = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::min(pixels * 4 / 1024, kLargest));
 }
 
 bool EngineCore::DrawFrame() {

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+enum ViewMode : int32_t { kViewSoftware = 0, kViewDirect3D = 1 };
+
 struct EngineCoreBindings {
     IMainSurface* mainSurface;
     IOBDFile* obdFile;
@@ -42,6 +44,20 @@ class EngineCore {
     bool Init(const EngineCoreBindings& bindings, IMainSystem* brokerHost);
     // One drawn frame, presented; false when the draw fails.
     bool DrawFrame();
+    // Switches between software and Direct3D drawing; false, keeping the mode, for a mode
+    // that does not exist or cannot be entered.
+    bool SetViewMode(int32_t mode);
+    // A view transition: the back scene is the picture before it, the scene the one after.
+    bool BeginTransition(int32_t number);
+    // One frame of it at the progress rate, presented.
+    bool UpdateTransition(float rate);
+    // Ends it and draws one normal frame.
+    bool EndTransition();
+    // Turning it off empties the back scene at once; the same value changes nothing.
+    void SetKeepPreviousView(bool keep);
+    // Kilobytes the last software frame wrote, four bytes a pixel, the largest answer
+    // rather than a wrapped one; 0 in the Direct3D view.
+    int32_t FillRateKilobytes() const;
     // Replaces the CG archive (taking the caller's reference).
     void SetCGArchive(IVRCArchive* archive);
 
@@ -70,5 +86,7 @@ class EngineCore {
 
   private:
     bool DrawSoftwareView();
+    // Both scenes into the transition library's pictures, then its composition into the target.
+    bool RenderTransitionFrame(ISurface* target, float rate);
     bool DrawDirect3DView();
 };

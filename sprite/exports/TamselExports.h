@@ -2,6 +2,7 @@
 #pragma once
 
 #include "IMainSystem.h"
+#include "IString.h"
 #include "ISurface.h"
 #include "IVMArray.h"
 
@@ -68,3 +69,52 @@ ORBISK_EXPORT int32_t CG_GetFormat(int32_t nCG);
 ORBISK_EXPORT void CG_BlendAMapBin(int32_t nDstSP, int32_t nDstX, int32_t nDstY, int32_t nSrcSP, int32_t nSrcX,
                                    int32_t nSrcY, int32_t nWidth, int32_t nHeight, int32_t nBorder);
 ORBISK_EXPORT void CG_RotateRGB(int32_t nSP, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, int32_t nRotate);
+
+// Input, time, system switches, view, transitions and the developers' helpers.
+ORBISK_EXPORT int32_t Error(IString* text);
+ORBISK_EXPORT int32_t GetScreenWidth();
+ORBISK_EXPORT int32_t GetScreenHeight();
+ORBISK_EXPORT bool Mouse_GetPos(int32_t* x, int32_t* y);
+ORBISK_EXPORT void Mouse_ClearWheel();
+ORBISK_EXPORT void Mouse_GetWheel(int32_t* forward, int32_t* back);
+ORBISK_EXPORT int32_t Key_ClearFlag();
+ORBISK_EXPORT void Key_ClearFlagOne(int32_t nKey);
+ORBISK_EXPORT bool Key_ClearFlagNoCtrl();
+ORBISK_EXPORT bool Key_IsDown(int32_t nKey);
+ORBISK_EXPORT bool KEY_GetState(int32_t nKey);
+ORBISK_EXPORT int32_t Timer_Get();
+ORBISK_EXPORT void System_GetDate(int32_t* year, int32_t* month, int32_t* day, int32_t* dayOfWeek);
+ORBISK_EXPORT void System_GetTime(int32_t* hour, int32_t* minute, int32_t* second, int32_t* millisecond);
+ORBISK_EXPORT bool SYSTEM_IsResetOnce();
+ORBISK_EXPORT void SYSTEM_SetConfigOverFrameRateSleep(bool on);
+ORBISK_EXPORT bool SYSTEM_GetConfigOverFrameRateSleep();
+ORBISK_EXPORT void SYSTEM_SetConfigSleepByInactiveWindow(bool on);
+ORBISK_EXPORT bool SYSTEM_GetConfigSleepByInactiveWindow();
+ORBISK_EXPORT void SYSTEM_SetReadMessageSkipping(bool on);
+ORBISK_EXPORT bool SYSTEM_GetReadMessageSkipping();
+ORBISK_EXPORT void SYSTEM_SetConfigFrameSkipWhileMessageSkip(bool on);
+ORBISK_EXPORT bool SYSTEM_GetConfigFrameSkipWhileMessageSkip();
+ORBISK_EXPORT void SYSTEM_SetInvalidateFrameSkipWhileMessageSkip(bool on);
+ORBISK_EXPORT bool SYSTEM_GetInvalidateFrameSkipWhileMessageSkip();
+ORBISK_EXPORT bool TRANS_Begin(int32_t nType);
+ORBISK_EXPORT bool TRANS_Update(float rate);
+ORBISK_EXPORT bool TRANS_End();
+ORBISK_EXPORT bool VIEW_SetMode(int32_t mode);
+ORBISK_EXPORT int32_t VIEW_GetMode();
+ORBISK_EXPORT void VIEW_SetOffsetPos(int32_t x, int32_t y);
+ORBISK_EXPORT void DX_SetUsePower2Texture(bool use);
+ORBISK_EXPORT bool DX_GetUsePower2Texture();
+ORBISK_EXPORT bool KeepPreviousView_SetMode(bool mode);
+ORBISK_EXPORT bool KeepPreviousView_GetMode();
+ORBISK_EXPORT void FPS_SetShow(bool show);
+ORBISK_EXPORT bool FPS_GetShow();
+ORBISK_EXPORT float FPS_Get();
+ORBISK_EXPORT void Debug_Pause();
+ORBISK_EXPORT void Debug_GetFuncStack(IString* out, int32_t nDepth);
+ORBISK_EXPORT int32_t Debug_GetCurrentAllocatedMemorySize();
+ORBISK_EXPORT int32_t Debug_GetMaxAllocatedMemorySize();
+ORBISK_EXPORT int32_t Debug_GetFillRate();
+ORBISK_EXPORT bool Debug_GetSpriteNumberList(int32_t** list, int32_t* count);
+ORBISK_EXPORT ISurface* Debug_GetSpriteSurface(int32_t nSP);
+ORBISK_EXPORT bool Debug_GetVideoMemoryInfo(int32_t* total, int32_t* used, int32_t* maxUsed);
+ORBISK_EXPORT IInterface* GetInterface(const GUID* iid);

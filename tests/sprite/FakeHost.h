@@ -25,6 +25,8 @@
 #include "IWinMsg.h"
 #include "IWindow.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,18 +75,25 @@ class FakeKeyState final : public IKeyState {
   public:
     int32_t AddRef() override { return ++references; }
     int32_t Release() override { return --references; }
-    bool GetState(int32_t key) override { return key == 17 && ctrlHeld; }
+    bool GetState(int32_t key) override {
+        asked.push_back(key);
+        return (key == 17 && ctrlHeld) || std::find(down.begin(), down.end(), key) != down.end();
+    }
     int32_t references = 0;
     bool ctrlHeld = false;
+    std::vector<int32_t> down;  // keys held besides Ctrl
+    std::vector<int32_t> asked; // every key asked about, in order
 };
 
 class FakeVideoMemoryStatus final : public IVideoMemoryStatus {
   public:
     int32_t AddRef() override { return ++references; }
     int32_t Release() override { return --references; }
-    int32_t GetFree() override { return 0; }
-    int32_t GetTotal() override { return 0; }
+    int32_t GetFree() override { return freeBytes; }
+    int32_t GetTotal() override { return totalBytes; }
     int32_t references = 1;
+    int32_t freeBytes = 0;
+    int32_t totalBytes = 0;
 };
 
 class FakeSetCallback final : public ISetCallback {
@@ -99,6 +108,57 @@ class FakeSetCallback final : public ISetCallback {
     std::vector<IInterface*> objects;
 };
 
+// The VM's debugger: a call stack of pages, their owners and the functions' names.
+class FakeVMDebug final : public IVMDebug, public IVMDebugPage, public IVMDebugQvbFile {
+  public:
+    // IVMDebug
+    int32_t GetIP() override { return 0; }
+    void Pause() override { ++pauses; }
+    void Resume() override {}
+    void Step() override {}
+    // IVMDebugPage
+    int32_t GetPageNumof() override { return static_cast<int32_t>(owners.size()); }
+    IMemory* GetPageMemory(int32_t) override { return nullptr; }
+    int32_t GetLocalPage() override { return GetStackPage(0); }
+    int32_t GetCurrentPage() override { return GetStackPage(0); }
+    int32_t GetThisPage() override { return -1; }
+    int32_t GetPageKind(int32_t) override { return 1; }
+    int32_t GetPageOwner(int32_t page) override {
+        return page >= 0 && page < GetPageNumof() ? owners[size_t(page)] : -1;
+    }
+    int32_t GetPageStructNum(int32_t) override { return 0; }
+    int32_t GetGlobalPage() override { return -1; }
+    int32_t GetArrayDepth(int32_t) override { return -1; }
+    int32_t GetArrayType(int32_t) override { return -1; }
+    int32_t GetStackDepth() override { return static_cast<int32_t>(stack.size()); }
+    int32_t GetStackPage(int32_t depth) override {
+        ++stackReads;
+        return depth >= 0 && depth < GetStackDepth() ? stack[size_t(depth)] : -1;
+    }
+    int32_t GetArrayStructNum(int32_t) override { return -1; }
+    int32_t GetRefCount(int32_t) override { return -1; }
+    // IVMDebugQvbFile
+    const char* GetFuncName(int32_t function) override {
+        return function >= 0 && function < static_cast<int32_t>(names.size()) ? names[size_t(function)] : nullptr;
+    }
+    const char* GetStructName(int32_t) override { return nullptr; }
+    int32_t GetLocalNumof(int32_t) override { return -1; }
+    int32_t GetLocalType(int32_t, int32_t) override { return -1; }
+    const char* GetLocalName(int32_t, int32_t) override { return nullptr; }
+    int32_t GetGlobalNumof() override { return 0; }
+    int32_t GetGlobalType(int32_t) override { return -1; }
+    const char* GetGlobalName(int32_t) override { return nullptr; }
+    int32_t GetMemberNumof(int32_t) override { return 0; }
+    int32_t GetMemberType(int32_t, int32_t) override { return -1; }
+    const char* GetMemberName(int32_t, int32_t) override { return nullptr; }
+
+    std::vector<int32_t> stack;      // page by depth, 0 the running function; -1 the bottom marker
+    std::vector<int32_t> owners;     // function number by page, -1 for none
+    std::vector<const char*> names;  // by function number; null for a function without one
+    int32_t pauses = 0;
+    int64_t stackReads = 0;
+};
+
 // The VM's error dialog, game messages and (optionally) debugger, as the engine asks for them.
 class FakeVM final : public IVM, public IErrorMsgBox, public IVMGameMsg {
   public:
@@ -109,6 +169,10 @@ class FakeVM final : public IVM, public IErrorMsgBox, public IVMGameMsg {
     void* GetInterface(const GUID* iid) override {
         if (*iid == IID_IErrorMsgBox) return static_cast<IErrorMsgBox*>(this);
         if (*iid == IID_IVMGameMsg) return answersGameMsg ? static_cast<IVMGameMsg*>(this) : nullptr;
+        if (!answersDebug) return nullptr;
+        if (*iid == IID_IVMDebug) return static_cast<IVMDebug*>(&debug);
+        if (*iid == IID_IVMDebugPage) return static_cast<IVMDebugPage*>(&debug);
+        if (*iid == IID_IVMDebugQvbFile) return static_cast<IVMDebugQvbFile*>(&debug);
         return nullptr;
     }
     int32_t Reserved(int32_t) override { return 0; }
@@ -120,6 +184,8 @@ class FakeVM final : public IVM, public IErrorMsgBox, public IVMGameMsg {
     const char* Get(int32_t) override { return nullptr; }
 
     bool answersGameMsg = true;
+    bool answersDebug = false;
+    FakeVMDebug debug;
     std::vector<std::string> errors; // UTF-8
 };
 
@@ -149,16 +215,27 @@ class FakeHost final : public IMainSystem,
     // IWindow
     void* GetHWND() override { return this; }
     IRect* GetRect() override { return nullptr; }
-    // IInputDevice2
-    void ClearKeyFlag() override {}
-    bool IsKeyDown(int32_t) override { return false; }
-    bool GetCursorPos(int32_t*, int32_t*) override { return false; }
+    // IInputDevice2: press flags of 256 keys; codes outside them are ignored.
+    void ClearKeyFlag() override {
+        ++flagClears;
+        keyFlags.fill(false);
+    }
+    bool IsKeyDown(int32_t key) override { return key >= 0 && key < 256 && keyFlags[size_t(key)]; }
+    bool GetCursorPos(int32_t* x, int32_t* y) override {
+        if (!cursorReadable) return false;
+        *x = cursorX;
+        *y = cursorY;
+        return true;
+    }
     bool SetCursorPos(int32_t, int32_t) override { return false; }
-    void ClearKeyFlagOne(int32_t) override {}
+    void ClearKeyFlagOne(int32_t key) override {
+        clearedKeys.push_back(key);
+        if (key >= 0 && key < 256) keyFlags[size_t(key)] = false;
+    }
     // IMouseWheel
-    void Clear() override {}
-    int32_t GetForward() override { return 0; }
-    int32_t GetBack() override { return 0; }
+    void Clear() override { wheelForward = wheelBack = 0; }
+    int32_t GetForward() override { return wheelForward; }
+    int32_t GetBack() override { return wheelBack; }
     // IWinMsg
     bool PumpMessages() override { return true; }
     // IMsgBox
@@ -168,7 +245,7 @@ class FakeHost final : public IMainSystem,
     void Shutdown() override {}
     // IReset2
     void Reset() override {}
-    bool IsResetOnce() override { return false; }
+    bool IsResetOnce() override { return resetOnce; }
     // IDrumalIni2
     int32_t GetIniFileVersion() override { return 0; }
     int32_t GetViewWidth() override { return mainSurface.Width(); }
@@ -199,4 +276,11 @@ class FakeHost final : public IMainSystem,
     std::string gameFolder = "\\nonexistent-game-folder\\"; // a system path, ending in a backslash
     bool debugMode = false;
     std::vector<GUID> removed;
+    std::array<bool, 256> keyFlags{};
+    std::vector<int32_t> clearedKeys; // every ClearKeyFlagOne, in order
+    int32_t flagClears = 0;
+    bool cursorReadable = false;
+    int32_t cursorX = 0, cursorY = 0;
+    int32_t wheelForward = 0, wheelBack = 0;
+    bool resetOnce = false;
 };

@@ -1,6 +1,7 @@
 // The frame cycle of the engine object with the host's clock and the sleep in the test's
 // hands: frame skip, the regulator, the frame counter and the order sprites reach the compositor.
 #include "CPRAX.h"
+#include "CTimer.h"
 #include "EngineModules.h"
 #include "FakeHost.h"
 #include "MessageBoxLog.h"
@@ -8,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -29,11 +31,17 @@ class RecordingCompositor final : public SpriteCompositor {
         for (const SpriteRecord* sprite : sprites)
             order.push_back(sprite->number);
         targetRect = rect;
+        renders.push_back({target, order});
         opaque = 11;
         blended = 22;
     }
     std::vector<int32_t> order;
     SpriteRect targetRect{};
+    struct Render {
+        ISurface* target;
+        std::vector<int32_t> order;
+    };
+    std::vector<Render> renders; // every call, in order
 };
 
 // --- The pieces on their own ---
@@ -264,6 +272,132 @@ TEST_F(FrameCycleTest, ABudgetOfZeroMegabytesIsZeroBytes) {
     ASSERT_TRUE(engine.InitExport(&host, 3));
     EXPECT_EQ(engine.Core()->cgCacheBytes, 3u << 20);
     host.callbacks.objects.clear(); // the fixture releases the engine itself
+}
+
+// --- View transitions and the switches of the frame cycle ---
+
+TEST(CTimer, CountsFromItsStartAcrossTheClocksWrapAndIsZeroWithoutAHostClock) {
+    FakeTimer host;
+    auto* timer = new CTimer(&host);
+    EXPECT_EQ(timer->Get(), host.now) << "before a Reset it counts from the host's own start";
+    host.now = 0xFFFFFFF0u;
+    timer->Reset();
+    host.now = 0x10u;
+    EXPECT_EQ(timer->Get(), 0x20u);
+    auto* withoutHost = new CTimer(nullptr);
+    withoutHost->Reset();
+    EXPECT_EQ(withoutHost->Get(), 0u);
+    EXPECT_EQ(timer->Release(), 0);
+    EXPECT_EQ(withoutHost->Release(), 0);
+}
+
+TEST_F(FrameCycleTest, ATransitionFrameShowsTheLastDrawnFrameAsTheOldPictureAndIsPacedLikeAFrame) {
+    Sprite(1, 0, 0, 0);
+    ASSERT_TRUE(engine.Update());
+    ASSERT_TRUE(core->BeginTransition(4));
+    // The scene changes after the transition began: it is the new picture only.
+    core->table.DeleteSprite(1);
+    Sprite(2, 0, 0, 0);
+    Sprite(3, 0, 0, 0);
+    compositor.renders.clear();
+    sleep.sleeps.clear();
+    engine.Regulator().extraSleep = 2;
+    const int32_t framesBefore = engine.Regulator().frameCount;
+    const int32_t presentedBefore = host.mainSurface.presentations;
+
+    ASSERT_TRUE(engine.TransitionFrame(0.25f));
+    IViewTransition* transition = core->layer.ViewTransition();
+    ASSERT_EQ(compositor.renders.size(), 2u);
+    EXPECT_EQ(compositor.renders[0].target, transition->GetBackSceneSurface());
+    EXPECT_THAT(compositor.renders[0].order, ElementsAre(1));
+    EXPECT_EQ(compositor.renders[1].target, transition->GetSceneSurface());
+    EXPECT_THAT(compositor.renders[1].order, ElementsAre(2, 3));
+    EXPECT_EQ(engine.Regulator().frameCount, framesBefore + 1);
+    EXPECT_THAT(sleep.sleeps, ElementsAre(2u, 1u));
+    EXPECT_EQ(host.mainSurface.presentations, presentedBefore + 1);
+    EXPECT_EQ(host.mainSurface.lastPresentedWidth, 320);
+    EXPECT_EQ(host.mainSurface.lastPresentedHeight, 240);
+
+    // Ending draws a normal frame, which makes the new picture the old one.
+    compositor.renders.clear();
+    ASSERT_TRUE(core->EndTransition());
+    ASSERT_EQ(compositor.renders.size(), 1u);
+    EXPECT_EQ(compositor.renders[0].target, &host.mainSurface);
+    EXPECT_EQ(host.mainSurface.presentations, presentedBefore + 2);
+    EXPECT_EQ(core->table.backScene.Entries().size(), 2u);
+}
+
+TEST_F(FrameCycleTest, WithoutTheEffectLibraryEveryTransitionStepFailsAndTheFailedFrameDoesNotSleep) {
+    core->layer.ReleaseViewTransition();
+    EXPECT_FALSE(core->BeginTransition(1));
+    const int32_t presentedBefore = host.mainSurface.presentations;
+    EXPECT_FALSE(engine.TransitionFrame(0.5f));
+    EXPECT_THAT(sleep.sleeps, IsEmpty());
+    EXPECT_EQ(host.mainSurface.presentations, presentedBefore);
+    EXPECT_FALSE(core->EndTransition());
+    EXPECT_EQ(host.mainSurface.presentations, presentedBefore) << "no normal frame after a failed end";
+}
+
+TEST_F(FrameCycleTest, TheRegulatorStartsANewWindowOnlyWhenSwitchedOnFromOff) {
+    engine.Regulator().frameCount = 40;
+    engine.Regulator().extraSleep = 3;
+    const uint32_t started = engine.Regulator().windowStart;
+    host.timer.now += 500;
+    engine.SetOverFrameRateSleep(true);
+    EXPECT_EQ(engine.Regulator().windowStart, started) << "already on";
+    EXPECT_EQ(engine.Regulator().frameCount, 40);
+    engine.SetOverFrameRateSleep(false);
+    host.timer.now += 500;
+    engine.SetOverFrameRateSleep(false);
+    EXPECT_EQ(engine.Regulator().windowStart, started);
+    engine.SetOverFrameRateSleep(true);
+    EXPECT_EQ(engine.Regulator().windowStart, host.timer.now);
+    EXPECT_EQ(engine.Regulator().frameCount, 0);
+    EXPECT_EQ(engine.Regulator().extraSleep, 3u) << "the learnt sleep survives";
+}
+
+TEST_F(FrameCycleTest, SwitchingKeepPreviousViewOffEmptiesTheBackSceneAtOnceAndFramesLeaveItEmpty) {
+    Sprite(1, 0, 0, 0);
+    ASSERT_TRUE(engine.Update());
+    core->SetKeepPreviousView(true);
+    EXPECT_EQ(core->table.backScene.Entries().size(), 1u) << "the same value changes nothing";
+    core->SetKeepPreviousView(false);
+    EXPECT_TRUE(core->table.backScene.Entries().empty());
+    ASSERT_TRUE(engine.Update());
+    EXPECT_TRUE(core->table.backScene.Entries().empty());
+    // So the old picture of a transition is an empty scene.
+    compositor.renders.clear();
+    ASSERT_TRUE(engine.TransitionFrame(0.5f));
+    ASSERT_EQ(compositor.renders.size(), 2u);
+    EXPECT_THAT(compositor.renders[0].order, IsEmpty());
+    core->SetKeepPreviousView(true);
+    ASSERT_TRUE(engine.Update());
+    EXPECT_EQ(core->table.backScene.Entries().size(), 1u);
+}
+
+TEST_F(FrameCycleTest, TheFillRateIsKilobytesOfTheLastSoftwareFrameWithoutWrapping) {
+    struct Case {
+        int64_t opaque, blended;
+        int32_t viewMode;
+        int32_t kilobytes;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},
+        {200, 55, 0, 0},                      // 1020 bytes
+        {200, 56, 0, 1},
+        {int64_t{1} << 29, 0, 0, 1 << 21},    // four bytes a pixel no longer fit 32 bits
+        {int64_t{1} << 30, int64_t{1} << 30, 0, 1 << 23},
+        {int64_t{1} << 40, 0, 0, INT32_MAX},  // beyond the answer: the largest
+        {int64_t{536870911} * 1024, 1024, 0, INT32_MAX},
+        {1 << 20, 0, 1, 0},                   // the Direct3D view writes nothing in software
+    };
+    for (const Case& c : cases) {
+        core->layer.lastOpaquePixels = c.opaque;
+        core->layer.lastBlendedPixels = c.blended;
+        core->viewMode = c.viewMode;
+        EXPECT_EQ(core->FillRateKilobytes(), c.kilobytes) << c.opaque << " + " << c.blended;
+    }
+    core->viewMode = 0;
 }
 
 } // namespace

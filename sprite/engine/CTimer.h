@@ -11,8 +11,8 @@ class CTimer final : public CRefCounted<IInterface, CTimer>, public ITimer {
     explicit CTimer(ITimer* hostTimer) : hostTimer_(hostTimer) {}
     // The start becomes the host's current time.
     void Reset() override;
-    // Milliseconds since the start (0 until the first Reset counts from the host's own
-    // start); 0 without a host timer.
+    // Milliseconds since the start, which is the host clock's own start until the first
+    // Reset; 0 without a host timer.
     uint32_t Get() override;
 
   private:

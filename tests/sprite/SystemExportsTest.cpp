@@ -252,6 +252,20 @@ TEST_F(StartedTamselTest, ATransitionPresentsEachFrameTicksTheCounterAndEndsWith
     EXPECT_THAT(host.vm.errors, IsEmpty());
 }
 
+TEST_F(StartedTamselTest, AFrameTheEffectRefusesShowsTheUpdateMessageAndIsNotPresented) {
+    ASSERT_TRUE(EXPORT(TRANS_Begin)(1));
+    const int32_t presentedBefore = host.mainSurface.presentations;
+    // The effect composes only into a target of its own depth.
+    host.mainSurface.bitsPerPixel = 24;
+    EXPECT_FALSE(EXPORT(TRANS_Update)(0.5f));
+    EXPECT_THAT(host.vm.errors, ElementsAre("トランジションの更新に失敗しました"));
+    EXPECT_EQ(host.mainSurface.presentations, presentedBefore);
+    host.mainSurface.bitsPerPixel = 32;
+    EXPECT_TRUE(EXPORT(TRANS_Update)(0.5f));
+    EXPECT_TRUE(EXPORT(TRANS_End)());
+    EXPECT_EQ(host.vm.errors.size(), 1u);
+}
+
 // --- The developers' helpers ---
 
 class DebugExportsTest : public TamselTest {

@@ -266,6 +266,64 @@ TEST_F(StartedTamselTest, AFrameTheEffectRefusesShowsTheUpdateMessageAndIsNotPre
     EXPECT_EQ(host.vm.errors.size(), 1u);
 }
 
+// The pictures a transition composes, read back from the main surface.
+class TransitionPictureTest : public StartedTamselTest {
+  protected:
+    // A sprite of one colour over the whole 64 x 48 screen.
+    void Fill(uint8_t r, uint8_t g, uint8_t b) { ASSERT_TRUE(EXPORT(SP_Create)(1, 64, 48, r, g, b, 255)); }
+    // B, G, R of a main-surface pixel.
+    std::vector<int> Pixel(int32_t x, int32_t y) {
+        const uint8_t* p = host.mainSurface.PixelAddress(x, y);
+        return {p[0], p[1], p[2]};
+    }
+};
+
+TEST_F(TransitionPictureTest, TheOldPictureIsTheLastDrawnFrameAndRatesZeroAndOneAreExact) {
+    Fill(0, 100, 200);
+    ASSERT_TRUE(EXPORT(Update)());
+    const std::vector<int> oldPicture = Pixel(5, 5);
+    ASSERT_TRUE(EXPORT(TRANS_Begin)(1));
+    Fill(200, 100, 0); // changed after the transition began: the new picture only
+    ASSERT_TRUE(EXPORT(TRANS_Update)(0.0f));
+    EXPECT_EQ(Pixel(5, 5), oldPicture);
+    ASSERT_TRUE(EXPORT(TRANS_Update)(1.0f));
+    const std::vector<int> newPicture = Pixel(5, 5);
+    EXPECT_NE(newPicture, oldPicture);
+    ASSERT_TRUE(EXPORT(TRANS_Update)(0.5f));
+    for (size_t channel = 0; channel < 3; ++channel)
+        EXPECT_EQ(Pixel(63, 47)[channel],
+                  oldPicture[channel] + (((newPicture[channel] - oldPicture[channel]) * 128) >> 8))
+            << channel;
+    ASSERT_TRUE(EXPORT(TRANS_End)());
+    EXPECT_EQ(Pixel(5, 5), newPicture) << "a normal frame of the new scene";
+}
+
+TEST_F(TransitionPictureTest, WithoutTheKeptViewTheOldPictureIsBlack) {
+    Fill(200, 100, 50);
+    ASSERT_TRUE(EXPORT(Update)());
+    const std::vector<int> drawn = Pixel(5, 5);
+    ASSERT_TRUE(EXPORT(KeepPreviousView_SetMode)(false));
+    ASSERT_TRUE(EXPORT(TRANS_Begin)(1));
+    ASSERT_TRUE(EXPORT(TRANS_Update)(0.0f));
+    EXPECT_THAT(Pixel(5, 5), ElementsAre(0, 0, 0));
+    ASSERT_TRUE(EXPORT(TRANS_Update)(1.0f));
+    EXPECT_EQ(Pixel(5, 5), drawn);
+}
+
+TEST_F(TransitionPictureTest, TheViewOffsetMovesBothPictures) {
+    ASSERT_TRUE(EXPORT(SP_Create)(2, 4, 4, 0, 0, 250, 255));
+    ASSERT_TRUE(EXPORT(Update)());
+    ASSERT_TRUE(EXPORT(TRANS_Begin)(1));
+    ASSERT_TRUE(EXPORT(SP_Create)(2, 4, 4, 250, 0, 0, 255));
+    EXPORT(VIEW_SetOffsetPos)(10, 5);
+    for (float rate : {0.0f, 1.0f}) {
+        ASSERT_TRUE(EXPORT(TRANS_Update)(rate));
+        EXPECT_THAT(Pixel(1, 1), ElementsAre(0, 0, 0)) << rate << ": the old place is empty";
+        EXPECT_NE(Pixel(11, 6), std::vector<int>({0, 0, 0})) << rate << ": the sprite moved";
+    }
+    EXPECT_GT(Pixel(11, 6)[2], 200) << "rate 1 shows the new, red sprite";
+}
+
 // --- The developers' helpers ---
 
 class DebugExportsTest : public TamselTest {

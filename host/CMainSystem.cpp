@@ -62,6 +62,7 @@ bool CMainSystem::Init(std::string_view commandLine) {
                         gameName_.c_str());
     }
 
+    mainWindow_.SetJoystickEnabled(ini_.GetUseJoypad());
     if (!mainWindow_.Create(gameName_, ini_.GetViewWidth(), ini_.GetViewHeight(), settingsFolder)) return false;
     SetErrorBoxOwner(mainWindow_.GetHandle());
     msgBox_.SetOwner(mainWindow_.GetHandle());
@@ -142,6 +143,9 @@ void CMainSystem::Shutdown() {
         else
             mainWindow_.WaitForMessage();
     }
+    // The sound libraries' outputs are closed by now; the libraries' code must not
+    // outlive the sound system's threads.
+    directSound_.Release();
     FreeDLLList(dllList_);
 }
 

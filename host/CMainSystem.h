@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CDebugMode.h"
+#include "CDirectSound.h"
 #include "CFullScreen.h"
 #include "CVolumeDlg.h"
 #include "LOpenWeb.h"
@@ -88,6 +89,7 @@ class CMainSystem : public IMainSystem, public MainWindowOwner {
     std::string libraryFolder_;            // the game folder + the DLL key
     VMLibrary vmLibrary_;
     CSetCallback callbacks_;
+    CDirectSound directSound_;
     CGameVersion gameVersion_;
     std::string gameName_;
     CPomelDebug pomelDebug_;

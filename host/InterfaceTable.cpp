@@ -1,11 +1,14 @@
 // IMainSystem::GetInterface: the one table of host objects by identifier.
 #include "CMainSystem.h"
 
+#include "IDSPointer.h"
 #include "IDebugMode.h"
 #include "IDrumalIni.h"
 #include "IGameVersion.h"
 #include "IHideMouseCursorByGame.h"
 #include "IInputDevice.h"
+#include "IInputString.h"
+#include "IJoystick.h"
 #include "IKeyState.h"
 #include "IMenuMsg.h"
 #include "IMouseCursor.h"
@@ -59,7 +62,7 @@ void* CMainSystem::GetInterface(const GUID* iid) {
         {{&IID_IVolumeValancer}, [](CMainSystem& s) -> void* { return static_cast<IVolumeValancer*>(&s.volume_); }},
         {{&IID_IShutdown}, [](CMainSystem& s) -> void* { return static_cast<IShutdown*>(&s.mainWindow_); }},
         {{&IID_IUpdateResult}, [](CMainSystem& s) -> void* { return static_cast<IUpdateResult*>(&s.mainWindow_.GetUpdateResult()); }},
-        // The one answer with a reference for the caller.
+        // An answer with a reference for the caller.
         {{&IID_IKeyState}, [](CMainSystem& s) -> void* { return static_cast<IKeyState*>(s.mainWindow_.GetKeyState()); }},
         {{&IID_IMouseCursorPos}, [](CMainSystem& s) -> void* { return static_cast<IMouseCursorPos*>(&s.mouseCursorPos_); }},
         {{&IID_IMouseCursorConfig},
@@ -84,6 +87,11 @@ void* CMainSystem::GetInterface(const GUID* iid) {
         {{&IID_IDebugMode}, [](CMainSystem& s) -> void* { return static_cast<IDebugMode*>(&s.debugMode_); }},
         {{&IID_IVideoMemoryStatus},
          [](CMainSystem& s) -> void* { return static_cast<IVideoMemoryStatus*>(&s.videoMemoryStatus_); }},
+        {{&IID_IDSPointer}, [](CMainSystem& s) -> void* { return static_cast<IDSPointer*>(&s.directSound_); }},
+        {{&IID_IInputString, &IID_IInputString2},
+         [](CMainSystem& s) -> void* { return static_cast<IInputString2*>(&s.mainWindow_.GetInputString()); }},
+        // With a reference for the caller, null once the window is gone.
+        {{&IID_IJoystick}, [](CMainSystem& s) -> void* { return static_cast<IJoystick*>(s.mainWindow_.GetJoystick()); }},
     };
     for (const Row& row : rows)
         for (const GUID* rowIid : row.iids)

@@ -91,6 +91,11 @@ std::string Utf8ToCp932(std::string_view utf8) {
     return converter.Convert(utf8);
 }
 
+std::string Utf8ToCp932Dropping(std::string_view utf8) {
+    static Converter converter("CP932", "UTF-8", "", BadUtf8Length);
+    return converter.Convert(utf8);
+}
+
 const char* SystemText(const char* utf8Literal) {
     static std::mutex mutex;
     static std::unordered_map<const char*, std::string> texts; // nodes never move

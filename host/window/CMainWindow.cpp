@@ -32,8 +32,9 @@ CMainWindow::CMainWindow(MainWindowOwner& owner)
       queue_(platform::GetMilliseconds), proxy_(this), winMsg_(this), updateResult_(&surface_),
       viewCursor_(active_, presenter_, GetRect(), platform::GetMilliseconds), inputDevice_(viewCursor_),
       cursorRecord_(platform::GetMilliseconds), screensaver_(platform::GetMilliseconds),
-      keyState_(new CKeyState(active_, *backend_)), cursorConfig_(&cursorRecord_),
-      hideByGame_(&cursorRecord_), reset_(*this), exitAfterFrames_(ExitAfterFramesSetting()) {
+      joystick_(new CJoystick(screensaver_)), keyState_(new CKeyState(active_, *backend_)),
+      cursorConfig_(&cursorRecord_), hideByGame_(&cursorRecord_), reset_(*this),
+      exitAfterFrames_(ExitAfterFramesSetting()) {
     surface_.SetOwner(&presenter_, &settings_.scalingFilterMode);
     presenter_.SetSurface(&surface_);
     presenter_.SetBackend(backend_.get());
@@ -42,6 +43,8 @@ CMainWindow::CMainWindow(MainWindowOwner& owner)
 }
 
 CMainWindow::~CMainWindow() {
+    // A window that never closed (start-up failed) still holds its controllers.
+    if (joystick_) joystick_->Release();
     keyState_->Release();
     timer_.Stop();
     backend_->SetOverlay(nullptr);
@@ -121,6 +124,8 @@ void CMainWindow::PlaceWindow(bool centre) {
     backend_->Show(true);
     backend_->Activate();
     presenter_.SetTargetSize(clientWidth_, clientHeight_);
+    // The size was taken here, so the WM_SIZE that follows finds nothing changed.
+    UpdateViewMapping();
 }
 
 void CMainWindow::RememberPlacement() {
@@ -198,7 +203,9 @@ LResult CMainWindow::OnCreate(WParam, LParam) {
     menu_->RelabelWindowMode(fullScreen_);
     AttachMenuBar();
     inputDevice_.MakeReady();
+    if (joystick_) joystick_->Init();
     timer_.Start(*this, queue_);
+    inputString_.SetBackend(backend_.get());
     return 0;
 }
 
@@ -226,6 +233,7 @@ LResult CMainWindow::OnActivate(WParam wParam, LParam) {
 }
 
 LResult CMainWindow::OnKeyDown(WParam wParam, LParam) {
+    if ((wParam & 0xFF) == platform::vk::Back) inputString_.Backspace();
     inputDevice_.SetKeyFlag(static_cast<int32_t>(wParam & 0xFF), true);
     return 0;
 }
@@ -233,6 +241,11 @@ LResult CMainWindow::OnKeyDown(WParam wParam, LParam) {
 LResult CMainWindow::OnKeyUp(WParam wParam, LParam) {
     inputDevice_.SetKeyFlag(static_cast<int32_t>(wParam & 0xFF), false);
     return 0;
+}
+
+LResult CMainWindow::OnChar(WParam wParam, LParam lParam) {
+    inputString_.OnChar(static_cast<uint8_t>(wParam & 0xFF));
+    return DefaultProc(wm::Char, wParam, lParam);
 }
 
 LResult CMainWindow::OnButton(int32_t virtualKey, bool down) {
@@ -248,6 +261,7 @@ LResult CMainWindow::OnSize(WParam, LParam lParam) {
     clientHeight_ = height;
     presenter_.SetTargetSize(width, height);
     if (presentingEnabled_) PresentMainSurface();
+    UpdateViewMapping();
     return 0;
 }
 
@@ -328,6 +342,12 @@ LResult CMainWindow::OnDestroy(WParam, LParam) {
     menu_.reset();
     menuAttached_ = false;
     winMsg_.Disable();
+    // References handed out keep the object, now without controllers.
+    if (joystick_) {
+        joystick_->ReleaseAll();
+        joystick_->Release();
+        joystick_ = nullptr;
+    }
     timer_.Stop();
     queue_.PostQuit(0);
     return 0;

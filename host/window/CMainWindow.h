@@ -4,6 +4,8 @@
 #include "CDisableScreensaver.h"
 #include "CFullScreenMenu.h"
 #include "CInputDevice.h"
+#include "CInputString.h"
+#include "CJoystick.h"
 #include "CKeyState.h"
 #include "CMainSurface.h"
 #include "CMainWindowProxy.h"
@@ -104,6 +106,16 @@ class CMainWindow : public CWindow, public IShutdown {
     CInputDevice& GetInputDevice() { return inputDevice_; }
     CMouseWheel& GetMouseWheel() { return wheel_; }
     CDisableScreensaver& GetDisableScreensaver() { return screensaver_; }
+    CInputString& GetInputString() { return inputString_; }
+    // With a reference added for the caller; null once the window is gone.
+    CJoystick* GetJoystick() {
+        if (joystick_) joystick_->AddRef();
+        return joystick_;
+    }
+    // Before Create: whether the window opens the game controllers.
+    void SetJoystickEnabled(bool enabled) {
+        if (joystick_) joystick_->SetEnabled(enabled);
+    }
     // With a reference added for the caller.
     CKeyState* GetKeyState() {
         keyState_->AddRef();
@@ -130,6 +142,7 @@ class CMainWindow : public CWindow, public IShutdown {
     LResult OnRButtonUp(WParam, LParam) override { return OnButton(platform::vk::RButton, false); }
     LResult OnMButtonDown(WParam, LParam) override { return OnButton(platform::vk::MButton, true); }
     LResult OnMButtonUp(WParam, LParam) override { return OnButton(platform::vk::MButton, false); }
+    LResult OnChar(WParam, LParam) override;
     LResult OnSize(WParam, LParam) override;
     LResult OnSizing(WParam, LParam) override;
     LResult OnMouseMove(WParam, LParam) override;
@@ -148,7 +161,8 @@ class CMainWindow : public CWindow, public IShutdown {
     // settings say so) and centres it unless the saved position is used.
     void PlaceWindow(bool centre);
     void RememberPlacement();
-    // The view centred in the client area; the offset IWindow::GetRect reports.
+    // The view centred in the client area: the offset IWindow::GetRect reports, and where
+    // the input method draws.
     void UpdateViewMapping();
     bool SwitchFullScreenMode();
     bool RestoreDesktopMode();
@@ -187,7 +201,9 @@ class CMainWindow : public CWindow, public IShutdown {
     CInputDevice inputDevice_;
     CursorAutoHide cursorRecord_;
     CMouseWheel wheel_;
+    CInputString inputString_;
     CDisableScreensaver screensaver_;
+    CJoystick* joystick_; // released when the window goes
     CKeyState* keyState_;
     CMouseCursorConfigProxy cursorConfig_;
     CHideMouseCursorByGameProxy hideByGame_;

@@ -138,6 +138,8 @@ void CMainWindow::UpdateViewMapping() {
         GetRect().SetX(x);
         GetRect().SetY(y);
     }
+    // The input method's composition follows the view.
+    inputString_.SetViewMapping(x, y, presenter_.GetScaleX(), presenter_.GetScaleY());
 }
 
 bool CMainWindow::SetKeepDesktopMode(bool keep) {

@@ -159,6 +159,11 @@ void MessageQueue::PostEventMessages(const WindowEvent& event) {
         else
             Post(Message{window, wm::MenuSelect, MakeLong(static_cast<uint32_t>(event.command), 0x0010), 1});
         break;
+    // Like characters typed on a system with the code page: a byte a message.
+    case WindowEventType::Text:
+        for (char byte : event.text)
+            Post(Message{window, wm::Char, static_cast<uint8_t>(byte), 0});
+        break;
     // A signal to end the process is a close like the user's: it asks first.
     case WindowEventType::Close:
     case WindowEventType::Quit:

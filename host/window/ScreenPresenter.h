@@ -26,6 +26,10 @@ class ScreenPresenter {
     // Always true for the plain copy, even outside the client area.
     bool SurfaceToClient(int32_t surfaceX, int32_t surfaceY, int32_t& clientX, int32_t& clientY) const;
 
+    // Client pixels per surface pixel: the plain copy draws 1:1.
+    float GetScaleX() const { return 1.0f; }
+    float GetScaleY() const { return 1.0f; }
+
     void SetTargetSize(int32_t width, int32_t height) {
         targetWidth_ = width;
         targetHeight_ = height;

@@ -33,6 +33,8 @@ class HeadlessWindowBackend : public WindowBackend {
         focused_ = false;
         minimized_ = false;
         frame_ = FrameImage{};
+        textInputOn_ = false;
+        textInputRect_ = WindowRect{};
         return true;
     }
 
@@ -151,6 +153,16 @@ class HeadlessWindowBackend : public WindowBackend {
     void ShowCursor(bool) override {}
     bool IsKeyDown(int32_t virtualKey) override { return events_.IsKeyDown(virtualKey); }
 
+    // Only recorded: the tests read back what the window asked for.
+    void SetTextInput(bool on) override {
+        if (created_) textInputOn_ = on;
+    }
+    bool IsTextInputOn() override { return created_ && textInputOn_; }
+    void SetTextInputRect(const WindowRect& rect) override {
+        if (created_) textInputRect_ = rect;
+    }
+    WindowRect GetTextInputRect() override { return created_ ? textInputRect_ : WindowRect{}; }
+
     bool Present(const FrameSource& picture, const WindowRect& dirty, int32_t originX,
                  int32_t originY) override {
         if (!created_ || !picture.pixels) return false;
@@ -236,6 +248,8 @@ class HeadlessWindowBackend : public WindowBackend {
     int32_t cursorY_ = 0;
     FrameImage frame_;
     DisplayMode mode_ = kDesktopMode;
+    bool textInputOn_ = false;
+    WindowRect textInputRect_;
     std::deque<WindowEvent> pending_; // what the desktop itself reports back
     SdlEventTranslator events_;
 };

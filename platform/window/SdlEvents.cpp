@@ -1,9 +1,11 @@
 // SDL key positions, buttons, wheel and window events as the window's own events.
 #include "SdlEvents.h"
 
+#include "Encoding.h"
 #include "VirtualKeys.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -158,6 +160,18 @@ bool SdlEventTranslator::Translate(const SDL_Event& sdlEvent, WindowEvent& event
         event.wheelDelta = static_cast<int32_t>(std::lround(notches * 120.0f));
         return event.wheelDelta != 0;
     }
+    case SDL_TEXTINPUT: {
+        if (!IsForThisWindow(sdlEvent.text.windowID)) return false;
+        // The field need not end in a NUL, and what it holds need not be good UTF-8.
+        const char* field = sdlEvent.text.text;
+        event.type = WindowEventType::Text;
+        event.text = Utf8ToCp932Dropping(std::string_view(field, strnlen(field, sizeof sdlEvent.text.text)));
+        return !event.text.empty();
+    }
+    // The input method draws its composition itself; only finished text counts.
+    case SDL_TEXTEDITING:
+    case SDL_TEXTEDITING_EXT:
+        return false;
     case SDL_WINDOWEVENT:
         if (!IsForThisWindow(sdlEvent.window.windowID)) return false;
         return TranslateWindowEvent(sdlEvent.window, event);

@@ -33,6 +33,8 @@ class SdlWindowBackend : public WindowBackend {
             SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
             // Full screen minimizes only when the settings ask for it, through the window.
             SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+            // The input method draws its own composition, next to the text input rectangle.
+            SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
                 ReportSdlError("SDL video");
                 return false;
@@ -55,6 +57,8 @@ class SdlWindowBackend : public WindowBackend {
             return false;
         }
         events_.SetWindowId(SDL_GetWindowID(window_));
+        // SDL starts text input with its video; outside text entry it must leave the keys alone.
+        SetTextInput(false);
         return true;
     }
 
@@ -68,6 +72,7 @@ class SdlWindowBackend : public WindowBackend {
         renderer_ = nullptr;
         window_ = nullptr;
         textureWidth_ = textureHeight_ = 0;
+        textInputRect_ = WindowRect{};
     }
 
     void* GetHandle() override { return window_; }
@@ -238,6 +243,24 @@ class SdlWindowBackend : public WindowBackend {
 
     bool IsKeyDown(int32_t virtualKey) override { return events_.IsKeyDown(virtualKey); }
 
+    void SetTextInput(bool on) override {
+        if (!window_) return;
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+        textInputOn_ = on;
+    }
+    bool IsTextInputOn() override { return window_ && textInputOn_; }
+
+    void SetTextInputRect(const WindowRect& rect) override {
+        if (!window_) return;
+        SDL_Rect area{rect.x, rect.y, rect.width, rect.height};
+        SDL_SetTextInputRect(&area);
+        textInputRect_ = rect;
+    }
+    WindowRect GetTextInputRect() override { return window_ ? textInputRect_ : WindowRect{}; }
+
     bool Present(const FrameSource& picture, const WindowRect& dirty, int32_t originX,
                  int32_t originY) override {
         if (!renderer_ || !picture.pixels || picture.width <= 0 || picture.height <= 0) return false;
@@ -350,6 +373,8 @@ class SdlWindowBackend : public WindowBackend {
     int32_t textureHeight_ = 0;
     int32_t originX_ = 0;
     int32_t originY_ = 0;
+    bool textInputOn_ = false;
+    WindowRect textInputRect_;
     SdlEventTranslator events_;
 };
 

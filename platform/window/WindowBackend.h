@@ -87,6 +87,14 @@ class WindowBackend {
     // Whether the key (a virtual-key number, mouse buttons included) is down now.
     virtual bool IsKeyDown(int32_t virtualKey) = 0;
 
+    // Text events (typed characters, the input method) come only while text input is on;
+    // off, the input method takes no keys. It starts off with every window.
+    virtual void SetTextInput(bool on) = 0;
+    virtual bool IsTextInputOn() = 0;
+    // Where the input method draws its composition, in client coordinates.
+    virtual void SetTextInputRect(const WindowRect& rect) = 0;
+    virtual WindowRect GetTextInputRect() = 0;
+
     // Copies the rectangle (x, y, w, h) of the picture to the client area with the
     // picture's origin at (originX, originY); the rest of the client area is black.
     // The picture must be the same size on every call until the client size changes.

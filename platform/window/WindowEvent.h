@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -24,6 +25,7 @@ enum class WindowEventType {
     Command,    // command: a menu item or a test (SDL_USEREVENT, code 0x0111, data1 the wParam)
     SysCommand, // command: the system popup or a test (code 0x0112)
     MenuSelect, // command: the popup opened (its index), or -1 when the menu closed (code 0x011F)
+    Text,       // text: typed characters or the input method's result, whole CP932 characters
 };
 
 struct WindowEvent {
@@ -34,6 +36,7 @@ struct WindowEvent {
     int32_t y = 0;
     int32_t wheelDelta = 0;
     uint64_t command = 0;
+    std::string text{};
 };
 
 } // namespace platform

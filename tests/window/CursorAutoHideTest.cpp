@@ -36,6 +36,10 @@ class CursorWatch : public platform::WindowBackend {
         ++calls_;
     }
     bool IsKeyDown(int32_t k) override { return inner_.IsKeyDown(k); }
+    void SetTextInput(bool on) override { inner_.SetTextInput(on); }
+    bool IsTextInputOn() override { return inner_.IsTextInputOn(); }
+    void SetTextInputRect(const platform::WindowRect& r) override { inner_.SetTextInputRect(r); }
+    platform::WindowRect GetTextInputRect() override { return inner_.GetTextInputRect(); }
     bool Present(const platform::FrameSource& f, const platform::WindowRect& d, int32_t x,
                  int32_t y) override {
         return inner_.Present(f, d, x, y);

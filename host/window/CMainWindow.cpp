@@ -79,7 +79,10 @@ bool CMainWindow::Create(std::string_view title, int32_t viewWidth, int32_t view
 }
 
 bool CMainWindow::CreateMainSurface(int32_t width, int32_t height) {
-    return surface_.Dib().Create(width, height);
+    if (!surface_.Dib().Create(width, height)) return false;
+    // The view's place in the client area is known only now.
+    UpdateViewMapping();
+    return true;
 }
 
 void CMainWindow::PresentMainSurface() {

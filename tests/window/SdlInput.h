@@ -3,7 +3,10 @@
 #pragma once
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace window_test {
 
@@ -57,6 +60,39 @@ inline void PushWindowEvent(SDL_WindowEventID id, int32_t data1 = 0, int32_t dat
     event.window.windowID = targetWindowId;
     event.window.data1 = data1;
     event.window.data2 = data2;
+    SDL_PushEvent(&event);
+}
+
+// A text field as SDL fills it: the bytes, then a NUL when there is room for one. The
+// rest of the event is filled with 'Z', which must never reach the text.
+inline SDL_Event TextEvent(uint32_t type, std::string_view bytes) {
+    SDL_Event event;
+    std::memset(&event, 'Z', sizeof event);
+    event.type = type;
+    char* field = type == SDL_TEXTINPUT ? event.text.text : event.edit.text;
+    const size_t capacity = type == SDL_TEXTINPUT ? sizeof event.text.text : sizeof event.edit.text;
+    const size_t length = std::min(bytes.size(), capacity);
+    std::memcpy(field, bytes.data(), length);
+    if (length < capacity) field[length] = '\0';
+    if (type == SDL_TEXTINPUT) {
+        event.text.windowID = targetWindowId;
+    } else {
+        event.edit.windowID = targetWindowId;
+        event.edit.start = 0;
+        event.edit.length = 0;
+    }
+    return event;
+}
+
+// Finished text (typed or from the input method), UTF-8.
+inline void PushText(std::string_view utf8) {
+    SDL_Event event = TextEvent(SDL_TEXTINPUT, utf8);
+    SDL_PushEvent(&event);
+}
+
+// The input method's composition in progress.
+inline void PushEditing(std::string_view utf8) {
+    SDL_Event event = TextEvent(SDL_TEXTEDITING, utf8);
     SDL_PushEvent(&event);
 }
 

@@ -13,8 +13,9 @@ std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 
 // UTF-8 -> code page 932 for text that comes in from outside: malformed sequences and
-// characters without a CP932 form are dropped, so only whole characters come out.
-std::string Utf8ToCp932Dropping(std::string_view utf8);
+// characters without a CP932 form are dropped, so only whole characters come out. The
+// result replaces `cp932`'s content (its buffer is reused: text comes in many small pieces).
+void Utf8ToCp932Dropping(std::string_view utf8, std::string& cp932);
 
 // True when `c` starts a two-byte Shift-JIS character (0x81-0x9F, 0xE0-0xFC).
 constexpr bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }

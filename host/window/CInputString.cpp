@@ -74,10 +74,6 @@ void CInputString::SetViewMapping(int32_t offsetX, int32_t offsetY, float scaleX
     if (positionSet_) ApplyCompositionPlace();
 }
 
-void CInputString::OnChar(uint8_t byte) {
-    if (active_ && byte >= 0x20 && byte != 0x7F) text_ += static_cast<char>(byte);
-}
-
 void CInputString::Backspace() {
     if (!active_ || text_.empty()) return;
     size_t last = 0;

@@ -30,7 +30,9 @@ class CInputString : public IInputString2 {
     // the font and the composition place are applied again when they were set.
     void SetViewMapping(int32_t offsetX, int32_t offsetY, float scaleX, float scaleY);
     // A byte of typed text: kept while collecting, unless it is a control character.
-    void OnChar(uint8_t byte);
+    void OnChar(uint8_t byte) {
+        if (active_ && byte >= 0x20 && byte != 0x7F) text_ += static_cast<char>(byte);
+    }
     // Removes the last character (both bytes of a two-byte one) while collecting.
     void Backspace();
 

@@ -116,7 +116,11 @@ bool SdlEventTranslator::IsKeyDown(int32_t virtualKey) const {
 }
 
 bool SdlEventTranslator::Translate(const SDL_Event& sdlEvent, WindowEvent& event) {
+    // Afresh, but with the text's buffer kept for the next text event.
+    std::string text = std::move(event.text);
+    text.clear();
     event = WindowEvent{};
+    event.text = std::move(text);
     switch (sdlEvent.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -165,7 +169,7 @@ bool SdlEventTranslator::Translate(const SDL_Event& sdlEvent, WindowEvent& event
         // The field need not end in a NUL, and what it holds need not be good UTF-8.
         const char* field = sdlEvent.text.text;
         event.type = WindowEventType::Text;
-        event.text = Utf8ToCp932Dropping(std::string_view(field, strnlen(field, sizeof sdlEvent.text.text)));
+        Utf8ToCp932Dropping(std::string_view(field, strnlen(field, sizeof sdlEvent.text.text)), event.text);
         return !event.text.empty();
     }
     // The input method draws its composition itself; only finished text counts.

@@ -40,6 +40,7 @@ TEST(WindowTextEvents, FieldsBecomeWholeCharactersOfTheCodePage) {
     const FieldCase cases[] = {
         {"kanji", "日本", "\x93\xFA\x96\x7B"},
         {"half-width katakana", "ｱ", "\xB1"},
+        {"the code page's own signs", "～①\\", "\x81\x60\x87\x40\\"},
         {"a full field without a NUL", Repeat("あ", 10) + "AB", Repeat("\x82\xA0", 10) + "AB"},
         {"a character cut at the field's end", Repeat("あ", 10) + "\xE3\x81", Repeat("\x82\xA0", 10)},
         {"a character cut before a letter", "\xE6\x97" "A", "A"},

@@ -146,6 +146,19 @@ TEST_F(WindowEndToEnd, InputReachesTheGameAndALargerWindowCentresTheView) {
     EXPECT_EQ(CheckDump(dump_(), 400, 300, 120, 90), "");
 }
 
+TEST_F(WindowEndToEnd, TheGameReachesTheJoystickTheSoundDeviceAndTypedText) {
+    std::string ini = platform::Cp932ToUtf8(ReadFileBytes(game_() / "Orbisk.ini"));
+    WriteFileBytes(game_() / "Orbisk.ini", platform::Utf8ToCp932(ini + "UseJoypad = true\n"));
+    Set("WINDOW_TEST_VM", "periphery");
+    Set("ORBISK_EXIT_AFTER_FRAMES", "3");
+    EXPECT_EQ(Run(), 0);
+    const std::vector<std::string> trace = Trace();
+    EXPECT_THAT(trace, Contains("joystick 1"));
+    EXPECT_THAT(trace, Contains("sound 44100 16 2 1"));
+    EXPECT_THAT(trace, Contains("text 93FA967BB1"));
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(WindowEndToEnd, ClosingAsksAndYesEndsTheRun) {
     Set("WINDOW_TEST_VM", "close");
     Set("ORBISK_MSGBOX_ANSWER", "yes");

@@ -4,9 +4,12 @@
 //   draw (default)  present frames until the pump ends the run
 //   input           keys, buttons, wheel, a resize and the cursor, then as draw
 //   close           ask the window to close, then end the run if it is still open
+//   periphery       the joystick, the sound device and typed text, then as draw
 // What it sees is written to the file WINDOW_TEST_TRACE.
-#include "MenuBarLayout.h"
+#include "IDSPointer.h"
 #include "IInputDevice.h"
+#include "IInputString.h"
+#include "IJoystick.h"
 #include "IKeyState.h"
 #include "IMainSystem.h"
 #include "IMouseWheel.h"
@@ -14,11 +17,13 @@
 #include "IVM.h"
 #include "IWinMsg.h"
 #include "IWindow.h"
+#include "MenuBarLayout.h"
 #include "Pattern.h"
 #include "SdlInput.h"
 #include "TraceLine.h"
 
 #include <SDL.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -43,6 +48,7 @@ class WindowTestVM : public IVM {
     int32_t Release() override { return 0; }
 
     bool Init(IMainSystem* host) override {
+        host_ = host;
         surface_ = static_cast<IMainSurface*>(host->GetInterface(&IID_IMainSurface));
         pump_ = static_cast<IWinMsg2*>(host->GetInterface(&IID_IWinMsg2));
         window_ = static_cast<IMainWindow*>(host->GetInterface(&IID_IMainWindow));
@@ -61,6 +67,7 @@ class WindowTestVM : public IVM {
         surface_->Update(0, 0, surface_->Width(), surface_->Height());
         WaitForFocus();
         if (ModeIs("input")) DriveInput();
+        if (ModeIs("periphery")) DrivePeriphery();
         if (ModeIs("close")) {
             PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
             AppendTraceLine("WINDOW_TEST_TRACE", "pump after close %d", pump_->PumpMessages() ? 1 : 0);
@@ -138,6 +145,31 @@ class WindowTestVM : public IVM {
         AppendTraceLine("WINDOW_TEST_TRACE", "cursor %d %d %d", inside ? 1 : 0, x, y);
     }
 
+    void DrivePeriphery() {
+        auto* joystick = static_cast<IJoystick*>(host_->GetInterface(&IID_IJoystick));
+        AppendTraceLine("WINDOW_TEST_TRACE", "joystick %d", joystick && joystick->Update() ? 1 : 0);
+        if (joystick) joystick->Release();
+
+        auto* sound = static_cast<IDSPointer*>(host_->GetInterface(&IID_IDSPointer));
+        IAudioDevice* device = sound ? sound->GetDirectSound() : nullptr;
+        if (device)
+            AppendTraceLine("WINDOW_TEST_TRACE", "sound %d %d %d %d", device->GetFrequency(),
+                            device->GetBitsPerSample(), device->GetChannels(), device->IsFormatAccepted() ? 1 : 0);
+
+        auto* text = static_cast<IInputString2*>(host_->GetInterface(&IID_IInputString2));
+        if (!text) return;
+        text->Begin();
+        PushText("日本");
+        PushEditing("語");
+        PushText("ｱ");
+        Pump(3);
+        char hex[64] = {};
+        for (const char* byte = text->GetString(); *byte && std::strlen(hex) + 2 < sizeof hex; ++byte)
+            std::snprintf(hex + std::strlen(hex), 3, "%02X", static_cast<unsigned char>(*byte));
+        AppendTraceLine("WINDOW_TEST_TRACE", "text %s", hex);
+        text->End();
+    }
+
     // Frames until ORBISK_EXIT_AFTER_FRAMES (or a close) ends the run.
     void PresentUntilTheEnd() {
         for (int frame = 0; frame < 20000; ++frame) {
@@ -151,6 +183,7 @@ class WindowTestVM : public IVM {
         AppendTraceLine("WINDOW_TEST_TRACE", "run ended by the frame limit");
     }
 
+    IMainSystem* host_ = nullptr;
     IMainSurface* surface_ = nullptr;
     IWinMsg2* pump_ = nullptr;
     IMainWindow* window_ = nullptr;

@@ -158,19 +158,21 @@ TEST_F(WindowInputString, SetStringReplacesTheTextAndBeginClearsIt) {
 }
 
 TEST_F(WindowInputString, TextInputRunsWhileCollectingOrWhileTheImeIsOpen) {
-    struct Step {
-        void (IInputString2::*call)();
+    using Call = void (*)(IInputString2&);
+    const Call begin = [](IInputString2& text) { text.Begin(); };
+    const Call end = [](IInputString2& text) { text.End(); };
+    const Call open = [](IInputString2& text) { text.OpenIME(); };
+    const Call close = [](IInputString2& text) { text.CloseIME(); };
+    const struct {
+        Call call;
         bool on;
-    };
-    const Step steps[] = {
-        {&IInputString2::Begin, true},    {&IInputString2::End, false},  {&IInputString2::OpenIME, true},
-        {&IInputString2::Begin, true},    {&IInputString2::End, true},   {&IInputString2::CloseIME, false},
-        {&IInputString2::OpenIME, true},  {&IInputString2::Begin, true}, {&IInputString2::CloseIME, true},
-        {&IInputString2::End, false},
+    } steps[] = {
+        {begin, true}, {end, false}, {open, true},  {begin, true}, {end, true},
+        {close, false}, {open, true}, {begin, true}, {close, true}, {end, false},
     };
     EXPECT_FALSE(Backend().IsTextInputOn()); // the window opens with it off
     for (size_t i = 0; i < std::size(steps); ++i) {
-        (text_->*steps[i].call)();
+        steps[i].call(*text_);
         EXPECT_EQ(Backend().IsTextInputOn(), steps[i].on) << "step " << i;
     }
 }

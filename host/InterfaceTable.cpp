@@ -35,9 +35,9 @@
 #include <array>
 
 // Each row answers one object for one identifier, or for an old and a new identifier of
-// the same interface. Objects of the window's display, the input and sound devices and
-// the remaining settings join the table as they are built; until then their identifiers
-// answer null like any unknown one.
+// the same interface. Objects of the window's display and the remaining settings join
+// the table as they are built; until then their identifiers answer null like any unknown
+// one.
 void* CMainSystem::GetInterface(const GUID* iid) {
     if (!iid) return nullptr;
     struct Row {

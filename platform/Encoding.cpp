@@ -1,4 +1,5 @@
-// Code page 932 <-> UTF-8 through iconv, and the cache of the system's own texts.
+// Code page 932 <-> UTF-8 through iconv, typed text with each character converted once, and
+// the cache of the system's own texts.
 #include "Encoding.h"
 
 #include <algorithm>

@@ -102,6 +102,15 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
         ip_ += 4;
         return value;
     }
+    // The opcode of the next instruction, read without moving the IP (at the code's end it
+    // reads the padding, an undefined opcode), and the step over that opcode alone: the
+    // fused forms that absorb an instruction without operands.
+    uint16_t PeekOpcode() const {
+        uint16_t opcode;
+        std::memcpy(&opcode, ip_, 2);
+        return opcode;
+    }
+    void SkipOpcode() { ip_ += 2; }
     // Offset of the IP from the code start: return offsets, skip records, traces.
     int32_t CodeOffset() const { return static_cast<int32_t>(ip_ - codeStart_); }
     int32_t CodeSize() const { return static_cast<int32_t>(codeEnd_ - codeStart_); }

@@ -1,0 +1,239 @@
+// The formatter of the string `%` operator over Shift-JIS format texts.
+#include "StringFormatter.h"
+
+#include "Encoding.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxField = static_cast<int>(kDirectiveBufferBytes) - 1;
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsLead(char c) { return platform::IsLeadByte(static_cast<unsigned char>(c)); }
+
+bool IsConversion(FormatKind kind, char letter) {
+    switch (kind) {
+    case FormatKind::Integer: return std::strchr("dxXDcb", letter) != nullptr;
+    case FormatKind::Float: return letter == 'f' || letter == 'F';
+    case FormatKind::String: return letter == 's';
+    }
+    return false;
+}
+
+// The spec characters of a directive that the conversions understand.
+struct SSpec {
+    bool left = false;   // '-'
+    bool plus = false;   // '+'
+    bool space = false;  // ' '
+    bool alternate = false; // '#'
+    bool zero = false;   // '0'
+    int width = 0;
+    int precision = -1;  // none
+};
+
+int ClampedNumber(std::string_view chars, size_t& i) {
+    int value = 0;
+    for (; i < chars.size() && chars[i] >= '0' && chars[i] <= '9'; ++i)
+        value = std::min(value * 10 + (chars[i] - '0'), kMaxField);
+    return value;
+}
+
+// Flags, then a width, then a point and a precision; anything else (a '*' among them, a
+// second point, other punctuation) is no spec: the directive is then copied as text.
+bool ParseSpec(std::string_view chars, SSpec& spec) {
+    size_t i = 0;
+    for (; i < chars.size(); ++i) {
+        switch (chars[i]) {
+        case '-': spec.left = true; continue;
+        case '+': spec.plus = true; continue;
+        case ' ': spec.space = true; continue;
+        case '#': spec.alternate = true; continue;
+        case '0': spec.zero = true; continue;
+        }
+        break;
+    }
+    spec.width = ClampedNumber(chars, i);
+    if (i < chars.size() && chars[i] == '.') {
+        ++i;
+        spec.precision = ClampedNumber(chars, i);
+    }
+    return i == chars.size();
+}
+
+// Our own printing format from the parsed fields: flags that are defined for the
+// conversion, then the width and precision as arguments.
+std::string PrintFormat(const SSpec& spec, bool signedConversion, char conversion) {
+    std::string format = "%";
+    if (spec.left) format += '-';
+    if (spec.plus && signedConversion) format += '+';
+    if (spec.space && signedConversion) format += ' ';
+    if (spec.alternate && conversion != 'd') format += '#';
+    if (spec.zero) format += '0';
+    format += "*.*";
+    format += conversion;
+    return format;
+}
+
+template <class Value>
+std::string Printed(const std::string& format, const SSpec& spec, Value value) {
+    char buffer[kDirectiveBufferBytes];
+    int written = std::snprintf(buffer, sizeof buffer, format.c_str(), spec.width, spec.precision, value);
+    if (written < 0) return {};
+    return std::string(buffer, std::min<size_t>(static_cast<size_t>(written), sizeof buffer - 1));
+}
+
+// Spaces, '-', '.' and digits become their two-byte forms; two-byte characters and every
+// other byte are copied.
+std::string FullWidth(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() * 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (IsLead(c) && i + 1 < text.size()) {
+            result.append(text.substr(i++, 2));
+        } else if (c == ' ') {
+            result += "\x81\x40";
+        } else if (c == '-') {
+            result += "\x81\x7C";
+        } else if (c == '.') {
+            result += "\x81\x44";
+        } else if (c >= '0' && c <= '9') {
+            result += '\x82';
+            result += static_cast<char>(c + 0x1F);
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+// At most the buffer's bytes before its NUL, never half of a two-byte character.
+void CutToBuffer(std::string& text) {
+    const size_t limit = kDirectiveBufferBytes - 1;
+    if (text.size() <= limit) return;
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t width = platform::Cp932CharacterLength(text, end);
+        if (end + width > limit) break;
+        end += width;
+    }
+    text.resize(end);
+}
+
+std::string FormatInteger(char conversion, const SSpec& spec, int32_t value) {
+    switch (conversion) {
+    case 'b': return value != 0 ? "true" : "false";
+    case 'c': {
+        std::string character;
+        const char first = static_cast<char>(value & 0xFF);
+        const char second = static_cast<char>((value >> 8) & 0xFF);
+        if (first != 0) {
+            character += first;
+            if (value > 255 && second != 0) character += second;
+        }
+        return character;
+    }
+    case 'x':
+    case 'X': return Printed(PrintFormat(spec, false, conversion), spec, static_cast<unsigned>(value));
+    case 'D': return FullWidth(Printed(PrintFormat(spec, true, 'd'), spec, value));
+    default: return Printed(PrintFormat(spec, true, 'd'), spec, value);
+    }
+}
+
+std::string FormatFloat(char conversion, const SSpec& spec, float value) {
+    std::string printed = Printed(PrintFormat(spec, true, 'f'), spec, static_cast<double>(value));
+    return conversion == 'F' ? FullWidth(printed) : printed;
+}
+
+// Padded with spaces to the width; a precision keeps at most that many bytes, whole
+// characters only.
+std::string FormatString(const SSpec& spec, std::string_view text) {
+    size_t end = text.size();
+    if (spec.precision >= 0 && end > static_cast<size_t>(spec.precision)) {
+        end = 0;
+        while (end < text.size()) {
+            const size_t width = platform::Cp932CharacterLength(text, end);
+            if (end + width > static_cast<size_t>(spec.precision)) break;
+            end += width;
+        }
+    }
+    std::string result(text.substr(0, end));
+    if (result.size() < static_cast<size_t>(spec.width)) {
+        const size_t padding = spec.width - result.size();
+        if (spec.left)
+            result.append(padding, ' ');
+        else
+            result.insert(0, padding, ' ');
+    }
+    return result;
+}
+
+std::string FormatValue(char conversion, const SSpec& spec, const SFormatValue& value) {
+    switch (value.kind) {
+    case FormatKind::Integer: return FormatInteger(conversion, spec, value.integer);
+    case FormatKind::Float: return FormatFloat(conversion, spec, value.real);
+    case FormatKind::String: return FormatString(spec, value.text);
+    }
+    return {};
+}
+
+} // namespace
+
+std::string FormatFirstDirective(std::string_view format, const SFormatValue& value) {
+    std::string result;
+    result.reserve(format.size() + 16);
+    const size_t n = format.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = format[i];
+        if (IsLead(c) && i + 1 < n) {
+            result.append(format.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        if (c != '%') {
+            result += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 < n && format[i + 1] == '%') {
+            result += '%';
+            i += 2;
+            continue;
+        }
+        // An integer as a width: "%*d" with 5 becomes "%5d", "%0*d" becomes "%05d".
+        if (value.kind == FormatKind::Integer) {
+            size_t star = std::string_view::npos;
+            if (i + 1 < n && format[i + 1] == '*')
+                star = i + 1;
+            else if (i + 2 < n && format[i + 2] == '*' && !IsLead(format[i + 1]))
+                star = i + 2;
+            if (star != std::string_view::npos) {
+                result += '%';
+                if (star == i + 2) result += format[i + 1];
+                result += std::to_string(value.integer);
+                result.append(format.substr(star + 1));
+                return result;
+            }
+        }
+        size_t letter = i + 1;
+        while (letter < n && !IsAsciiLetter(format[letter]) && !IsLead(format[letter]))
+            ++letter;
+        SSpec spec;
+        if (letter < n && IsAsciiLetter(format[letter]) && IsConversion(value.kind, format[letter]) &&
+            ParseSpec(format.substr(i + 1, letter - i - 1), spec)) {
+            std::string piece = FormatValue(format[letter], spec, value);
+            CutToBuffer(piece);
+            result += piece;
+            result.append(format.substr(letter + 1));
+            return result;
+        }
+        // No directive: the '%' and what follows it are text.
+        result += '%';
+        ++i;
+    }
+    return result;
+}

@@ -23,8 +23,9 @@ using InstructionHandler = bool (*)(CPomelVM& vm);
 //  - CallInstructions.cpp: the general calls and returns, the other calls and FT_ASSIGNS;
 //  - SystemCalls.cpp: CALLSYS;
 //  - IntegerInstructions.cpp, VariableInstructions.cpp, FloatInstructions.cpp,
-//    StructInstructions.cpp, SaturatingInstructions.cpp (with ASSERT, SP_INC, SP_DEC):
-//    their families;
+//    StructInstructions.cpp, SaturatingInstructions.cpp (with ASSERT, SP_INC, SP_DEC),
+//    StringInstructions.cpp (with S_MOD and the character instructions),
+//    ArrayInstructions.cpp: their families;
 //  - PendingInstructions.cpp: the families that are not built yet, which raise the
 //    undefined-opcode error until they are.
 #define VM_OPCODE(number, name, kinds, meaning) bool Op_##name(CPomelVM& vm);

@@ -2,6 +2,7 @@
 // functions and most returns itself), the nested call, and FT_ASSIGNS.
 #include "Instructions.h"
 #include "PomelVM.h"
+#include "TypeCodes.h"
 
 #include <span>
 
@@ -98,19 +99,42 @@ bool CPomelVM::CallMethodOn(int32_t objectPage, int32_t function) {
 
 bool CPomelVM::CallNested(int32_t function, int32_t objectPage) {
     const SCallInfo* call = CallInfo(function);
-    if (!call) return false;
+    return call && RunNested(*call, objectPage, {});
+}
+
+bool CPomelVM::CallComparator(int32_t function, int32_t first, int32_t second, int32_t& result) {
+    const SCallInfo* call = CallInfo(function);
+    if (!call || call->function->argumentCount != 2) return false;
+    // A structure parameter takes its page over: the caller's element gets a share of
+    // its own, which the frame releases.
+    for (int32_t parameter = 0; parameter < 2 && parameter < call->slotCount; ++parameter) {
+        const int32_t cell = parameter == 0 ? second : first;
+        if (call->codes[parameter] == VMT_STRUCT && pages_.GetPage(cell)) pages_.AddRefPage(cell);
+    }
+    const int32_t depth = StackDepth();
+    const int32_t popped[] = {first, second};
+    if (!RunNested(*call, ObjectPage(), popped) || StackDepth() != depth + 1) return false;
+    return Pop(result);
+}
+
+bool CPomelVM::RunNested(const SCallInfo& call, int32_t objectPage, std::span<const int32_t> popped) {
     const uint8_t* const savedIp = ip_;
     const uint16_t savedOpcode = opcode_;
     const int32_t depth = frames_.Count();
-    if (!JumpTo(call->address)) return false;
+    if (!JumpTo(call.address)) return false;
     if (frames_.IsFull()) return CallDepthError();
-    if (!EnterFrame(*call, CALL_KIND_NESTED, 0, objectPage)) {
+    if (!EnterFrame(call, CALL_KIND_NESTED, 0, objectPage)) {
         // Nothing ran and nothing was pushed.
         ip_ = savedIp;
         opcode_ = savedOpcode;
         return false;
     }
     SelectStructFrame();
+    if (!popped.empty() && !pages_.StoreArguments(popped, LocalPage())) {
+        ip_ = savedIp;
+        opcode_ = savedOpcode;
+        return FatalError("関数内変数の値設定で失敗：命令コード【 CALLFUNC 】");
+    }
     RunInstructions(false);
     // The callee's RETURN took its record off; anything else stopped the machine inside it
     // (and its records stay, for the error's call stack).

@@ -25,7 +25,8 @@ using InstructionHandler = bool (*)(CPomelVM& vm);
 //  - IntegerInstructions.cpp, VariableInstructions.cpp, FloatInstructions.cpp,
 //    StructInstructions.cpp, SaturatingInstructions.cpp (with ASSERT, SP_INC, SP_DEC),
 //    StringInstructions.cpp (with S_MOD and the character instructions),
-//    ArrayInstructions.cpp: their families;
+//    ArrayInstructions.cpp, ArraySortInstructions.cpp (A_FIND, A_SORT, A_SORT_MEM and
+//    SH_A_FIND_SREF): their families;
 //  - PendingInstructions.cpp: the families that are not built yet, which raise the
 //    undefined-opcode error until they are.
 #define VM_OPCODE(number, name, kinds, meaning) bool Op_##name(CPomelVM& vm);

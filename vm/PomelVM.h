@@ -192,6 +192,12 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
     bool CallMethodOn(int32_t objectPage, int32_t function);
     // INestedCaller: runs `function` on `objectPage` to its end inside the current instruction.
     bool CallNested(int32_t function, int32_t objectPage) override;
+    // Runs comparison function `function` to its end in the same way: its first parameter
+    // gets `second`, its second `first` (a string parameter takes its page over, reference
+    // and structure parameters share theirs), and the one cell it returns comes back. False when
+    // the function does not take two arguments, cannot be entered, stops the machine or
+    // returns no value.
+    bool CallComparator(int32_t function, int32_t first, int32_t second, int32_t& result);
     // Leaves the current frame; the cached frames are valid afterwards.
     ReturnResult Return(bool unwinding);
     // IPageErrorSink: the page table's errors, shown in the library error box.
@@ -345,6 +351,8 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
     // The general frame: the local page made by the page table on arena cells. Null when
     // the page cannot be made (nothing pushed).
     CMemoryFrame* EnterFrame(const SCallInfo& call, int32_t kind, int32_t returnOffset, int32_t objectPage);
+    // The nested run of CallNested and CallComparator, with the arguments popped top first.
+    bool RunNested(const SCallInfo& call, int32_t objectPage, std::span<const int32_t> popped);
     // A call or method call of the general form once its arguments are popped (`popped`,
     // the top cell first): depth, frame, arguments stored, entry; false after the error.
     bool EnterCall(const SCallInfo& call, int32_t kind, int32_t objectPage, std::span<const int32_t> popped);

@@ -24,9 +24,11 @@ const std::string* Constant(CPomelVM& vm, int32_t number) {
     return text;
 }
 
-bool PushCopy(CPomelVM& vm, std::string_view text, const char* failure) {
+// A new temporary holding `text`, pushed (S_PUSH, S_REF).
+bool PushCopy(CPomelVM& vm, std::string_view text, const char* name) {
     int32_t page;
-    if (!vm.Pages().CreateStringPage(text, page)) return vm.FatalError("%s", failure);
+    if (!vm.Pages().CreateStringPage(text, page))
+        return vm.FatalError("文字列フレームの生成に失敗：命令コード【 %s 】", name);
     return vm.Push(page);
 }
 
@@ -226,7 +228,7 @@ bool Op_S_PUSH(CPomelVM& vm) {
     const int32_t k = vm.ReadOperand();
     const std::string* text = vm.Image().GetString(k);
     if (!text) return vm.FatalError("存在しない文字列データ%d：命令コード【 S_PUSH 】", k);
-    return PushCopy(vm, *text, "文字列フレームの生成に失敗：命令コード【 S_PUSH 】");
+    return PushCopy(vm, *text, "S_PUSH");
 }
 
 bool Op_S_POP(CPomelVM& vm) {
@@ -304,7 +306,7 @@ bool Op_S_REF(CPomelVM& vm) {
     const int32_t number = frame->Slots()[index];
     const CMemoryFrame* text = vm.Pages().GetPage(number);
     if (!text) return vm.FatalError("関数ページフレームの取得に失敗２　%d：命令コード【 S_REF 】", number);
-    return PushCopy(vm, View(*text), "文字列フレームの生成に失敗：命令コード【 S_REF 】");
+    return PushCopy(vm, View(*text), "S_REF");
 }
 
 bool Op_S_REF2(CPomelVM& vm) {

@@ -26,7 +26,8 @@ using InstructionHandler = bool (*)(CPomelVM& vm);
 //    StructInstructions.cpp, SaturatingInstructions.cpp (with ASSERT, SP_INC, SP_DEC),
 //    StringInstructions.cpp (with S_MOD and the character instructions),
 //    ArrayInstructions.cpp, ArraySortInstructions.cpp (A_FIND, A_SORT, A_SORT_MEM and
-//    SH_A_FIND_SREF): their families;
+//    SH_A_FIND_SREF), SwitchInstructions.cpp (with MSG, SJUMP, CALLONJUMP and the FUNC,
+//    ENDFUNC and EOF guards): their families;
 //  - PendingInstructions.cpp: the families that are not built yet, which raise the
 //    undefined-opcode error until they are.
 #define VM_OPCODE(number, name, kinds, meaning) bool Op_##name(CPomelVM& vm);

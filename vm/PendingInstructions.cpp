@@ -15,7 +15,4 @@ bool Op_Undefined(CPomelVM& vm) {
 // clang-format off
 // Library function calls.
 VM_PENDING(CALLHLL)
-// Switch, message and jump instructions.
-VM_PENDING(MSG) VM_PENDING(SWITCH) VM_PENDING(STRSWITCH) VM_PENDING(FUNC) VM_PENDING(EOF) VM_PENDING(SJUMP)
-VM_PENDING(CALLONJUMP) VM_PENDING(ENDFUNC)
 // clang-format on

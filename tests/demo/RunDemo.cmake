@@ -16,7 +16,7 @@ endif()
 file(READ ${WORK}/boxes.log boxes)
 set(expected "Orbisk デモ\tようこそ、Orbisk デモへ！\\nこのゲームは仮想機械の上で動いています。
 Orbisk デモ\t次のフィボナッチ数は：
-Orbisk デモ\t55
+Orbisk デモ\t第10項：55
 Orbisk デモ\tもう一つ数えますか？
 Orbisk デモ\tまたね！
 ")

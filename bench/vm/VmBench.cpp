@@ -1,5 +1,6 @@
-// vm_bench: the machine beside lua5.4 on the same four programs (fib(32), a counting loop,
-// a method-call loop, recursion to depth 200). Both are timed the same way, from outside,
+// vm_bench: the machine beside lua5.4 on the same programs (fib(32), a counting loop, a
+// method-call loop, recursion to depth 200, string concatenation, the string format operator,
+// and sorts of an int array by the built-in order and by a comparison function). Both are timed the same way, from outside,
 // with one monotonic clock: the machine from Init to the end of Run, lua5.4 from its start
 // to its exit; each program runs five times and the best time counts.
 #include "Assembler.h"
@@ -177,6 +178,23 @@ deeper:
   RETURN
 .end
 )";
+    constexpr int64_t kPieces = 100'000;
+    constexpr int64_t kFormats = 1'000'000;
+    constexpr int64_t kSorted = 100'000;
+    // kSorted ints scattered over [0, 100003), pushed one at a time, then sorted.
+    auto sortProgram = [&](bool comparator) {
+        return std::string(".main main\n.function void none\n  RETURN\n.end\n"
+                           ".function int ascending\n  .arg int a\n  .arg int b\n  SH_LOCALREF 0\n"
+                           "  SH_LOCALREF 1\n  SUB\n  RETURN\n.end\n"
+                           ".function int main\n  .local int i\n  .local array_int a dims=1\n"
+                           "  SH_LOCALASSIGN 0, 0\nfill:\n  PUSHLOCALPAGE\n  PUSH 1\n  SH_LOCALREF 0\n"
+                           "  PUSH 7919\n  MUL\n  PUSH 100003\n  MOD\n  A_PUSHBACK\n  SH_LOCALINC 0\n"
+                           "  SH_IF_LOC_LT_IMM 0, ") +
+               std::to_string(kSorted) + ", fill\n  PUSHLOCALPAGE\n  PUSH 1\n  PUSH " + (comparator ? "1" : "0") +
+               "\n  A_SORT\n  PUSH 0\n  CALLSYS system.Exit\n.end\n";
+    };
+    const std::string luaFill = "local a = {}\nfor i = 0, " + std::to_string(kSorted - 1) +
+                                " do a[#a + 1] = i * 7919 % 100003 end\n";
     return {
         {"fib", "call", kFibCalls,
          ".main main\n" + fib + ".function int main\n  PUSH " + std::to_string(kFib) +
@@ -195,6 +213,16 @@ deeper:
          MachineLoop(down, "", "", "  PUSH " + std::to_string(kDepth) + "\n  CALLFUNC down\n  POP\n", kDescents),
          "local function down(n) if n > 0 then return down(n - 1) + 1 end return 0 end\nlocal i, n = 0, " +
              std::to_string(kDescents) + "\nwhile i < n do down(" + std::to_string(kDepth) + ") i = i + 1 end\n"},
+        {"concat", "piece", static_cast<double>(kPieces),
+         MachineLoop("", "  .local string s\n", "", "  SH_LOCALREF 1\n  S_PUSH \"ab\"\n  S_PLUSA2\n  S_POP\n", kPieces),
+         "local s = \"\"\nfor i = 1, " + std::to_string(kPieces) + " do s = s .. \"ab\" end\n"},
+        {"format", "call", static_cast<double>(kFormats),
+         MachineLoop("", "", "", "  S_PUSH \"%d\"\n  SH_LOCALREF 0\n  PUSH 2\n  S_MOD\n  S_POP\n", kFormats),
+         "local format = string.format\nfor i = 1, " + std::to_string(kFormats) +
+             " do local s = format(\"%d\", i) end\n"},
+        {"sort", "elem", static_cast<double>(kSorted), sortProgram(false), luaFill + "table.sort(a)\n"},
+        {"sortcmp", "elem", static_cast<double>(kSorted), sortProgram(true),
+         luaFill + "table.sort(a, function(x, y) return x < y end)\n"},
     };
 }
 

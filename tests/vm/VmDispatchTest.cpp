@@ -100,7 +100,7 @@ const SErrorCase kErrorCases[] = {
     {"Opcode80", ".op 80", "未定義命令コード【 80 】"},
     {"Opcode242", ".op 242", "未定義命令コード【 242 】"},
     {"Opcode65535", ".op 65535", "未定義命令コード【 65535 】"},
-    {"NotYetBuiltFamily", "S_POP", "未定義命令コード【 66 】"},
+    {"ReleaseOfAMissingString", "PUSH 900\nS_POP", "存在しない文字列フレームを削除しようとしている：命令コード【 S_POP 】"},
     {"Cmp", "CMP", "謎命令が実行されました：命令コード【 CMP 】"},
     {"CheckudoOfAPage", "PUSH 3\nCHECKUDO", "未解放オブジェクトが発見されました"},
     {"JumpBeyondTheCode", "JUMP 100000", "【 JUMP 】命令\nコード範囲外へのジャンプ (Offset = 100000)"},

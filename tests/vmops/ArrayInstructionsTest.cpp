@@ -102,6 +102,48 @@ TEST_F(VmOpsArray, StringElementsAreTakenOverAndReleased) {
     EXPECT_EQ(RefCount(element), 1);
 }
 
+TEST_F(VmOpsArray, StructurePushBacksConstructOnceThenCopy) {
+    // Global 0 counts constructions; the array's elements are constructed once each and
+    // then take the pushed structure's member.
+    Run(R"(
+.struct Item constructor=Item@0
+  .member int v
+.end
+.global int constructed
+.global array_struct items struct=Item dims=1
+.function void Item@0
+  PUSHGLOBALPAGE
+  PUSH 0
+  INC
+  RETURN
+.end
+)",
+        R"(.local struct item struct=Item
+SH_LOCALCREATE 0, Item
+SH_LOCALREF 0
+PUSH 0
+PUSH 42
+ASSIGN
+POP
+SH_GLOBAL_A_PUSHBACK_LOCAL_STRUCT 1, 0
+PUSHGLOBALPAGE
+PUSH 1
+SH_LOCALREF 0
+DUP
+SP_INC
+A_PUSHBACK
+)");
+    ASSERT_TRUE(Finished()) << testing::PrintToString(Errors());
+    EXPECT_EQ(Global(0), 3); // the local, then one per element
+    const CMemoryFrame* items = Pages().GetPage(Global(1));
+    ASSERT_EQ(items->SlotCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const int32_t element = Slot(Global(1), i);
+        EXPECT_EQ(Slot(element, 0), 42);
+        EXPECT_EQ(RefCount(element), 1);
+    }
+}
+
 struct ErrorCase {
     std::string code;
     const char* message;

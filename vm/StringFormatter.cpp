@@ -23,8 +23,8 @@ bool IsConversion(FormatKind kind, char letter) {
     return false;
 }
 
-// The spec characters of a directive that the conversions understand.
-struct SSpec {
+// The fields of a directive that the conversions understand: flags, width, precision.
+struct SFields {
     bool left = false;   // '-'
     bool plus = false;   // '+'
     bool space = false;  // ' '
@@ -42,45 +42,45 @@ int ClampedNumber(std::string_view chars, size_t& i) {
 }
 
 // Flags, then a width, then a point and a precision; anything else (a '*' among them, a
-// second point, other punctuation) is no spec: the directive is then copied as text.
-bool ParseSpec(std::string_view chars, SSpec& spec) {
+// second point, other punctuation) is no directive: the text is then copied as text.
+bool ParseFields(std::string_view chars, SFields& fields) {
     size_t i = 0;
     for (; i < chars.size(); ++i) {
         switch (chars[i]) {
-        case '-': spec.left = true; continue;
-        case '+': spec.plus = true; continue;
-        case ' ': spec.space = true; continue;
-        case '#': spec.alternate = true; continue;
-        case '0': spec.zero = true; continue;
+        case '-': fields.left = true; continue;
+        case '+': fields.plus = true; continue;
+        case ' ': fields.space = true; continue;
+        case '#': fields.alternate = true; continue;
+        case '0': fields.zero = true; continue;
         }
         break;
     }
-    spec.width = ClampedNumber(chars, i);
+    fields.width = ClampedNumber(chars, i);
     if (i < chars.size() && chars[i] == '.') {
         ++i;
-        spec.precision = ClampedNumber(chars, i);
+        fields.precision = ClampedNumber(chars, i);
     }
     return i == chars.size();
 }
 
 // Our own printing format from the parsed fields: flags that are defined for the
 // conversion, then the width and precision as arguments.
-std::string PrintFormat(const SSpec& spec, bool signedConversion, char conversion) {
+std::string PrintFormat(const SFields& fields, bool signedConversion, char conversion) {
     std::string format = "%";
-    if (spec.left) format += '-';
-    if (spec.plus && signedConversion) format += '+';
-    if (spec.space && signedConversion) format += ' ';
-    if (spec.alternate && conversion != 'd') format += '#';
-    if (spec.zero) format += '0';
+    if (fields.left) format += '-';
+    if (fields.plus && signedConversion) format += '+';
+    if (fields.space && signedConversion) format += ' ';
+    if (fields.alternate && conversion != 'd') format += '#';
+    if (fields.zero) format += '0';
     format += "*.*";
     format += conversion;
     return format;
 }
 
 template <class Value>
-std::string Printed(const std::string& format, const SSpec& spec, Value value) {
+std::string Printed(const std::string& format, const SFields& fields, Value value) {
     char buffer[kDirectiveBufferBytes];
-    int written = std::snprintf(buffer, sizeof buffer, format.c_str(), spec.width, spec.precision, value);
+    int written = std::snprintf(buffer, sizeof buffer, format.c_str(), fields.width, fields.precision, value);
     if (written < 0) return {};
     return std::string(buffer, std::min<size_t>(static_cast<size_t>(written), sizeof buffer - 1));
 }
@@ -123,7 +123,7 @@ void CutToBuffer(std::string& text) {
     text.resize(end);
 }
 
-std::string FormatInteger(char conversion, const SSpec& spec, int32_t value) {
+std::string FormatInteger(char conversion, const SFields& fields, int32_t value) {
     switch (conversion) {
     case 'b': return value != 0 ? "true" : "false";
     case 'c': {
@@ -137,33 +137,33 @@ std::string FormatInteger(char conversion, const SSpec& spec, int32_t value) {
         return character;
     }
     case 'x':
-    case 'X': return Printed(PrintFormat(spec, false, conversion), spec, static_cast<unsigned>(value));
-    case 'D': return FullWidth(Printed(PrintFormat(spec, true, 'd'), spec, value));
-    default: return Printed(PrintFormat(spec, true, 'd'), spec, value);
+    case 'X': return Printed(PrintFormat(fields, false, conversion), fields, static_cast<unsigned>(value));
+    case 'D': return FullWidth(Printed(PrintFormat(fields, true, 'd'), fields, value));
+    default: return Printed(PrintFormat(fields, true, 'd'), fields, value);
     }
 }
 
-std::string FormatFloat(char conversion, const SSpec& spec, float value) {
-    std::string printed = Printed(PrintFormat(spec, true, 'f'), spec, static_cast<double>(value));
+std::string FormatFloat(char conversion, const SFields& fields, float value) {
+    std::string printed = Printed(PrintFormat(fields, true, 'f'), fields, static_cast<double>(value));
     return conversion == 'F' ? FullWidth(printed) : printed;
 }
 
 // Padded with spaces to the width; a precision keeps at most that many bytes, whole
 // characters only.
-std::string FormatString(const SSpec& spec, std::string_view text) {
+std::string FormatString(const SFields& fields, std::string_view text) {
     size_t end = text.size();
-    if (spec.precision >= 0 && end > static_cast<size_t>(spec.precision)) {
+    if (fields.precision >= 0 && end > static_cast<size_t>(fields.precision)) {
         end = 0;
         while (end < text.size()) {
             const size_t width = platform::Cp932CharacterLength(text, end);
-            if (end + width > static_cast<size_t>(spec.precision)) break;
+            if (end + width > static_cast<size_t>(fields.precision)) break;
             end += width;
         }
     }
     std::string result(text.substr(0, end));
-    if (result.size() < static_cast<size_t>(spec.width)) {
-        const size_t padding = spec.width - result.size();
-        if (spec.left)
+    if (result.size() < static_cast<size_t>(fields.width)) {
+        const size_t padding = fields.width - result.size();
+        if (fields.left)
             result.append(padding, ' ');
         else
             result.insert(0, padding, ' ');
@@ -171,11 +171,11 @@ std::string FormatString(const SSpec& spec, std::string_view text) {
     return result;
 }
 
-std::string FormatValue(char conversion, const SSpec& spec, const SFormatValue& value) {
+std::string FormatValue(char conversion, const SFields& fields, const SFormatValue& value) {
     switch (value.kind) {
-    case FormatKind::Integer: return FormatInteger(conversion, spec, value.integer);
-    case FormatKind::Float: return FormatFloat(conversion, spec, value.real);
-    case FormatKind::String: return FormatString(spec, value.text);
+    case FormatKind::Integer: return FormatInteger(conversion, fields, value.integer);
+    case FormatKind::Float: return FormatFloat(conversion, fields, value.real);
+    case FormatKind::String: return FormatString(fields, value.text);
     }
     return {};
 }
@@ -222,10 +222,10 @@ std::string FormatFirstDirective(std::string_view format, const SFormatValue& va
         size_t letter = i + 1;
         while (letter < n && !IsAsciiLetter(format[letter]) && !IsLead(format[letter]))
             ++letter;
-        SSpec spec;
+        SFields fields;
         if (letter < n && IsAsciiLetter(format[letter]) && IsConversion(value.kind, format[letter]) &&
-            ParseSpec(format.substr(i + 1, letter - i - 1), spec)) {
-            std::string piece = FormatValue(format[letter], spec, value);
+            ParseFields(format.substr(i + 1, letter - i - 1), fields)) {
+            std::string piece = FormatValue(format[letter], fields, value);
             CutToBuffer(piece);
             result += piece;
             result.append(format.substr(letter + 1));

@@ -42,7 +42,7 @@ int ClampedNumber(std::string_view chars, size_t& i) {
 }
 
 // Flags, then a width, then a point and a precision; anything else (a '*' among them, a
-// second point, other punctuation) is no directive: the text is then copied as text.
+// second point, other punctuation) makes it no directive: it is then copied as text.
 bool ParseFields(std::string_view chars, SFields& fields) {
     size_t i = 0;
     for (; i < chars.size(); ++i) {

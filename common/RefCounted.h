@@ -1,4 +1,4 @@
-// Reference counting of the engine's heap objects: plain counts (one thread), deleted at 0.
+// Reference counting of heap objects behind an interface: plain counts (one thread), deleted at 0.
 #pragma once
 
 #include "Interface.h"

@@ -52,6 +52,8 @@ class CPRAX final : public IInterface {
     CErrorMessage* Reporter() { return errorMessage_; }
     // Sprite number to writable surface, reporting unusable numbers; null before start-up.
     IChangeNumToISurface* SurfaceLookup() { return surfaceLookup_; }
+    // The VM's game messages; null before the first start-up and after the teardown.
+    IVMGameMsg* GameMessages() { return gameMsg_; }
     MessageSkipFrameSkip& FrameSkip() { return frameSkip_; }
     FrameRegulator& Regulator() { return regulator_; }
     // One view-transition frame: counted by the regulator and paced like a drawn frame,

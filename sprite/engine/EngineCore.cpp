@@ -30,6 +30,9 @@ bool EngineCore::Init(const EngineCoreBindings& bindings, IMainSystem* brokerHos
     const std::string gameFolder = paths->GetGameFolder();
     cgCacheBytes = bindings.cacheBytes;
     fontLibraryPath = gameFolder + StripExtension(bindings.codeName) + "Font.fnl";
+    textCache.Renderer().SetInterfaces(surfaceFactory, graph);
+    textCache.Renderer().SetFontLibraryPath(fontLibraryPath);
+    dashRenderer.SetInterfaces(surfaceFactory, graph);
 
     cgs.decoder = decoder;
     cgs.surfaceFactory = surfaceFactory;

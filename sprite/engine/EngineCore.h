@@ -2,6 +2,8 @@
 #pragma once
 
 #include "CGStore.h"
+#include "CharSpriteManager.h"
+#include "DashTextRenderer.h"
 #include "FramePacing.h"
 #include "IDrawPlugin.h"
 #include "ICGCodec.h"
@@ -12,6 +14,8 @@
 #include "RenderLayer.h"
 #include "SoftwareCompositor.h"
 #include "SpriteTable.h"
+#include "TextSpriteCache.h"
+#include "TextSpriteSettings.h"
 
 #include <cstdint>
 #include <memory>
@@ -76,6 +80,10 @@ class EngineCore {
     uint32_t cgCacheBytes = 0;          // the budget of the CG cache
     CGStore cgs;                        // borrows the sources above
     std::string fontLibraryPath;        // opened when text is first drawn
+    TextSpriteSettings textSettings;    // the current settings of text and dash sprites
+    TextSpriteCache textCache;
+    DashTextRenderer dashRenderer;
+    CharSpriteManager charSprites;
     SpriteTable table;
     RenderLayer layer;
     std::unique_ptr<SoftwareCompositor> compositor; // plugged into the layer by Init

@@ -5,6 +5,7 @@
 #include "IString.h"
 #include "ISurface.h"
 #include "IVMArray.h"
+#include "IVMStruct.h"
 
 #include <cstdint>
 
@@ -58,6 +59,36 @@ ORBISK_EXPORT ISurface* Sprite_GetWritableSurface(int32_t nSP);
 ORBISK_EXPORT ISurface* Sprite_GetConstSurface(int32_t nSP);
 ORBISK_EXPORT bool Sprite_SetSurface(int32_t nSP, ISurface* surface);
 ORBISK_EXPORT bool SP_RenderView(int32_t nSP);
+ORBISK_EXPORT bool SP_SetTextSprite(int32_t nSP, IString* text);
+ORBISK_EXPORT void SP_SetTextSpriteType(int32_t type);
+ORBISK_EXPORT void SP_SetTextSpriteSize(int32_t size);
+ORBISK_EXPORT void SP_SetTextSpriteColor(int32_t r, int32_t g, int32_t b);
+ORBISK_EXPORT void SP_SetTextSpriteBoldWeight(float weight);
+ORBISK_EXPORT void SP_SetTextSpriteEdgeWeight(float weight);
+ORBISK_EXPORT void SP_SetTextSpriteEdgeColor(int32_t r, int32_t g, int32_t b);
+ORBISK_EXPORT bool SP_SetDashTextSprite(int32_t nSP, int32_t nWidth, int32_t nHeight);
+ORBISK_EXPORT bool SP_GetFontDescent(int32_t* descent);
+ORBISK_EXPORT bool SP_GetFontWidth(IString* text, int32_t* width);
+ORBISK_EXPORT int32_t CharSpriteManager_CreateHandle();
+ORBISK_EXPORT bool CharSpriteManager_ReleaseHandle(int32_t handle);
+ORBISK_EXPORT void CharSpriteManager_Clear();
+ORBISK_EXPORT void CharSpriteManager_Rebuild();
+ORBISK_EXPORT bool CharSpriteManager_Save(IVMArray2* array);
+ORBISK_EXPORT bool CharSpriteManager_Load(IVMArray2* array);
+ORBISK_EXPORT void CharSprite_Release(int32_t handle);
+ORBISK_EXPORT void CharSprite_SetChar(int32_t handle, IString* text, IVMStruct3* props);
+ORBISK_EXPORT void CharSprite_SetCharDirect(int32_t handle, const char* text, int32_t type, int32_t size, int32_t r, int32_t g, int32_t b, float bold, float edge, int32_t edgeR, int32_t edgeG, int32_t edgeB);
+ORBISK_EXPORT void CharSprite_SetPos(int32_t handle, int32_t x, int32_t y);
+ORBISK_EXPORT void CharSprite_SetZ(int32_t handle, int32_t z);
+ORBISK_EXPORT void CharSprite_SetAlphaRate(int32_t handle, int32_t rate);
+ORBISK_EXPORT void CharSprite_SetShow(int32_t handle, bool show);
+ORBISK_EXPORT void CharSprite_GetChar(int32_t handle, IString* out);
+ORBISK_EXPORT int32_t CharSprite_GetAlphaRate(int32_t handle);
+ORBISK_EXPORT int32_t GAME_MSG_GetNumof();
+ORBISK_EXPORT void GAME_MSG_Get(int32_t index, IString* out);
+ORBISK_EXPORT void IntToZenkaku(IString* out, int32_t value, int32_t width, bool zeroPad);
+ORBISK_EXPORT void IntToHankaku(IString* out, int32_t value, int32_t width, bool zeroPad);
+ORBISK_EXPORT int32_t StringPopFront(IString* out, IString* text);
 ORBISK_EXPORT bool Init(IMainSystem* host, int32_t memoryMB);
 ORBISK_EXPORT bool Update();
 

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,12 +181,16 @@ class FakeVM final : public IVM, public IErrorMsgBox, public IVMGameMsg {
         errors.push_back(platform::Cp932ToUtf8(text));
         return 1;
     }
-    int32_t GetNumof() override { return 0; }
-    const char* Get(int32_t) override { return nullptr; }
+    int32_t GetNumof() override { return static_cast<int32_t>(gameMessages.size()); }
+    const char* Get(int32_t index) override {
+        if (index < 0 || static_cast<size_t>(index) >= gameMessages.size()) return nullptr;
+        return gameMessages[static_cast<size_t>(index)] ? gameMessages[static_cast<size_t>(index)]->c_str() : nullptr;
+    }
 
     bool answersGameMsg = true;
     bool answersDebug = false;
     FakeVMDebug debug;
+    std::vector<std::optional<std::string>> gameMessages; // CP932; nullopt: a message without text
     std::vector<std::string> errors; // UTF-8
 };
 

@@ -42,6 +42,9 @@ bool FindFaceFile(const std::string& faceName, std::string& file, int& index) {
         FcPatternDestroy(pattern);
     }
     FcConfigDestroy(config);
+    // The file name is all we keep: fontconfig's caches go now, not with the library,
+    // which may be unloaded together with the engine.
+    FcFini();
     return found;
 }
 

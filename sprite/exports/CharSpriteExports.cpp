@@ -5,6 +5,7 @@
 #include "TamselExports.h"
 #include "TheEngine.h"
 
+#include "CStringWrapper.h"
 #include "IVMStruct.h"
 
 #include <bit>
@@ -19,7 +20,7 @@ class ExportCalls final : public CharSpriteEngine {
         if (EngineCore* core = TheEngine().Core()) core->textSettings = settings;
     }
     bool SetTextSprite(int32_t number, std::string_view text) override {
-        StringCopy copy{std::string(text)};
+        CStringWrapper copy{std::string(text)};
         return SP_SetTextSprite(number, &copy);
     }
     bool SetPos(int32_t number, int32_t x, int32_t y) override { return SP_SetPos(number, x, y); }
@@ -27,18 +28,6 @@ class ExportCalls final : public CharSpriteEngine {
     bool SetBlendRate(int32_t number, int32_t rate) override { return SP_SetBlendRate(number, rate); }
     bool SetShow(int32_t number, bool show) override { return SP_SetShow(number, show); }
     bool Delete(int32_t number) override { return SP_Delete(number); }
-
-  private:
-    // A string made for one call of an export that takes one.
-    class StringCopy final : public IString {
-      public:
-        explicit StringCopy(std::string text) : text_(std::move(text)) {}
-        const char* Get() override { return text_.c_str(); }
-        void Set(const char* text) override { text_ = text ? text : ""; }
-
-      private:
-        std::string text_;
-    };
 };
 
 ExportCalls& Calls() {

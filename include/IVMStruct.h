@@ -1,4 +1,4 @@
-// IVMStruct / IVMStruct2 / IVMStruct3: a VM structure as library functions receive it.
+// IVMStruct / IVMStruct2 / IVMStruct3: one VM structure, as library functions receive it.
 #pragma once
 
 #include <cstdint>
@@ -6,13 +6,15 @@
 #include "IMemory.h"
 
 // Owned by the VM and valid only during the call that receives it: no identifier, no
-// reference count. Other libraries call it by slot, so the order is fixed.
+// reference count. Other libraries call it by slot, so the order is fixed. Member indices
+// are in the structure type's member order.
 class IVMStruct {
   public:
     virtual const char* GetName() = 0;
     virtual int32_t GetNumof() = 0;
-    virtual int32_t GetType(int32_t index) = 0; // -1, with the VM's message, out of range
-    // An int or float member: its 32-bit slot; a structure member: its IVMStruct3.
+    virtual int32_t GetType(int32_t index) = 0; // -1 with the VM's message when out of range
+    // A scalar member: its 32-bit slot; a string: IString*; a structure: IVMStruct3*;
+    // an array: IVMArray2*.
     virtual void* GetValue(int32_t index) = 0;
     virtual bool SetValue(int32_t index, const void* value) = 0;
 };
@@ -21,13 +23,13 @@ class IVMStruct2 : public IVMStruct {
   public:
     virtual void* GetValueByName(const char* member) = 0;
     virtual bool SetValueByName(const char* member, const void* value) = 0;
-    virtual int32_t GetIndex(const char* member) = 0;
+    virtual int32_t GetIndex(const char* member) = 0; // -1 when unknown
 };
 
 class IVMStruct3 : public IVMStruct2 {
   public:
-    virtual bool Copy(IVMStruct3* source) = 0;
-    virtual IMemory* Save() = 0; // one reference for the caller, or null
+    virtual bool Copy(IVMStruct3* source) = 0; // both of one structure type
+    virtual IMemory* Save() = 0;               // one reference for the caller, or null
     virtual bool Load(const void* data, int32_t size) = 0;
 };
 

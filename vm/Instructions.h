@@ -28,16 +28,15 @@ using InstructionHandler = bool (*)(CPomelVM& vm);
 //    ArrayInstructions.cpp, ArraySortInstructions.cpp (A_FIND, A_SORT, A_SORT_MEM and
 //    SH_A_FIND_SREF), SwitchInstructions.cpp (with MSG, SJUMP, CALLONJUMP and the FUNC,
 //    ENDFUNC and EOF guards): their families;
-//  - PendingInstructions.cpp: the families that are not built yet, which raise the
-//    undefined-opcode error until they are.
+//  - PendingInstructions.cpp: the undefined-opcode error.
 #define VM_OPCODE(number, name, kinds, meaning) bool Op_##name(CPomelVM& vm);
 #define VM_UNDEFINED_OPCODE(number, name)
 #include "Opcodes.def"
 #undef VM_OPCODE
 #undef VM_UNDEFINED_OPCODE
 
-// The undefined-opcode error for the opcode just read (the five undefined ones, those
-// above 241 and, for now, the families not built yet).
+// The undefined-opcode error for the opcode just read (the five undefined ones and those
+// above 241).
 bool Op_Undefined(CPomelVM& vm);
 
 // The table: one entry per opcode 0 to 241, and a last one for every opcode above.

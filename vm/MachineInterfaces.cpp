@@ -25,6 +25,9 @@ bool IsArrayGlobal(int32_t type) {
 
 // --- IVMGlobal ---
 
+CVMGlobalWrapper::CVMGlobalWrapper(CLibraryObjects& objects, int32_t page)
+    : objects_(objects), pages_(objects.Pages()), image_(objects.Image()), page_(page) {}
+
 bool CVMGlobalWrapper::HasType(int32_t index) const {
     const CMemoryFrame* page = pages_.GetPage(page_);
     return page && index >= 0 && static_cast<size_t>(index) < page->types.size();
@@ -54,9 +57,10 @@ void* CVMGlobalWrapper::GetValue(int32_t index) {
     if (vmtype::IsValueCode(type)) return page->HasSlot(index) ? page->Slots() + index : nullptr;
     if (type == VMT_STRING || type == VMT_STRUCT || IsArrayGlobal(type)) {
         if (!page->HasSlot(index)) return OutOfRange(), nullptr;
-        // The string, structure and array views handed to libraries come with their
-        // interfaces; until then there is nothing to hand out.
-        return nullptr;
+        const int32_t slot = page->Slots()[index];
+        if (type == VMT_STRING) return static_cast<IString*>(objects_.String(slot));
+        if (type == VMT_STRUCT) return static_cast<IVMStruct3*>(objects_.Struct(slot));
+        return static_cast<IVMArray2*>(objects_.Array(slot));
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include "VMInterfaces.h"
 
+class CLibraryObjects;
 class CMemoryFrameManager;
 class CPomelVM;
 class CProgramImage;
@@ -13,8 +14,7 @@ class CProgramImage;
 // A view of the globals' page; lives as long as that page.
 class CVMGlobalWrapper final : public IVMGlobal {
   public:
-    CVMGlobalWrapper(CMemoryFrameManager& pages, const CProgramImage& image, int32_t page)
-        : pages_(pages), image_(image), page_(page) {}
+    CVMGlobalWrapper(CLibraryObjects& objects, int32_t page);
     int32_t Page() const { return page_; }
 
     const char* GetName(int32_t index) override;
@@ -26,6 +26,7 @@ class CVMGlobalWrapper final : public IVMGlobal {
   private:
     bool HasType(int32_t index) const;
 
+    CLibraryObjects& objects_;
     CMemoryFrameManager& pages_;
     const CProgramImage& image_;
     int32_t page_;

@@ -95,6 +95,7 @@ public:
     // The entry is free again, its fields as a new entry has them; its own buffer stays
     // with it unless taken.
     void MarkFree() {
+        ++generation;
         ResetFields(PAGE_KIND_FREE);
         AdoptOwnBuffer();
     }
@@ -179,6 +180,9 @@ public:
     int32_t elementStruct;
     int32_t rank; // dimensions from this page down
     bool allocated;
+    // Counts the frees of this entry: an object handed to a library for the page it held
+    // then answers only while the entry still holds that page.
+    uint32_t generation = 0;
 
 private:
     [[gnu::always_inline]] void ResetFields(uint32_t newKind) {

@@ -126,6 +126,7 @@ public:
     // are still as a free entry has them, and an own buffer stays with the entry.
     [[gnu::always_inline]] void FreeValuePage(int32_t number, CMemoryFrame& page) {
         page.kind = PAGE_KIND_FREE;
+        ++page.generation;
         PushFreeNumber(number);
     }
     // `cells` as popped from the operand stack, the top cell first; the deepest cell goes

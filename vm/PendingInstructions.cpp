@@ -1,6 +1,5 @@
-// The undefined-opcode error, and the instruction families that are not built yet: until
-// a family is built, each of its opcodes raises that error. Building a family means
-// deleting its line here and defining its handlers in the family's own file.
+// The undefined-opcode error. Every instruction family is built; what is left here is the
+// error of the opcodes that name no instruction.
 #include "Instructions.h"
 #include "PomelVM.h"
 
@@ -8,11 +7,3 @@ bool Op_Undefined(CPomelVM& vm) {
     return vm.FatalError("未定義命令コード【 %d 】が現れました\nQuellor.dllが最新かどうか確認してください",
                          static_cast<int32_t>(vm.CurrentOpcode()));
 }
-
-#define VM_PENDING(name) \
-    bool Op_##name(CPomelVM& vm) { return Op_Undefined(vm); }
-
-// clang-format off
-// Library function calls.
-VM_PENDING(CALLHLL)
-// clang-format on

@@ -268,7 +268,7 @@ void* CPomelVM::QueryDebugInterface(const GUID* iid, bool checkKey) {
 void* CPomelVM::GetGlobalInterface() {
     if (globalPage_ < 0 || !pages_.GetPage(globalPage_)) return nullptr;
     if (!globalWrapper_ || globalWrapper_->Page() != globalPage_)
-        globalWrapper_ = std::make_unique<CVMGlobalWrapper>(pages_, image_, globalPage_);
+        globalWrapper_ = std::make_unique<CVMGlobalWrapper>(libraryObjects_, globalPage_);
     return static_cast<IVMGlobal*>(globalWrapper_.get());
 }
 

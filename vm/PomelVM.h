@@ -19,6 +19,7 @@
 #include "DebugFile.h"
 #include "ErrorDialog.h"
 #include "IVM.h"
+#include "LibraryObjects.h"
 #include "MachineInterfaces.h"
 #include "MemoryFrame.h"
 #include "MemoryFrameManager.h"
@@ -241,6 +242,8 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
 
     // --- members the families and system calls use ---
     CMemoryFrameManager& Pages() { return pages_; }
+    // The objects that stand for pages when library functions get them.
+    CLibraryObjects& LibraryObjects() { return libraryObjects_; }
     CProgramImage& Image() { return image_; }
     CSaveStore& SaveStore() { return saveStore_; }
     SCompression& Compression() { return compression_; }
@@ -396,6 +399,7 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
     SCompression compression_;
     CProgramImage image_;
     CMemoryFrameManager pages_{image_, *this, *this};
+    CLibraryObjects libraryObjects_{pages_, image_};
     // The machine-wide interfaces handed out, and the debug file.
     CVMSetTraceCallBack traceSetter_{*this};
     CVMGameMsg gameMsg_{image_};

@@ -91,6 +91,12 @@ bool CProgramImage::LoadChunks(const char* fileName, std::vector<SCodeChunk>& ch
     // than recurse without end when the first instance is created.
     if (FindSelfContainingStruct(structures_) >= 0)
         return LibraryErrorBox(SystemText("Ｑｖｂファイル【 %s 】でチャンク解析に失敗しました"), fileName);
+    // The native call frame holds at most this many argument words.
+    for (const SHllLibrary& library : libraries_)
+        for (const SHllFunc& function : library.functions)
+            if (function.argumentCount > SHllFunc::kMaxParams)
+                return LibraryErrorBox(SystemText("HLL関数【 %s 】の引数が【 %d 】個あります\n引数は%d個までです"),
+                                       function.name.c_str(), function.argumentCount, SHllFunc::kMaxParams);
     return BuildDerivedTables();
 }
 

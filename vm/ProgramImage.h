@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,12 +67,16 @@ struct SHllParam {
     std::string name; // not used by the call
     int32_t type = -1;
 };
+struct SHllCallInterface; // the native call's description, made when the function is bound
 struct SHllFunc {
+    // A declaration with more parameters than this is refused when the code file loads.
+    static constexpr int32_t kMaxParams = 64;
     std::string name; // export name
     int32_t returnType = -1;
     int32_t argumentCount = -1;
     std::vector<SHllParam> params;
     void* boundAddress = nullptr;
+    std::shared_ptr<SHllCallInterface> callInterface;
 };
 struct SHllLibrary {
     std::string name; // module name among the loaded modules

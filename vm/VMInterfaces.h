@@ -6,14 +6,12 @@
 #include "IErrorMsgBox.h"
 #include "IVMDebug.h"
 #include "IVMGameMsg.h"
+#include "IVMGlobal.h"
 #include "Interface.h"
 
 // None of these is reference-counted: the pointers are borrowed from the VM and stay
 // valid while the VM library is loaded (IVMGlobal: while the globals exist).
 
-// {10829C73-33E3-423B-BFBB-1592D483D9F4}
-inline constexpr GUID IID_IVMGlobal = {
-    0x10829C73, 0x33E3, 0x423B, {0xBF, 0xBB, 0x15, 0x92, 0xD4, 0x83, 0xD9, 0xF4}};
 // {F181CBFB-6FD4-4E3C-8338-C90C7E700E39}
 inline constexpr GUID IID_IVMPeekLock = {
     0xF181CBFB, 0x6FD4, 0x4E3C, {0x83, 0x38, 0xC9, 0x0C, 0x7E, 0x70, 0x0E, 0x39}};
@@ -26,16 +24,6 @@ inline constexpr GUID IID_IVMSetTraceCallback = {
 // {22110FAF-901B-46D6-9A8B-FB12A3FFAD4E}
 inline constexpr GUID IID_IOutputIDE = {
     0x22110FAF, 0x901B, 0x46D6, {0x9A, 0x8B, 0xFB, 0x12, 0xA3, 0xFF, 0xAD, 0x4E}};
-
-// The global variables of the running program, by slot index of the globals' page.
-class IVMGlobal {
-  public:
-    virtual const char* GetName(int32_t index) = 0;
-    virtual int32_t GetNumof() = 0;
-    virtual int32_t GetType(int32_t index) = 0;
-    virtual void* GetValue(int32_t index) = 0;
-    virtual bool SetValue(int32_t index, void* value) = 0;
-};
 
 // Keeps the halted machine's loop from pumping window messages while the count is above 0.
 class IVMPeekLock {

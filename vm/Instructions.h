@@ -22,6 +22,7 @@ using InstructionHandler = bool (*)(CPomelVM& vm);
 //    bodies also make their table entries;
 //  - CallInstructions.cpp: the general calls and returns, the other calls and FT_ASSIGNS;
 //  - SystemCalls.cpp: CALLSYS;
+//  - LibraryInstructions.cpp: CALLHLL;
 //  - IntegerInstructions.cpp, VariableInstructions.cpp, FloatInstructions.cpp,
 //    StructInstructions.cpp, SaturatingInstructions.cpp (with ASSERT, SP_INC, SP_DEC),
 //    StringInstructions.cpp (with S_MOD and the character instructions),

@@ -251,4 +251,91 @@ TEST_F(VmEndToEnd, AssertAnsweredNoHalts) {
     EXPECT_THAT(Boxes(), ElementsAre("アサート - Quellor\t【 22(3) 】\\n\\nＶＭを続行しますか？"));
 }
 
+// A game that lists a library of its own in LoadDLL calls it with the host object, a
+// string, scalars and a reference; the library asks the machine for its error box and a
+// game message.
+TEST_F(VmEndToEnd, AProgramCallsALibraryFromItsLoadDLLList) {
+    // The game's library folder by default.
+    environment_.Set("ORBISK_MSGBOX_ANSWER", "ok"); // the error box continues
+    fs::create_directories(game_ / "DLL");
+    fs::copy_file(HLL_TEST_LIBRARY, game_ / "DLL" / "HllTest.so");
+    WriteFileBytes(game_ / "Orbisk.ini",
+                   platform::Utf8ToCp932("GameName = \"ゲーム\"\nBootName = \"VmEndToEnd\"\nLoadDLL = { "
+                                         "\"Sablewick.dll\", \"HllTest.dll\" }\n"));
+    std::string source = R"(
+.main main
+.message "ゲームの言葉"
+.global string asked = "ライブラリから"
+.global int stored
+.library HllTest
+  .hllfunc int HasHost (imainsystem host)
+  .hllfunc int AskMachine (imainsystem host, ref_string message, int index)
+  .hllfunc string Describe (int v)
+  .hllfunc void StoreInt (ref_int target, int value)
+  .hllfunc int Digits (int a, int b, int c)
+.end
+.function int main
+  PUSH 0
+  CALLHLL HllTest, HasHost
+)";
+    source += kShowInt;
+    for (int index : {0, 5}) {
+        source += "  PUSH 0\n  PUSHGLOBALPAGE\n  PUSH 0\n  REF\n  PUSH " + std::to_string(index) +
+                  "\n  CALLHLL HllTest, AskMachine\n";
+        source += kShowInt;
+    }
+    source += "  PUSH 7\n  CALLHLL HllTest, Describe\n  CALLSYS system.MsgBox\n  POP\n";
+    source += "  PUSHGLOBALPAGE\n  PUSH 1\n  PUSH 31\n  CALLHLL HllTest, StoreInt\n  SH_GLOBALREF 1\n";
+    source += kShowInt;
+    source += "  PUSH 0\n  CALLSYS system.Exit\n.end\n";
+    EXPECT_EQ(Run(source), 0);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 7u) << testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0], "ゲーム\t1");
+    // The error box shows the library's text; shown, it answers 1; the message has 12 bytes.
+    EXPECT_THAT(boxes[1], HasSubstr("ライブラリから"));
+    EXPECT_EQ(boxes[2], "ゲーム\t1012");
+    EXPECT_THAT(boxes[3], HasSubstr("ライブラリから"));
+    EXPECT_EQ(boxes[4], "ゲーム\t999");
+    EXPECT_EQ(boxes[5], "ゲーム\tvalue=7");
+    EXPECT_EQ(boxes[6], "ゲーム\t31");
+}
+
+// The sprite engine through its exports as a game calls them: started with the host,
+// a sprite created, moved and asked where it is.
+TEST_F(VmEndToEnd, AProgramDrivesTheSpriteEngineThroughItsExports) {
+    WriteFileBytes(game_ / "Orbisk.ini",
+                   platform::Utf8ToCp932("GameName = \"ゲーム\"\nBootName = \"VmEndToEnd\"\nLoadDLL = { "
+                                         "\"Sablewick.dll\", \"Ostik.dll\", \"Pelvor.dll\", \"Lindeth.dll\", "
+                                         "\"Glimmerine.dll\", \"Farrowmede.dll\", \"Harrowgale.dll\", "
+                                         "\"Ambrel.dll\", \"Tamsel.dll\" }\n"));
+    std::string source = R"(
+.main main
+.library Tamsel
+  .hllfunc bool Init (imainsystem host, int memoryMB)
+  .hllfunc bool SP_Create (int nSP, int nWidth, int nHeight, int r, int g, int b, int blend)
+  .hllfunc bool SP_SetPos (int nSP, int x, int y)
+  .hllfunc int SP_GetPosX (int nSP)
+  .hllfunc int SP_GetPosY (int nSP)
+  .hllfunc bool SP_IsUsing (int nSP)
+.end
+.function int main
+  PUSH 0
+  PUSH 16
+  CALLHLL Tamsel, Init
+)";
+    source += kShowInt;
+    source += "  PUSH 3\n  PUSH 8\n  PUSH 4\n  PUSH 255\n  PUSH 0\n  PUSH 0\n  PUSH 255\n  CALLHLL Tamsel, SP_Create\n";
+    source += kShowInt;
+    source += "  PUSH 3\n  PUSH 40\n  PUSH -7\n  CALLHLL Tamsel, SP_SetPos\n";
+    source += kShowInt;
+    for (const char* query : {"SP_GetPosX", "SP_GetPosY", "SP_IsUsing"}) {
+        source += std::string("  PUSH 3\n  CALLHLL Tamsel, ") + query + "\n";
+        source += kShowInt;
+    }
+    source += "  PUSH 0\n  CALLSYS system.Exit\n.end\n";
+    EXPECT_EQ(Run(source), 0);
+    EXPECT_THAT(Boxes(), ElementsAre("ゲーム\t1", "ゲーム\t1", "ゲーム\t1", "ゲーム\t40", "ゲーム\t-7", "ゲーム\t1"));
+}
+
 } // namespace

@@ -24,7 +24,7 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using VmLibraryCall = VmOpsTest;
 
-// Globals: 0 n, 1 f, 2 s, 3 ints, 4 outer, 5 texts, 6 floats. Structures: Inner 0, Outer 1.
+// Globals: 0 n, 1 f, 2 s, 3 ints, 4 outer, 5 texts, 6 floats, 7 b, 8 l, 9 g. Structures: Inner 0, Outer 1.
 // Function numbers of the library are the order of the .hllfunc lines.
 const char* const kDeclarations = R"(
 .struct Inner
@@ -42,6 +42,9 @@ const char* const kDeclarations = R"(
 .global struct outer struct=Outer
 .global array_string texts dims=1
 .global array_float floats dims=1
+.global bool b
+.global li l
+.global function g
 .library HllTest
   .hllfunc int Digits (int a, int b, int c)
   .hllfunc float Half (float x)
@@ -71,6 +74,9 @@ const char* const kDeclarations = R"(
   .hllfunc int Missing ()
   .hllfunc int Same (#60 v)
   .hllfunc struct Same (int v)
+  .hllfunc void StoreInt (ref_bool target, int value)
+  .hllfunc void StoreInt (ref_li target, int value)
+  .hllfunc void StoreInt (ref_function target, int value)
 .end
 .library NotLoaded
   .hllfunc int Digits (int a, int b, int c)
@@ -125,10 +131,14 @@ TEST_F(LibraryCallTest, ResultConversions) {
 }
 
 TEST_F(LibraryCallTest, ReferencesToScalarsAreWrittenThrough) {
-    RunCalls(GlobalRef(0) + "  PUSH -9\n" + Call(8) + GlobalRef(1) + "  PUSH " + FloatBits(2.25f) + "\n" + Call(9));
+    // (global, function, value): int, bool, li and function references through one export.
+    const int cases[][3] = {{0, 8, -9}, {7, 28, 1}, {8, 29, 12}, {9, 30, 3}};
+    std::string body = GlobalRef(1) + "  PUSH " + FloatBits(2.25f) + "\n" + Call(9);
+    for (const auto& c : cases) body += GlobalRef(c[0]) + "  PUSH " + Int(c[2]) + "\n" + Call(c[1]);
+    RunCalls(body);
     ASSERT_TRUE(Finished()) << testing::PrintToString(Errors());
-    EXPECT_EQ(Global(0), -9);
     EXPECT_EQ(AsFloat(Global(1)), 2.25f);
+    for (const auto& c : cases) EXPECT_EQ(Global(c[0]), c[2]) << "global " << c[0];
     EXPECT_TRUE(Stack().empty());
 }
 

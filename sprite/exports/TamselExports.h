@@ -95,7 +95,10 @@ ORBISK_EXPORT bool Update();
 // CGs: loading into sprites, queries, and colour operations on a sprite's pixels.
 ORBISK_EXPORT bool SP_SetCG(int32_t nSP, int32_t nCG);
 ORBISK_EXPORT bool SP_SetCutCG(int32_t nSP, int32_t nCG, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight);
+ORBISK_EXPORT bool SP_SetCGFromFile(int32_t nSP, IString* path);
+ORBISK_EXPORT bool SP_SaveCG(int32_t nSP, IString* path);
 ORBISK_EXPORT bool CG_IsExist(int32_t nCG);
+ORBISK_EXPORT bool CG_GetMetrics(int32_t nCG, IVMStruct3* metrics);
 ORBISK_EXPORT int32_t CG_GetFormat(int32_t nCG);
 ORBISK_EXPORT void CG_BlendAMapBin(int32_t nDstSP, int32_t nDstX, int32_t nDstY, int32_t nSrcSP, int32_t nSrcX,
                                    int32_t nSrcY, int32_t nWidth, int32_t nHeight, int32_t nBorder);

@@ -11,7 +11,7 @@
 
 EngineModules::EngineModules(FakeHost& host, const std::vector<std::string>& leftOut) {
     const char* names[] = {"Hostcore", "Ostik",      "Pelvor",    "Lindeth", "Glimmerine",
-                           "Farrowmede", "Harrowgale", "Ambrel"};
+                           "Farrowmede", "Harrowgale", "Ambrel",  "Quistal"};
     for (const char* name : names) {
         if (std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end()) continue;
         platform::ModuleHandle module =

@@ -8,6 +8,7 @@
 #include "MessageBoxLog.h"
 #include "TamselExports.h"
 #include "TemporaryFolder.h"
+#include "VMArgumentFakes.h"
 #include "ImageFiles.h"
 
 #include "ArchiveWriter.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -237,6 +239,49 @@ TEST_F(TamselArchiveTest, ACGFromTheArchiveIsComposedIntoTheMainSurfaceAtItsPlac
                 ASSERT_EQ(screen.PixelAddress(x, y)[c], want[c]) << x << "," << y;
         }
     EXPECT_THAT(boxes.Lines(), IsEmpty());
+}
+
+TEST_F(TamselArchiveTest, CGsComeFromImageFilesGoToImageFilesAndAnswerTheirMetrics) {
+    STestImage picture = PatternImage(7, 5, 9);
+    game.WriteFile("picture.bmp", std::string(reinterpret_cast<const char*>(EncodeBmp(picture, BmpKind::Rgb24).data()),
+                                              EncodeBmp(picture, BmpKind::Rgb24).size()));
+    std::vector<uint8_t> archive;
+    std::string error;
+    ASSERT_TRUE(vrcpack::BuildArchive({{4, "CG00004.bmp", EncodeBmp(picture, BmpKind::Rgb24)}}, {true, false}, archive,
+                                      error))
+        << error;
+    WriteArchive(std::string(archive.begin(), archive.end()));
+    Load();
+    ASSERT_TRUE(Start());
+
+    FakeVMString file{host.gameFolder + "picture.bmp"}, missing{host.gameFolder + "none.bmp"};
+    EXPECT_TRUE(EXPORT(SP_SetCGFromFile)(6, &file));
+    EXPECT_EQ(EXPORT(SP_GetWidth)(6), 7);
+    EXPECT_EQ(EXPORT(SP_GetHeight)(6), 5);
+    EXPECT_FALSE(EXPORT(SP_SetCGFromFile)(8, &missing));
+    EXPECT_FALSE(EXPORT(SP_SetCGFromFile)(8, nullptr));
+    EXPECT_FALSE(EXPORT(SP_IsUsing)(8));
+
+    FakeVMString saved{host.gameFolder + "saved.png"};
+    EXPECT_TRUE(EXPORT(SP_SaveCG)(6, &saved));
+    EXPECT_EQ(game.ReadFile("saved.png").substr(1, 3), "PNG");
+    FakeVMString other{host.gameFolder + "other.png"};
+    EXPECT_FALSE(EXPORT(SP_SaveCG)(0, &other));
+    EXPECT_FALSE(EXPORT(SP_SaveCG)(9, &other)) << "no such sprite";
+    EXPECT_FALSE(std::filesystem::exists(game.Path("other.png")));
+
+    FakeVMStruct metrics{{0, 0, 0, 0, 0, 0, 0}};
+    ASSERT_TRUE(EXPORT(CG_GetMetrics)(4, &metrics));
+    const std::vector<FakeVMStruct::Member> want{7, 5, 32, 32, 0, 1, 0};
+    EXPECT_EQ(metrics.members, want) << "width, height, depth, pitch, alpha pitch, planes";
+    EXPECT_FALSE(EXPORT(CG_GetMetrics)(5, &metrics)) << "a CG that is not there says nothing";
+    FakeVMStruct tooSmall{{0, 0, 0, 0, 0, 0}};
+    FakeVMStruct inner{{0}};
+    FakeVMStruct wrongType{{0, 0, 0, &inner, 0, 0, 0}};
+    EXPECT_FALSE(EXPORT(CG_GetMetrics)(4, &tooSmall));
+    EXPECT_FALSE(EXPORT(CG_GetMetrics)(4, &wrongType));
+    EXPECT_THAT(host.vm.errors, ElementsAre("CG_GetMetrics内部エラー\n構造体メンバー個数不足\n",
+                                            "CG_GetMetrics内部エラー\n構造体メンバー型異常\n3番のメンバ\n"));
 }
 
 // --- Sprite exports after a successful start-up ---

@@ -6,6 +6,7 @@
 #include "IVMStruct.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <variant>
 #include <vector>
@@ -73,7 +74,12 @@ class FakeVMStruct final : public IVMStruct3 {
         if (auto* word = std::get_if<int32_t>(&member)) return word;
         return static_cast<IVMStruct3*>(std::get<FakeVMStruct*>(member));
     }
-    bool SetValue(int32_t, const void*) override { return false; }
+    bool SetValue(int32_t index, const void* value) override {
+        auto* word = InRange(index) ? std::get_if<int32_t>(&members[static_cast<size_t>(index)]) : nullptr;
+        if (!word || !value) return false;
+        std::memcpy(word, value, sizeof *word);
+        return true;
+    }
     void* GetValueByName(const char*) override { return nullptr; }
     bool SetValueByName(const char*, const void*) override { return false; }
     int32_t GetIndex(const char*) override { return -1; }

@@ -45,14 +45,16 @@ bool CCrossFade::Update(ISurface* target, float rate) {
     const float clamped = std::isnan(rate) ? 0.0f : std::fmin(std::fmax(rate, 0.0f), 1.0f);
     const int k = static_cast<int>(std::lround(clamped * 256.0f));
     const int32_t bytesPerRow = scene_->Width() * 4;
-    for (int32_t y = 0; y < scene_->Height(); ++y) {
-        const uint8_t* before = backScene_->PixelAddress(0, y);
-        const uint8_t* after = scene_->PixelAddress(0, y);
-        uint8_t* out = target->PixelAddress(0, y);
-        for (int32_t i = 0; i < bytesPerRow; ++i)
-            out[i] = static_cast<uint8_t>(before[i] + (((after[i] - before[i]) * k) >> 8));
-    }
+    for (int32_t y = 0; y < scene_->Height(); ++y)
+        MixRow(backScene_->PixelAddress(0, y), scene_->PixelAddress(0, y), target->PixelAddress(0, y), bytesPerRow, k);
     return true;
+}
+
+// Each byte depends only on the two bytes at its own place, so a row may be mixed many
+// bytes at a time (the library is built to vectorize this loop).
+void CCrossFade::MixRow(const uint8_t* before, const uint8_t* after, uint8_t* out, int32_t count, int k) {
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = static_cast<uint8_t>(before[i] + (((after[i] - before[i]) * k) >> 8));
 }
 
 ISurface* CCrossFade::GetSceneSurface() {

@@ -18,6 +18,7 @@ class CCrossFade final : public CRefCounted<IViewTransition, CCrossFade> {
     ISurface* GetBackSceneSurface() override;
 
   private:
+    static void MixRow(const uint8_t* before, const uint8_t* after, uint8_t* out, int32_t count, int k);
     void ReleaseSurfaces();
 
     CSurface* scene_ = nullptr;     // the picture after the transition

@@ -130,6 +130,19 @@ template <bool kSingle, bool kWhole> void DispatchLoop::Execute(CPomelVM& vm, in
 #define LOAD_FRAME()                                                                                         \
     (localSlots = vm.localFrame_->Slots(), localCount = static_cast<uint32_t>(vm.localFrame_->SlotCount()))
 #define LOAD_REGISTERS() (ip = vm.ip_, sp = vm.top_, LOAD_FRAME())
+// The general way of an instruction the loop does not finish itself: registers saved, the
+// VM object's own operation run, registers read back, and on to the next instruction
+// unless the machine stopped.
+#define OUT_OF_LINE(opcode, operation)                                                                       \
+    do {                                                                                                     \
+        SAVE_REGISTERS();                                                                                    \
+        vm.opcode_ = static_cast<uint16_t>(opcode);                                                          \
+        operation;                                                                                           \
+        LOAD_REGISTERS();                                                                                    \
+        if constexpr (kSingle) goto done;                                                                    \
+        if (KeepRunning(vm, untilHalted)) goto fetch;                                                        \
+        goto done;                                                                                           \
+    } while (0)
 #define OPERAND() (ip += 4, ReadCell(ip - 4))
 #define NEED(count)                                                                                          \
     do {                                                                                                     \
@@ -594,13 +607,7 @@ dispatch:
                 NEXT();
             }
         }
-        SAVE_REGISTERS();
-        vm.opcode_ = static_cast<uint16_t>(op);
-        vm.CallFunction(function);
-        LOAD_REGISTERS();
-        if constexpr (kSingle) goto done;
-        if (KeepRunning(vm, untilHalted)) goto fetch;
-        goto done;
+        OUT_OF_LINE(op, vm.CallFunction(function));
     }
     CASE(CALLMETHOD) {
         // The object lies below the arguments.
@@ -620,13 +627,7 @@ dispatch:
                 NEXT();
             }
         }
-        SAVE_REGISTERS();
-        vm.opcode_ = static_cast<uint16_t>(op);
-        vm.CallMethod(function);
-        LOAD_REGISTERS();
-        if constexpr (kSingle) goto done;
-        if (KeepRunning(vm, untilHalted)) goto fetch;
-        goto done;
+        OUT_OF_LINE(op, vm.CallMethod(function));
     }
     CASE(THISCALLMETHOD_NOPARAM) {
         // The same object again, and no argument whatever the method declares.
@@ -643,13 +644,7 @@ dispatch:
                 NEXT();
             }
         }
-        SAVE_REGISTERS();
-        vm.opcode_ = static_cast<uint16_t>(op);
-        vm.CallMethodOn(object, function);
-        LOAD_REGISTERS();
-        if constexpr (kSingle) goto done;
-        if (KeepRunning(vm, untilHalted)) goto fetch;
-        goto done;
+        OUT_OF_LINE(op, vm.CallMethodOn(object, function));
     }
     CASE(RETURN) {
         // A call or method call whose page holds values only and nothing else: its number
@@ -675,13 +670,7 @@ dispatch:
             }
         }
         // Return leaves the cached frames valid: no refresh here.
-        SAVE_REGISTERS();
-        vm.opcode_ = static_cast<uint16_t>(op);
-        vm.Return(false);
-        LOAD_REGISTERS();
-        if constexpr (kSingle) goto done;
-        if (KeepRunning(vm, untilHalted)) goto fetch;
-        goto done;
+        OUT_OF_LINE(op, vm.Return(false));
     }
     CASE(CMP) {
         SAVE_REGISTERS();
@@ -704,14 +693,7 @@ if constexpr (kWhole) {
         goto ran_off_end;
     }
 }
-SAVE_REGISTERS();
-vm.opcode_ = static_cast<uint16_t>(raw);
-kDispatchTable[op](vm);
-vm.RefreshFrames();
-LOAD_REGISTERS();
-if constexpr (kSingle) goto done;
-if (KeepRunning(vm, untilHalted)) goto fetch;
-goto done;
+OUT_OF_LINE(raw, (kDispatchTable[op](vm), vm.RefreshFrames()));
 
 // The one way out on an error: registers saved, the error raised (which stops
 // execution), the loop left.
@@ -743,6 +725,7 @@ done : SAVE_REGISTERS();
 
 #undef SAVE_REGISTERS
 #undef LOAD_REGISTERS
+#undef OUT_OF_LINE
 #undef LOAD_FRAME
 #undef OPERAND
 #undef NEED

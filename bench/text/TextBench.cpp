@@ -2,6 +2,7 @@
 // renderer, beside FreeType's own stroked glyph at 24 pixels (outline and fill rendered
 // and laid over each other), and the same kanji served from the text cache; timed with one
 // monotonic clock, best of several runs, and printed with their ratios.
+#include "BestTime.h"
 #include "Encoding.h"
 #include "File.h"
 #include "FilePath.h"
@@ -26,29 +27,6 @@
 namespace {
 
 constexpr int kKanji = 1000;
-constexpr int kRuns = 7;
-constexpr double kRunSeconds = 0.3;
-
-template <class Call> double BestSecondsPerCall(Call call) {
-    using Clock = std::chrono::steady_clock;
-    int repeats = 1;
-    for (;;) { // find a repeat count that fills a run
-        const auto start = Clock::now();
-        for (int i = 0; i < repeats; ++i)
-            call();
-        if (std::chrono::duration<double>(Clock::now() - start).count() >= kRunSeconds / 4) break;
-        repeats *= 2;
-    }
-    repeats *= 4;
-    double best = 1e30;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = Clock::now();
-        for (int i = 0; i < repeats; ++i)
-            call();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / repeats);
-    }
-    return best;
-}
 
 // The first 1000 kanji of the table, from lead byte 0x88 trail 0x9F on.
 std::vector<std::string> KanjiTexts() {

@@ -1,10 +1,10 @@
 // CDIBSurface: the canvas a character is drawn into at four times its size, a plain 8-bit buffer.
 #pragma once
 
+#include "CoveragePlane.h"
 #include "ISurface.h"
 
 #include <cstdint>
-#include <memory>
 
 // A member object: AddRef answers 1, Release frees the buffer and answers 0. A byte is a
 // grey level (0 no ink, 255 ink). Rows are the width rounded up to 16 bytes.
@@ -16,21 +16,18 @@ class CDIBSurface final : public IMainSurface {
 
     int32_t AddRef() override { return 1; }
     int32_t Release() override;
-    uint8_t* PixelAddress(int32_t x, int32_t y) override;
+    uint8_t* PixelAddress(int32_t x, int32_t y) override { return plane_.Address(x, y); }
     uint8_t* AlphaAddress(int32_t, int32_t) override { return nullptr; }
-    int32_t Width() override { return width_; }
-    int32_t Height() override { return height_; }
+    int32_t Width() override { return plane_.Width(); }
+    int32_t Height() override { return plane_.Height(); }
     int32_t BitsPerPixel() override { return 8; }
-    int32_t Pitch() override { return pitch_; }
+    int32_t Pitch() override { return plane_.Pitch(); }
     int32_t AlphaPitch() override { return 0; }
-    bool HasPixel() override { return bytes_ != nullptr; }
+    bool HasPixel() override { return plane_.HasBuffer(); }
     bool HasAlpha() override { return false; }
     // There is no window behind this canvas: nothing to present.
     void Update(int32_t, int32_t, int32_t, int32_t) override {}
 
   private:
-    std::unique_ptr<uint8_t[]> bytes_;
-    int32_t width_ = 0;
-    int32_t height_ = 0;
-    int32_t pitch_ = 0;
+    CoveragePlane plane_;
 };

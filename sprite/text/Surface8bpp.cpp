@@ -12,18 +12,7 @@
 
 bool CSurface8bpp::Create(int64_t width, int64_t height) {
     Free();
-    if (width <= 0 || height <= 0 || width > kMaxTextBufferBytes) return false;
-    const int64_t pitch = RoundUpTo(width, 16);
-    if (!FitsTextBuffer(pitch, height)) return false;
-    // 40 bytes of slack: room to round the start up to 8 bytes, and a little over.
-    buffer_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(pitch * height + 40)]);
-    if (!buffer_) return false;
-    const auto start = reinterpret_cast<uintptr_t>(buffer_.get());
-    pixels_ = buffer_.get() + (((start + 7) & ~uintptr_t{7}) - start);
-    width_ = static_cast<int32_t>(width);
-    height_ = static_cast<int32_t>(height);
-    pitch_ = static_cast<int32_t>(pitch);
-    return true;
+    return plane_.Create(width, height);
 }
 
 bool CSurface8bpp::Prepare(int64_t w, int64_t h, int64_t margin) {
@@ -33,9 +22,9 @@ bool CSurface8bpp::Prepare(int64_t w, int64_t h, int64_t margin) {
     const int64_t width = (w + 2 * margin) * 4;
     const int64_t height = (h + 2 * margin) * 4;
     if (width <= 0 || height <= 0) return false;
-    if ((width_ < width || height_ < height) && !Create(width, height)) return false;
-    for (int64_t y = 0; y < height; ++y)
-        std::memset(pixels_ + y * pitch_, 0, static_cast<size_t>(width));
+    if ((plane_.Width() < width || plane_.Height() < height) && !Create(width, height)) return false;
+    for (int32_t y = 0; y < static_cast<int32_t>(height); ++y)
+        std::memset(plane_.Address(0, y), 0, static_cast<size_t>(width));
     usedWidth_ = static_cast<int32_t>(width);
     usedHeight_ = static_cast<int32_t>(height);
     margin_ = margin;
@@ -87,7 +76,7 @@ bool ReachOfRow(const uint8_t* row, int32_t columns, int32_t s, int32_t width, c
 // row gives every column the number of rows its disc reaches there, and two sweeps (down
 // and up) keep per column the furthest row reached so far.
 bool CSurface8bpp::Widen(ISurface* source, float radius) {
-    if (!pixels_ || !source || !(radius >= 0.0f) || source->BitsPerPixel() != 8) return false;
+    if (!plane_.HasBuffer() || !source || !(radius >= 0.0f) || source->BitsPerPixel() != 8) return false;
     const uint8_t* sourceBytes = source->PixelAddress(0, 0);
     if (!sourceBytes) return false;
     const double reachPixels = std::ceil(static_cast<double>(radius)) * 4.0;
@@ -137,7 +126,7 @@ bool CSurface8bpp::Widen(ISurface* source, float radius) {
             if (const int16_t* reach = reachOfRow(sourceRow, true))
                 for (int32_t x = 0; x < width; ++x)
                     furthest[x] = std::max(furthest[x], y + reach[x]);
-        uint8_t* out = pixels_ + int64_t{y} * pitch_;
+        uint8_t* out = plane_.Address(0, y);
         for (int32_t x = 0; x < width; ++x)
             out[x] = furthest[x] >= y ? 255 : out[x];
     }
@@ -149,7 +138,7 @@ bool CSurface8bpp::Widen(ISurface* source, float radius) {
             if (const int16_t* reach = reachOfRow(sourceRow, false))
                 for (int32_t x = 0; x < width; ++x)
                     furthest[x] = std::min(furthest[x], y - reach[x]);
-        uint8_t* out = pixels_ + int64_t{y} * pitch_;
+        uint8_t* out = plane_.Address(0, y);
         for (int32_t x = 0; x < width; ++x)
             out[x] = furthest[x] <= y ? 255 : out[x];
     }
@@ -161,13 +150,7 @@ int32_t CSurface8bpp::Release() {
     return references_;
 }
 
-uint8_t* CSurface8bpp::PixelAddress(int32_t x, int32_t y) {
-    if (!pixels_) return nullptr;
-    return pixels_ + static_cast<int64_t>(y) * pitch_ + x;
-}
-
 void CSurface8bpp::Free() {
-    buffer_.reset();
-    pixels_ = nullptr;
-    width_ = height_ = pitch_ = usedWidth_ = usedHeight_ = 0;
+    plane_.Free();
+    usedWidth_ = usedHeight_ = 0;
 }

@@ -1,11 +1,11 @@
 // CSurface8bpp: a coverage canvas that widening draws the bold body or the outline into.
 #pragma once
 
+#include "CoveragePlane.h"
 #include "DiscStamp.h"
 #include "ISurface.h"
 
 #include <cstdint>
-#include <memory>
 
 // A counted member object: at a count of 0 it frees its buffer but is never deleted.
 // Bytes are coverage (0 none, 255 full); rows are the width rounded up to 16 bytes.
@@ -31,25 +31,21 @@ class CSurface8bpp final : public ISurface {
 
     int32_t AddRef() override { return ++references_; }
     int32_t Release() override;
-    uint8_t* PixelAddress(int32_t x, int32_t y) override;
+    uint8_t* PixelAddress(int32_t x, int32_t y) override { return plane_.Address(x, y); }
     uint8_t* AlphaAddress(int32_t, int32_t) override { return nullptr; }
-    int32_t Width() override { return width_; }
-    int32_t Height() override { return height_; }
+    int32_t Width() override { return plane_.Width(); }
+    int32_t Height() override { return plane_.Height(); }
     int32_t BitsPerPixel() override { return 8; }
-    int32_t Pitch() override { return pitch_; }
+    int32_t Pitch() override { return plane_.Pitch(); }
     int32_t AlphaPitch() override { return 0; }
-    bool HasPixel() override { return pixels_ != nullptr; }
+    bool HasPixel() override { return plane_.HasBuffer(); }
     bool HasAlpha() override { return false; }
 
   private:
     void Free();
 
     int32_t references_ = 1;
-    std::unique_ptr<uint8_t[]> buffer_;
-    uint8_t* pixels_ = nullptr; // the buffer's start rounded up to 8 bytes
-    int32_t width_ = 0;
-    int32_t height_ = 0;
-    int32_t pitch_ = 0;
+    CoveragePlane plane_;
     int32_t usedWidth_ = 0;
     int32_t usedHeight_ = 0;
     int64_t margin_ = 0;

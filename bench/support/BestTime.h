@@ -1,4 +1,4 @@
-// The one way sprite_bench times a call: one monotonic clock, best of several runs.
+// The one way the benchmarks time a call: one monotonic clock, best of several runs.
 #pragma once
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 // {4CD9EBA2-DE24-462C-AA48-8D73EA5E55ED}
 inline constexpr GUID IID_IVMDebugPage = {
     0x4CD9EBA2, 0xDE24, 0x462C, {0xAA, 0x48, 0x8D, 0x73, 0xEA, 0x5E, 0x55, 0xED}};
-// {C32436B0-82EA-481E-B434-E06B59D6432F}
+// {C32436B0-82EA-481E-B434-E06B59D6432F}: the IVMDebugPage object and its whole slot table.
 inline constexpr GUID IID_IVMDebugPage2 = {
     0xC32436B0, 0x82EA, 0x481E, {0xB4, 0x34, 0xE0, 0x6B, 0x59, 0xD6, 0x43, 0x2F}};
 // {C005D7FC-F815-4D2B-9B6A-575EFABE1C9F}

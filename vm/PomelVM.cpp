@@ -17,6 +17,7 @@
 #include "LibraryErrorBox.h"
 #include "MessageBox.h"
 #include "OpcodeTable.h"
+#include "debug/CallStackNames.h"
 
 using platform::SystemText;
 
@@ -254,6 +255,7 @@ void* CPomelVM::GetInterface(const GUID* iid) {
         return QueryDebugInterface(iid, true);
     if (id == IID_IVMDebugMode) return static_cast<IVMDebugMode*>(this);
     if (id == IID_IErrorMsgBox) return static_cast<IErrorMsgBox*>(&errorMsgBox_);
+    if (id == IID_IOutputIDE) return static_cast<IOutputIDE*>(&outputIDE_);
     if (id == IID_IVMFuncList) return static_cast<IVMFuncList*>(&funcList_);
     return nullptr;
 }
@@ -261,8 +263,7 @@ void* CPomelVM::GetInterface(const GUID* iid) {
 void* CPomelVM::QueryDebugInterface(const GUID* iid, bool checkKey) {
     if (!iid || (checkKey && !KeysMatch())) return nullptr;
     if (*iid == IID_IVMSetTraceCallback) return GetInterface(iid);
-    // The debugger sub-objects come with the debugger interfaces.
-    return nullptr;
+    return debug_.GetInterface(iid);
 }
 
 void* CPomelVM::GetGlobalInterface() {
@@ -358,14 +359,6 @@ int32_t CPomelVM::CallStackDepth() const {
     return depth;
 }
 
-const SFunction* CPomelVM::CallStackFunction(int32_t depth) const {
-    if (depth < 0) return nullptr;
-    for (int32_t i = frames_.Count() - 1; i >= 0; --i) {
-        const int32_t localPage = frames_[i].localPage;
-        if (localPage < 0) continue;
-        if (depth-- > 0) continue;
-        const CMemoryFrame* page = pages_.GetPage(localPage);
-        return page ? image_.GetFunction(page->owner) : nullptr;
-    }
-    return nullptr;
+std::string CPomelVM::GetStackFunctionName(int32_t depth) {
+    return StackFunctionName(debug_.Page(), debug_.QvbFile(), depth);
 }

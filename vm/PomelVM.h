@@ -28,6 +28,8 @@
 #include "ProgramImage.h"
 #include "SaveStore.h"
 #include "SlotArena.h"
+#include "debug/OutputIDE.h"
+#include "debug/PomelVMDebug.h"
 
 class IDrumalIni2;
 class IIDEWnd;
@@ -92,8 +94,11 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
     bool IsDebugMode() override { return debugFile_.loaded && KeysMatch(); }
     // The code file's key equals the debug file's (both 0 when absent).
     bool KeysMatch() const { return image_.Key() == debugFile_.key; }
-    // The keyed lookup of the debugger interfaces (null until they exist).
+    // The debugger interfaces by identifier, null when `checkKey` is set and the keys
+    // differ; the trace-callback setter as IVM::GetInterface answers it.
     void* QueryDebugInterface(const GUID* iid, bool checkKey);
+    // The development output channel (system.Output, IOutputIDE): nothing outside debug mode.
+    void OutputToIDE(const char* text);
 
     // --- instruction stream ---
     // The next operand word, little-endian; the IP moves past it.
@@ -222,9 +227,11 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
     bool PopStringArgument(const char* name, std::string& text);
     // The game name as message boxes use it for a caption ("" without configuration).
     std::string GetGameNameString() const;
-    // Function names on the call stack from the current function (depth 0) down.
+    // The running calls with a local page.
     int32_t CallStackDepth() const;
-    const SFunction* CallStackFunction(int32_t depth) const;
+    // The stored name of the function at `depth` on the call stack (0 is the running one),
+    // read through the debugger interfaces without the key test; empty outside the stack.
+    std::string GetStackFunctionName(int32_t depth);
 
     // --- call frames, for the saves and the debugger ---
     // One record per running call, the bottom first (see CCallFrames); the four call
@@ -378,7 +385,7 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
     bool BreakFileExists() const;
 
     bool ShowErrorDialog(std::string_view text, bool continueEnabled);
-    std::vector<std::string> ErrorCallStack() const;
+    std::vector<std::string> ErrorCallStack();
     void* GetGlobalInterface();
 
     // The owner window (the module handle has no use here).
@@ -446,4 +453,8 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
     // The run ended because the machine halted with nobody to resume it (headless).
     bool endedHalted_ = false;
     IErrorDialogView* errorView_;
+    // The debugger interfaces and the output channel, after the execution registers so
+    // that these keep their places.
+    CPomelVMDebug debug_{*this};
+    SOutputIDE outputIDE_{*this};
 };

@@ -6,6 +6,7 @@
 #include "FormatString.h"
 #include "FunctionNameDisplay.h"
 #include "LibraryErrorBox.h"
+#include "debug/CallStackNames.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -69,7 +70,7 @@ bool CPomelVM::ShowErrorDialog(std::string_view text, bool continueEnabled) {
     CErrorDlg dialog;
     dialog.SetMessage(text);
     dialog.continueEnabled = continueEnabled;
-    if (KeysMatch()) dialog.callStack = ErrorCallStack();
+    dialog.callStack = ErrorCallStack();
     errorView_->Run(dialog, ownerWindow_);
     if (!continueEnabled || dialog.result == CErrorDlg::Stop) {
         Halt();
@@ -83,11 +84,14 @@ bool CPomelVM::ShowErrorDialog(std::string_view text, bool continueEnabled) {
     return true;
 }
 
-std::vector<std::string> CPomelVM::ErrorCallStack() const {
-    std::vector<std::string> names;
-    for (int32_t depth = 0; depth < CallStackDepth(); ++depth)
-        if (const SFunction* function = CallStackFunction(depth))
-            names.push_back(FormatFunctionName(function->name));
+// Listed only when the keys match: the dialog reads the stack as any debugger would.
+std::vector<std::string> CPomelVM::ErrorCallStack() {
+    auto* pages = static_cast<IVMDebugPage*>(QueryDebugInterface(&IID_IVMDebugPage, true));
+    auto* codeFile = static_cast<IVMDebugQvbFile*>(QueryDebugInterface(&IID_IVMDebugQvbFile, true));
+    if (!pages || !codeFile) return {};
+    std::vector<std::string> names = ListCallStackNames(*pages, *codeFile);
+    for (std::string& name : names)
+        name = FormatFunctionName(name);
     return names;
 }
 

@@ -338,8 +338,7 @@ bool Op_SH_S_ASSIGN_CALLSYS19(CPomelVM& vm) {
     if (!vm.Pop(depth, d)) return false;
     CMemoryFrame* target = FusedStringPage(vm, d);
     if (!target) return false;
-    const SFunction* function = vm.CallStackFunction(depth);
-    return StoreText(vm, *target, function ? std::string_view(function->name) : std::string_view());
+    return StoreText(vm, *target, vm.GetStackFunctionName(depth));
 }
 
 bool Op_SH_S_ASSIGN_STR0(CPomelVM& vm) {

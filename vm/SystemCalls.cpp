@@ -3,7 +3,6 @@
 #include "PomelVM.h"
 
 #include "Clock.h"
-#include "DebugOutput.h"
 #include "Encoding.h"
 #include "File.h"
 #include "IDrumalIni.h"
@@ -101,7 +100,7 @@ bool Output(CPomelVM& vm, const char* name) {
     if (vm.IsDebugMode()) {
         const CMemoryFrame* text = vm.Pages().GetPage(page);
         if (!text) return vm.FatalError("ページフレームの取得に失敗１:%d：命令コード【 %s 】", page, name);
-        platform::DebugOutput(text->GetText().c_str());
+        vm.OutputToIDE(text->GetText().c_str());
     }
     return vm.Push(page);
 }
@@ -166,8 +165,7 @@ bool MsgBoxOkCancel(CPomelVM& vm, const char* name) {
 bool GetFuncStackName(CPomelVM& vm, const char* name) {
     int32_t depth;
     if (!vm.Pop(depth)) return false;
-    const SFunction* function = vm.CallStackFunction(depth);
-    return PushNewString(vm, function ? function->name : std::string(), name);
+    return PushNewString(vm, vm.GetStackFunctionName(depth), name);
 }
 
 bool Peek(CPomelVM& vm, const char*) {

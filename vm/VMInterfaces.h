@@ -25,6 +25,13 @@ inline constexpr GUID IID_IVMSetTraceCallback = {
 inline constexpr GUID IID_IOutputIDE = {
     0x22110FAF, 0x901B, 0x46D6, {0x9A, 0x8B, 0xFB, 0x12, 0xA3, 0xFF, 0xAD, 0x4E}};
 
+// The development output channel: in debug mode a text goes to the development
+// environment that started the host (or to the debugger output); otherwise nowhere.
+class IOutputIDE {
+  public:
+    virtual void Output(const char* text) = 0; // CP932
+};
+
 // Keeps the halted machine's loop from pumping window messages while the count is above 0.
 class IVMPeekLock {
   public:

@@ -54,6 +54,13 @@ bool Connect(int fd, std::string_view path, Clock::time_point deadline) {
            error == 0;
 }
 
+// Only a program of our own user hears what we say.
+bool PeerIsOurUser(int fd) {
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == geteuid();
+}
+
 bool SendAll(int fd, std::span<const uint8_t> bytes, Clock::time_point deadline) {
     while (!bytes.empty()) {
         // No SIGPIPE from a peer that went away: that is a failed send, not the end of us.
@@ -94,7 +101,7 @@ bool SendAndAwaitAnswer(std::string_view path, std::span<const uint8_t> message,
     const Clock::time_point deadline = Clock::now() + timeout;
     CSocket socket;
     return socket.Fd() >= 0 && Connect(socket.Fd(), path, deadline) &&
-           SendAll(socket.Fd(), message, deadline) && ReceiveAnswer(socket.Fd(), deadline);
+           PeerIsOurUser(socket.Fd()) && SendAll(socket.Fd(), message, deadline) && ReceiveAnswer(socket.Fd(), deadline);
 }
 
 } // namespace platform

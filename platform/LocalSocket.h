@@ -16,7 +16,7 @@ std::string GetRuntimeFolder();
 // closes the connection. The whole exchange ends within `timeout`, so a peer that never
 // reads or never answers cannot hold the caller. False when nothing listens there (or the
 // path does not fit a socket address), the message could not be sent in time, or no
-// answer came in time.
+// answer came in time. A listener of another user is not spoken to.
 bool SendAndAwaitAnswer(std::string_view path, std::span<const uint8_t> message,
                         std::chrono::milliseconds timeout);
 

@@ -9,6 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +49,43 @@ TEST_F(PlatformLocalSocket, APeerThatNeverAnswersIsLeftAfterTheTimeout) {
     EXPECT_GE(elapsed, 300ms);
     EXPECT_LT(elapsed, 5s);
     EXPECT_EQ(listener.WaitForFrames(1, 5s).size(), 1u); // it was sent all the same
+}
+
+// A child that has become another user listens; it exits with 1 when anything reached it.
+pid_t ListenAsOtherUser(const std::string& path, int readyPipe) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener, 1) != 0)
+        _exit(2);
+    (void)!write(readyPipe, "r", 1);
+    pollfd waiting{listener, POLLIN, 0};
+    if (poll(&waiting, 1, 5000) != 1) _exit(0);
+    const int connection = accept(listener, nullptr, nullptr);
+    pollfd reading{connection, POLLIN, 0};
+    char byte;
+    _exit(poll(&reading, 1, 1000) == 1 && read(connection, &byte, 1) == 1 ? 1 : 0);
+}
+
+TEST_F(PlatformLocalSocket, AListenerOfAnotherUserHearsNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to listen as another user";
+    ASSERT_EQ(chmod(folder_.Path().c_str(), 0777), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = ListenAsOtherUser(path_, ready[1]);
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_FALSE(platform::SendAndAwaitAnswer(path_, kFrame, 2s));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(PlatformLocalSocket, PathsThatNameNoSocketFail) {

@@ -81,4 +81,20 @@ TEST_F(DemoFrame, TheDumpedFrameIsTheModelsFrameWithAndWithoutTheSseMembers) {
     }
 }
 
+// The player moved the mouse to (400, 260) and pressed the left button before the first
+// frame: the follower's centre is under the cursor and it draws by the next method, Add.
+TEST_F(DemoFrame, TheFollowerTakesTheCursorAndAClickGivesItTheNextMethod) {
+    fs::create_directories(game_ / "DLL");
+    fs::copy_file(POINTER_LIBRARY, game_ / "DLL" / "PointerAtLoad.so");
+    std::string ini = ReadFileBytes(game_ / "Orbisk.ini");
+    const std::string list = "LoadDLL = { ";
+    ASSERT_NE(ini.find(list), std::string::npos);
+    ini.insert(ini.find(list) + list.size(), "\"PointerAtLoad.dll\", ");
+    WriteFileBytes(game_ / "Orbisk.ini", ini);
+    environment_.Set("DEMO_POINTER_AT", "400,260");
+
+    const DemoScene demo = LoadDemoScene();
+    ExpectFrame(Run(), ReferenceFrame(640, 480, demo.At(kFrames - 1, 368, 228, 1), true));
+}
+
 } // namespace

@@ -151,6 +151,41 @@ TEST(QuadHostileInput, NeverWritesOutsideTheClipNorReadsOutsideTheSource) {
 
 namespace {
 
+// D far out at 3e37: the second triangle's doubled area overflows to infinity, which is no
+// reason to cull, its inverse is 0, and the bottom and right edges' constants become
+// infinity times 0. Those two edge weights are not numbers at every pixel: an SSE general
+// quad member skips every pixel, its scalar twin lets them pass and draws the pixels that
+// the two edges of the first triangle leave in.
+TEST(QuadSse, AGeneralQuadMemberSkipsPixelsWhoseEdgeWeightIsNotANumber) {
+    constexpr int32_t kWidth = 36, kHeight = 26;
+    QuadScene scene;
+    scene.a = {2, 2, 0, 1};
+    scene.b = {30, 2, 0, 1};
+    scene.c = {2, 20, 0, 1};
+    scene.d = {3e37f, 3e37f, 0, 1};
+    scene.texA = {0, 0};
+    scene.texB = {8, 0};
+    scene.texC = {0, 8};
+    scene.clip = {0, 0, 30, 24};
+    const std::vector<uint32_t> before = PatternPixels(kWidth, kHeight, 99);
+    for (QuadKey key = GeneralQuad | UseSse; key < kQuadKeyCount; ++key) {
+        if (!(key & GeneralQuad) || !(key & UseSse)) continue;
+        SCOPED_TRACE(QuadKernelName(key));
+        const DrawnPair sse = DrawBoth(key, scene, {8, 8}, kWidth, kHeight);
+        const DrawnPair twin = DrawBoth(key & ~UseSse, scene, {8, 8}, kWidth, kHeight);
+        ASSERT_TRUE(sse.referenceDrew && twin.referenceDrew) << "not culled";
+        EXPECT_EQ(sse.member, sse.reference);
+        EXPECT_EQ(twin.member, twin.reference);
+        EXPECT_EQ(sse.member, before);
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const bool covered = x >= 2 && y >= 2 && x < scene.clip.width && y < scene.clip.height;
+                if (!covered) EXPECT_EQ(twin.member[y * kWidth + x], before[y * kWidth + x]) << x << "," << y;
+            }
+        EXPECT_NE(twin.member, before);
+    }
+}
+
 TEST(QuadSse, TheTestSwitchChoosesTheScalarMembers) {
     {
         ScopedEnvironment scalar("ORBISK_QUAD_SCALAR", "1");

@@ -10,8 +10,11 @@
 class EngineModules {
   public:
     // Loads the broker (filing `host` in it as the host) and every outside library the
-    // engine binds, less those named in `leftOut` ("Lindeth", ...).
-    explicit EngineModules(FakeHost& host, const std::vector<std::string>& leftOut = {});
+    // engine binds, less those named in `leftOut` ("Lindeth", ...), and then those named in
+    // `added` that the engine finds only when a game loads them ("Sablewick" for the font
+    // library).
+    explicit EngineModules(FakeHost& host, const std::vector<std::string>& leftOut = {},
+                           const std::vector<std::string>& added = {});
     EngineModules(const EngineModules&) = delete;
     EngineModules& operator=(const EngineModules&) = delete;
     // Unloads them, the last loaded first.

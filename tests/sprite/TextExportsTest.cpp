@@ -4,6 +4,8 @@
 #include "Encoding.h"
 #include "FakeHost.h"
 #include "FilePath.h"
+#include "FontLibraryWriter.h"
+#include "FileContents.h"
 #include "LoadedModule.h"
 #include "MessageBoxLog.h"
 #include "ScopedEnvironment.h"
@@ -267,6 +269,106 @@ TEST_F(TamselTextTest, ThreeRestartsWithCharSpritesAndTextReturnEverything) {
         ASSERT_TRUE(EXPORT(SP_SetDashTextSprite)(2, 20, 12));
         ASSERT_TRUE(EXPORT(Update)());
     }
+}
+
+// --- Text from the game's font library ---
+
+// The game folder holds codeFont.fnl with 'A' drawn in whole 4 x 4 blocks (one block half
+// inked) at size 8; the engine reaches the library's zlib streams only through the
+// compression library that a game loads, here loaded or not.
+class TamselFontLibraryTest : public ::testing::Test {
+  public:
+    // One sprite pixel per character: '#' ink, '.' none, '+' its left half inked.
+    static constexpr const char* kPicture[] = {".#.", "#.#", "#.#", "###", "#.#", "#.#", "#+#", "..."};
+
+    void Start(const std::vector<std::string>& added) {
+        fnlpack::FontSize size{32, 6, {}, {}};
+        fnlpack::Glyph a;
+        for (const char* row : kPicture) {
+            std::string line;
+            for (const char* pixel = row; *pixel; ++pixel)
+                line += *pixel == '#' ? "####" : *pixel == '+' ? "##.." : "....";
+            for (int repeat = 0; repeat < 4; ++repeat)
+                a.rows.push_back(line);
+        }
+        size.glyphs[0x41] = a;
+        fnlpack::FontFile font;
+        font.types.push_back({{size}, {}});
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(fnlpack::BuildFontFile(font, bytes, error)) << error;
+        WriteFileBytes(folder.Path("codeFont.fnl"), bytes);
+        host.gameFolder = platform::ToSystemPath(folder.Path()) + "\\";
+
+        modules = std::make_unique<EngineModules>(host, std::vector<std::string>{}, added);
+        tamsel = std::make_unique<CLoadedModule>("Tamsel.so");
+        ASSERT_TRUE(EXPORT(Init)(&host, 16));
+        EXPORT(SP_SetTextSpriteType)(256);
+        EXPORT(SP_SetTextSpriteSize)(8);
+        EXPORT(SP_SetTextSpriteColor)(10, 20, 30);
+    }
+    void TearDown() override {
+        host.callbacks.ReleaseCallbacks();
+        tamsel.reset();
+        modules.reset();
+        EXPECT_TRUE(host.AllReferencesReturned());
+    }
+
+    // The sprite's alpha, one text row per sprite row, written as the picture is.
+    std::vector<std::string> AlphaPicture(int32_t number) {
+        std::vector<std::string> rows;
+        for (int32_t y = 0; y < EXPORT(SP_GetHeight)(number); ++y) {
+            std::string row;
+            for (int32_t x = 0; x < EXPORT(SP_GetWidth)(number); ++x) {
+                const int32_t alpha = EXPORT(SP_GetAMapValue)(number, x, y);
+                row += alpha == 255 ? '#' : alpha == 0 ? '.' : alpha == 127 ? '+' : '?';
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    bool SetText(int32_t number, const char* text) {
+        FakeVMString string(text);
+        return EXPORT(SP_SetTextSprite)(number, &string);
+    }
+    std::pair<bool, int32_t> FontWidth(const char* text) {
+        FakeVMString string(text);
+        int32_t width = -1;
+        const bool known = EXPORT(SP_GetFontWidth)(&string, &width);
+        return {known, width};
+    }
+
+    TemporaryFolder folder{"tamsel-font"};
+    MessageBoxLog boxes;
+    FakeHost host;
+    std::unique_ptr<EngineModules> modules;
+    std::unique_ptr<CLoadedModule> tamsel;
+};
+
+TEST_F(TamselFontLibraryTest, GlyphsOfTheLibraryBecomeTheSpritesAlphaAndMissingOnesStripes) {
+    Start({"Sablewick"});
+    ASSERT_TRUE(SetText(1, "A"));
+    EXPECT_THAT(AlphaPicture(1), ElementsAre(".#.", "#.#", "#.#", "###", "#.#", "#.#", "#+#", "..."));
+    int32_t r = -1, g = -1, b = -1;
+    EXPECT_TRUE(EXPORT(SP_GetPixelValue)(1, 1, 0, &r, &g, &b));
+    EXPECT_EQ(std::vector<int32_t>({r, g, b}), std::vector<int32_t>({10, 20, 30}));
+    EXPECT_EQ(FontWidth("A"), std::make_pair(true, 3));
+    int32_t descent = -1;
+    EXPECT_TRUE(EXPORT(SP_GetFontDescent)(&descent));
+    EXPECT_EQ(descent, 1); // 6 at four times scale
+    // No glyph for B: the half-width cell of size 8 in one-pixel stripes.
+    ASSERT_TRUE(SetText(2, "B"));
+    EXPECT_THAT(AlphaPicture(2), ::testing::Each(std::string(".#.#")));
+    EXPECT_EQ(FontWidth("B"), std::make_pair(false, 4));
+}
+
+TEST_F(TamselFontLibraryTest, WithoutTheCompressionLibraryEveryCharacterIsStripes) {
+    Start({});
+    ASSERT_TRUE(SetText(1, "A"));
+    EXPECT_THAT(AlphaPicture(1), ::testing::Each(std::string(".#.#")));
+    EXPECT_EQ(FontWidth("A"), std::make_pair(false, 4));
+    int32_t descent = -1;
+    EXPECT_FALSE(EXPORT(SP_GetFontDescent)(&descent));
 }
 
 // --- Game messages and strings ---

@@ -8,7 +8,7 @@
 
 struct DemoImage {
     int32_t number;       // the CG number the game asks for
-    std::string fileName; // the member's file name in the archive folder
+    std::string fileName; // the member's file name in the archive folder; its digits are the number
     int32_t width, height;
     bool hasAlpha;             // written with an alpha channel (the surface gets an alpha plane)
     std::vector<uint8_t> bgra; // rows top to bottom, four bytes B, G, R, A per pixel, no padding

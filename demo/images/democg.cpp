@@ -1,11 +1,10 @@
 // democg: writes the demo game's CG images, and turns a frame dump into a PNG picture.
 #include "DemoImages.h"
+#include "FramePicture.h"
 #include "PngFile.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -15,35 +14,19 @@ int Usage() {
     return 2;
 }
 
-uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at) {
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t{bytes[at + 3]} << 24;
-}
-
-// The frame dump is a bottom-up 24-bit BMP with a 40-byte header, as the host writes it.
+// The frame dump as an opaque PNG.
 int Picture(const char* dumpPath, const char* pngPath) {
-    std::ifstream file(dumpPath, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || bytes[28] != 24) {
-        std::fprintf(stderr, "democg: %s is no 24-bit BMP\n", dumpPath);
+    FramePicture picture;
+    std::string error;
+    if (!ReadFramePicture(dumpPath, picture, error)) {
+        std::fprintf(stderr, "democg: %s\n", error.c_str());
         return 1;
     }
-    const int32_t width = static_cast<int32_t>(Read32(bytes, 18)), height = static_cast<int32_t>(Read32(bytes, 22));
-    const size_t offset = Read32(bytes, 10), rowBytes = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || offset > bytes.size() ||
-        (bytes.size() - offset) / rowBytes < static_cast<size_t>(height)) {
-        std::fprintf(stderr, "democg: %s is cut short\n", dumpPath);
-        return 1;
-    }
-    std::vector<uint8_t> bgra(static_cast<size_t>(width) * height * 4);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* in = &bytes[offset + rowBytes * (height - 1 - y)];
-        uint8_t* out = &bgra[static_cast<size_t>(y) * width * 4];
-        for (int32_t x = 0; x < width; ++x, in += 3, out += 4) {
-            std::memcpy(out, in, 3);
-            out[3] = 255;
-        }
-    }
-    if (!WritePng(pngPath, width, height, false, bgra)) {
+    std::vector<uint8_t> bgra;
+    bgra.reserve(picture.bgr.size() / 3 * 4);
+    for (size_t at = 0; at < picture.bgr.size(); at += 3)
+        bgra.insert(bgra.end(), {picture.bgr[at], picture.bgr[at + 1], picture.bgr[at + 2], 255});
+    if (!WritePng(pngPath, picture.width, picture.height, false, bgra)) {
         std::fprintf(stderr, "democg: cannot write %s\n", pngPath);
         return 1;
     }

@@ -40,6 +40,6 @@ std::vector<std::string> HeadlessGame::Boxes() const {
 FramePicture HeadlessGame::Frame() const {
     FramePicture picture;
     std::string error;
-    EXPECT_TRUE(ReadFrameDump(scratch_.Path("frame.bmp"), picture, error)) << error;
+    EXPECT_TRUE(ReadFramePicture(scratch_.Path("frame.bmp"), picture, error)) << error;
     return picture;
 }

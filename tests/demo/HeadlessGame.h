@@ -2,7 +2,7 @@
 // until it has presented a given number of frames.
 #pragma once
 
-#include "FrameDumpFile.h"
+#include "FrameComparison.h"
 
 #include "ChildEnvironment.h"
 #include "TemporaryFolder.h"

@@ -10,8 +10,9 @@ uint8_t Clamp(int32_t value) {
     return static_cast<uint8_t>(std::clamp(value, 0, 255));
 }
 
-template <class Shade> DemoImage Make(int32_t number, const char* fileName, int32_t width, int32_t height,
-                                      bool hasAlpha, Shade shade) {
+template <class Shade>
+DemoImage Make(int32_t number, const char* fileName, int32_t width, int32_t height, bool hasAlpha,
+               Shade shade) {
     DemoImage image{number, fileName, width, height, hasAlpha, {}};
     image.bgra.resize(static_cast<size_t>(width) * height * 4);
     uint8_t* pixel = image.bgra.data();

@@ -20,7 +20,8 @@ bool ReadFramePicture(const std::string& path, FramePicture& picture, std::strin
         error = path + " is no 24-bit BMP (" + std::to_string(bytes.size()) + " bytes)";
         return false;
     }
-    const int32_t width = static_cast<int32_t>(Read32(bytes, 18)), height = static_cast<int32_t>(Read32(bytes, 22));
+    const int32_t width = static_cast<int32_t>(Read32(bytes, 18)),
+                  height = static_cast<int32_t>(Read32(bytes, 22));
     const size_t offset = Read32(bytes, 10);
     // Bottom-up pictures only, as the host writes them; the size bound keeps the sums small.
     if (width <= 0 || height <= 0 || width > 65536 || height > 65536) {
@@ -37,7 +38,8 @@ bool ReadFramePicture(const std::string& path, FramePicture& picture, std::strin
     picture.bgr.resize(static_cast<size_t>(width) * height * 3);
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* row = &bytes[offset + rowBytes * static_cast<size_t>(height - 1 - y)];
-        std::copy(row, row + static_cast<size_t>(width) * 3, &picture.bgr[static_cast<size_t>(y) * width * 3]);
+        std::copy(row, row + static_cast<size_t>(width) * 3,
+                  &picture.bgr[static_cast<size_t>(y) * width * 3]);
     }
     return true;
 }

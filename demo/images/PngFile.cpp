@@ -3,7 +3,8 @@
 
 #include <png.h>
 
-bool WritePng(const std::string& path, int32_t width, int32_t height, bool hasAlpha, const std::vector<uint8_t>& bgra) {
+bool WritePng(const std::string& path, int32_t width, int32_t height, bool hasAlpha,
+              const std::vector<uint8_t>& bgra) {
     if (width <= 0 || height <= 0 || bgra.size() < static_cast<size_t>(width) * height * 4) return false;
     std::vector<uint8_t> packed;
     const int channels = hasAlpha ? 4 : 3;

@@ -9,8 +9,9 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: democg images FOLDER       writes every CG of the demo as FOLDER/<name>.png\n"
-                         "       democg picture DUMP.bmp OUT.png  a 24-bit frame dump as a PNG picture\n");
+    std::fprintf(stderr,
+                 "usage: democg images FOLDER       writes every CG of the demo as FOLDER/<name>.png\n"
+                 "       democg picture DUMP.bmp OUT.png  a 24-bit frame dump as a PNG picture\n");
     return 2;
 }
 

@@ -24,8 +24,8 @@ std::vector<std::string> FrameDifferences(const FramePicture& picture, const std
             const uint8_t* want = &expected[at * 4];
             if (got[0] == want[0] && got[1] == want[1] && got[2] == want[2]) continue;
             if (++count <= limit)
-                differences.push_back(std::to_string(x) + "," + std::to_string(y) + ": got " + Hex(got) + ", want " +
-                                      Hex(want));
+                differences.push_back(std::to_string(x) + "," + std::to_string(y) + ": got " + Hex(got) +
+                                      ", want " + Hex(want));
         }
     return differences;
 }

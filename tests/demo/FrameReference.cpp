@@ -34,7 +34,8 @@ bool Clip(const Rect& clip, int32_t& dstX, int32_t& dstY, int32_t& srcX, int32_t
 }
 
 std::unique_ptr<TestSurface> SurfaceOf(const ModelImage& image) {
-    auto surface = std::make_unique<TestSurface>(image.width, image.height, image.width * 4, 0, image.hasAlpha);
+    auto surface =
+        std::make_unique<TestSurface>(image.width, image.height, image.width * 4, 0, image.hasAlpha);
     for (int32_t y = 0; y < image.height; ++y)
         std::memcpy(surface->Pixel(0, y), &image.bgra[static_cast<size_t>(y) * image.width * 4],
                     static_cast<size_t>(image.width) * 4);
@@ -58,8 +59,8 @@ const ModelSprite* Find(const std::vector<ModelSprite>& scene, int32_t number) {
     return nullptr;
 }
 
-void DrawPlain(TestSurface& frame, const Rect& target, const ModelSprite& sprite, const std::vector<ModelSprite>& scene,
-               bool simd) {
+void DrawPlain(TestSurface& frame, const Rect& target, const ModelSprite& sprite,
+               const std::vector<ModelSprite>& scene, bool simd) {
     BlendCall call;
     call.dstX = sprite.x;
     call.dstY = sprite.y;
@@ -69,7 +70,8 @@ void DrawPlain(TestSurface& frame, const Rect& target, const ModelSprite& sprite
     if (const ModelSprite* clipper = Find(scene, sprite.alphaClipper)) {
         if (!clipper->image) return;
         Rect maskRect{clipper->x, clipper->y, clipper->image->width, clipper->image->height};
-        if (!Clip(target, maskRect.x, maskRect.y, call.maskX, call.maskY, maskRect.width, maskRect.height)) return;
+        if (!Clip(target, maskRect.x, maskRect.y, call.maskX, call.maskY, maskRect.width, maskRect.height))
+            return;
         const int32_t maskX = call.maskX, maskY = call.maskY;
         if (!Clip(maskRect, call.dstX, call.dstY, call.srcX, call.srcY, call.width, call.height)) return;
         call.maskX = maskX + call.dstX - maskRect.x;
@@ -131,7 +133,8 @@ void DrawTransformed(TestSurface& frame, const Rect& target, const ModelSprite& 
 
 } // namespace
 
-std::vector<uint8_t> ReferenceFrame(int32_t width, int32_t height, const std::vector<ModelSprite>& scene, bool simd) {
+std::vector<uint8_t> ReferenceFrame(int32_t width, int32_t height, const std::vector<ModelSprite>& scene,
+                                    bool simd) {
     // Shown sprites with a rate above 0, back to front by z, y, x; ties in number order.
     std::vector<const ModelSprite*> drawn;
     for (const ModelSprite& sprite : scene)
@@ -158,6 +161,7 @@ std::vector<uint8_t> ReferenceFrame(int32_t width, int32_t height, const std::ve
 
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     for (int32_t y = 0; y < height; ++y)
-        std::memcpy(&pixels[static_cast<size_t>(y) * width * 4], frame.Pixel(0, y), static_cast<size_t>(width) * 4);
+        std::memcpy(&pixels[static_cast<size_t>(y) * width * 4], frame.Pixel(0, y),
+                    static_cast<size_t>(width) * 4);
     return pixels;
 }

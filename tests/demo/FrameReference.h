@@ -38,4 +38,5 @@ struct ModelSprite {
 // The frame of `width` x `height` (its rows 16-byte aligned, as the main surface's) after one
 // software render of `scene`, as B, G, R, A rows. `simd` says whether the engine draws with
 // its SSE members.
-std::vector<uint8_t> ReferenceFrame(int32_t width, int32_t height, const std::vector<ModelSprite>& scene, bool simd);
+std::vector<uint8_t> ReferenceFrame(int32_t width, int32_t height, const std::vector<ModelSprite>& scene,
+                                    bool simd);

@@ -20,7 +20,8 @@ Coverage Blank(int32_t width, int32_t height) {
 
 } // namespace
 
-ModelImage TextSpriteImage(const std::vector<std::string>* rows, int32_t cellWidth, const TextSpriteLook& look) {
+ModelImage TextSpriteImage(const std::vector<std::string>* rows, int32_t cellWidth,
+                           const TextSpriteLook& look) {
     const int32_t glyphWidth = rows ? static_cast<int32_t>(rows->front().size()) : 0;
     const int32_t w = rows ? (glyphWidth + 3) / 4 : cellWidth, h = look.size;
     Coverage ink = Blank(w * 4, h * 4);
@@ -42,7 +43,8 @@ ModelImage TextSpriteImage(const std::vector<std::string>* rows, int32_t cellWid
                 if (!ink.At(x, y)) continue;
                 for (int32_t j = -s; j <= s; ++j)
                     for (int32_t i = -s; i <= s; ++i)
-                        if (std::sqrt(static_cast<float>(i * i + j * j)) <= radius) shown.At(x + s + i, y + s + j) = 255;
+                        if (std::sqrt(static_cast<float>(i * i + j * j)) <= radius)
+                            shown.At(x + s + i, y + s + j) = 255;
             }
     }
 

@@ -16,4 +16,5 @@ struct TextSpriteLook {
 // `rows`: the glyph at four times the size, top row first, '#' for ink; none when the
 // library has no glyph for the character, which then shows as stripes over a cell of
 // `cellWidth` (the character's width without a glyph).
-ModelImage TextSpriteImage(const std::vector<std::string>* rows, int32_t cellWidth, const TextSpriteLook& look);
+ModelImage TextSpriteImage(const std::vector<std::string>* rows, int32_t cellWidth,
+                           const TextSpriteLook& look);

@@ -2,6 +2,7 @@
 // equals pixel for pixel the frame that the tests' own models compose for the scene the
 // game sets up at that frame.
 #include "DemoScene.h"
+#include "FrameComparison.h"
 #include "HeadlessGame.h"
 
 #include "FileContents.h"

@@ -2,7 +2,7 @@
 // until it has presented a given number of frames.
 #pragma once
 
-#include "FrameComparison.h"
+#include "FramePicture.h"
 
 #include "ChildEnvironment.h"
 #include "TemporaryFolder.h"

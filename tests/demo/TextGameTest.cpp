@@ -2,6 +2,7 @@
 // library that fnlpack built from rows of '#' and '.'. Its frame equals the per-pixel
 // models of text sprites and of the blend kernels, and it restarts itself three times on
 // the way (with the sanitizers, the host's exit also shows that the restarts leak nothing).
+#include "FrameComparison.h"
 #include "FrameReference.h"
 #include "HeadlessGame.h"
 #include "TextSpriteModel.h"

@@ -54,6 +54,10 @@ uint32_t GetMilliseconds() {
     return static_cast<uint32_t>((Nanoseconds(CLOCK_MONOTONIC) - start) / 1000000);
 }
 
+int64_t MonotonicNanoseconds() {
+    return Nanoseconds(CLOCK_MONOTONIC);
+}
+
 void SleepMilliseconds(uint32_t milliseconds) {
     timespec remaining{static_cast<time_t>(milliseconds / 1000),
                        static_cast<long>(milliseconds % 1000) * 1000000};

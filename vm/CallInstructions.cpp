@@ -63,7 +63,11 @@ bool CPomelVM::EnterCall(const SCallInfo& call, int32_t kind, int32_t objectPage
     return JumpTo(call.address);
 }
 
-bool CPomelVM::CallFunction(int32_t function) {
+bool CPomelVM::CallFunction(int32_t function, bool profiled) {
+    return profiled ? Profiled(EnterCallOf(function), function) : EnterCallOf(function);
+}
+
+bool CPomelVM::EnterCallOf(int32_t function) {
     const SCallInfo* call = CallInfo(function);
     if (!call) return FatalError("存在しない関数番号%d：命令コード【 CALLFUNC 】", function);
     if (!call->direct) {
@@ -87,19 +91,19 @@ bool CPomelVM::CallMethod(int32_t function) {
     int32_t object;
     if (!PopArguments(*this, *call->function, arguments) || !Pop(object)) return false;
     if (object == -1) return NullObject(*this);
-    return EnterCall(*call, CALL_KIND_METHOD, object, arguments.Popped());
+    return Profiled(EnterCall(*call, CALL_KIND_METHOD, object, arguments.Popped()), function);
 }
 
 bool CPomelVM::CallMethodOn(int32_t objectPage, int32_t function) {
     if (objectPage == -1) return NullObject(*this);
     const SCallInfo* call = CallInfo(function);
     if (!call) return FatalError("存在しない関数番号%d：命令コード【 CALLFUNC 】", function);
-    return EnterCall(*call, CALL_KIND_METHOD, objectPage, {});
+    return Profiled(EnterCall(*call, CALL_KIND_METHOD, objectPage, {}), function);
 }
 
 bool CPomelVM::CallNested(int32_t function, int32_t objectPage) {
     const SCallInfo* call = CallInfo(function);
-    return call && RunNested(*call, objectPage, {});
+    return call && RunNested(*call, objectPage, {}, true);
 }
 
 bool CPomelVM::CallComparator(int32_t function, int32_t first, int32_t second, int32_t& result) {
@@ -113,11 +117,12 @@ bool CPomelVM::CallComparator(int32_t function, int32_t first, int32_t second, i
     }
     const int32_t depth = StackDepth();
     const int32_t popped[] = {first, second};
-    if (!RunNested(*call, ObjectPage(), popped) || StackDepth() != depth + 1) return false;
+    if (!RunNested(*call, ObjectPage(), popped, false) || StackDepth() != depth + 1) return false;
     return Pop(result);
 }
 
-bool CPomelVM::RunNested(const SCallInfo& call, int32_t objectPage, std::span<const int32_t> popped) {
+bool CPomelVM::RunNested(const SCallInfo& call, int32_t objectPage, std::span<const int32_t> popped,
+                         bool profiled) {
     const uint8_t* const savedIp = ip_;
     const uint16_t savedOpcode = opcode_;
     const int32_t depth = frames_.Count();
@@ -135,6 +140,7 @@ bool CPomelVM::RunNested(const SCallInfo& call, int32_t objectPage, std::span<co
         opcode_ = savedOpcode;
         return FatalError("関数内変数の値設定で失敗：命令コード【 CALLFUNC 】");
     }
+    if (profiled) Profiled(true, call.number);
     RunInstructions(false);
     // The callee's RETURN took its record off; anything else stopped the machine inside it
     // (and its records stay, for the error's call stack).
@@ -161,6 +167,7 @@ ReturnResult CPomelVM::LeaveFrame(bool unwinding, bool& framesKept) {
         return ReturnResult::Failed;
     }
     if (leaving.kind == CALL_KIND_GLOBALS) return ReturnResult::BottomReached;
+    if (profiling_) ProfileLeave(leaving);
     frames_.Pop();
     if (leaving.HasObject()) SelectStructFrame();
     const int32_t page = leaving.localPage;
@@ -210,6 +217,21 @@ ReturnResult CPomelVM::LeaveFrame(bool unwinding, bool& framesKept) {
         return ReturnResult::Continued;
     }
     return JumpTo(offset) ? ReturnResult::Continued : ReturnResult::Failed;
+}
+
+void CPomelVM::ProfileLeave(const SFrameRecord& leaving) {
+    if (const CMemoryFrame* page = pages_.GetPage(leaving.localPage)) profiler_.LeaveFunction(page->owner);
+}
+
+void CPomelVM::StartProfiling() {
+    profiler_.Start();
+    profiling_ = true;
+}
+
+bool CPomelVM::StopProfiling(const char* reportPath) {
+    profiler_.Stop();
+    profiling_ = false;
+    return reportPath && profiler_.WriteReport(reportPath);
 }
 
 bool Op_CALLFUNC2(CPomelVM& vm) {

@@ -591,13 +591,14 @@ dispatch:
         NEXT();
     }
     // Calls of direct functions enter their frame here, with the registers in locals; the
-    // other calls, and those that would fail, take the general way, which raises the
-    // errors. Entering a frame frees no page, so the cached frames need no refresh.
+    // other calls, those that would fail and every call while the profiler runs take the
+    // general way, which raises the errors and counts the calls. Entering a frame frees no
+    // page, so the cached frames need no refresh.
     CASE(CALLFUNC) {
         const int32_t function = OPERAND();
         if (const SCallInfo* found = vm.CallInfo(function)) {
             const SCallInfo& call = *found;
-            if (call.direct && sp - stackBase >= call.argumentCount && !vm.frames_.IsFull()) {
+            if (call.direct && sp - stackBase >= call.argumentCount && !vm.frames_.IsFull() && !vm.profiling_) {
                 sp -= call.argumentCount;
                 if (!vm.EnterValueFrame(call, CALL_KIND_CALL, static_cast<int32_t>(ip - codeStart), vm.ObjectPage(),
                                         sp, call.argumentCount))
@@ -615,7 +616,8 @@ dispatch:
         if (const SCallInfo* found = vm.CallInfo(function)) {
             const SCallInfo& call = *found;
             const int32_t count = call.argumentCount;
-            if (call.direct && sp - stackBase > count && sp[-count - 1] != -1 && !vm.frames_.IsFull()) {
+            if (call.direct && sp - stackBase > count && sp[-count - 1] != -1 && !vm.frames_.IsFull() &&
+                !vm.profiling_) {
                 const int32_t object = sp[-count - 1];
                 sp -= count + 1;
                 if (!vm.EnterValueFrame(call, CALL_KIND_METHOD, static_cast<int32_t>(ip - codeStart), object, sp + 1,
@@ -636,7 +638,7 @@ dispatch:
         const SCallInfo* found = vm.CallInfo(function);
         if (found && object != -1) {
             const SCallInfo& call = *found;
-            if (call.direct && !vm.frames_.IsFull()) {
+            if (call.direct && !vm.frames_.IsFull() && !vm.profiling_) {
                 if (!vm.EnterValueFrame(call, CALL_KIND_METHOD, static_cast<int32_t>(ip - codeStart), object, sp, 0))
                     goto call_page_error;
                 LOAD_FRAME();
@@ -649,9 +651,10 @@ dispatch:
     CASE(RETURN) {
         // A call or method call whose page holds values only and nothing else: its number
         // is freed and its cells go back here. The rest (pages holding pages, a page still
-        // held, entry and nested frames, errors) takes the general way.
+        // held, entry and nested frames, errors, and every return while the profiler runs)
+        // takes the general way.
         const SFrameRecord& leaving = vm.frames_.Top();
-        if (leaving.kind == CALL_KIND_CALL || leaving.kind == CALL_KIND_METHOD) {
+        if ((leaving.kind == CALL_KIND_CALL || leaving.kind == CALL_KIND_METHOD) && !vm.profiling_) {
             CMemoryFrame* const frame = leaving.frame;
             const SFrameRecord& caller = vm.frames_[vm.frames_.Count() - 2];
             CMemoryFrame* const callerFrame = caller.frame;

@@ -152,8 +152,10 @@ bool Op_CALLHLL(CPomelVM& vm) {
     // Room for any result libffi writes: it widens small integers to a whole register.
     alignas(8) uint64_t raw = 0;
     static_assert(sizeof raw >= sizeof(ffi_arg));
+    if (vm.Profiling()) vm.Profiler().EnterLibraryFunction(functionIndex, libraryIndex);
     ffi_call(&function->callInterface->cif, reinterpret_cast<void (*)()>(function->boundAddress), &raw,
              function->argumentCount ? argumentAddresses : nullptr);
+    if (vm.Profiling()) vm.Profiler().LeaveLibraryFunction(functionIndex, libraryIndex);
 
     if (!PushResult(vm, function->returnType, raw)) return false;
     return ReleaseAll(vm, lists.strings, lists.stringCount,

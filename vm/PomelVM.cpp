@@ -63,6 +63,7 @@ bool CPomelVM::Init(IMainSystem* host) {
     ownerWindow_ = window_->GetHWND();
     SetLibraryOwnerWindow(ownerWindow_);
     if (!LoadProgram()) return LibraryErrorBox("%s", SystemText("VMの初期化に失敗しました"));
+    if (IsDebugMode()) profiler_.Prepare(image_);
     return true;
 }
 
@@ -184,6 +185,7 @@ bool CPomelVM::RunGlobalConstructor() {
             InstructionError("CreateGlobalConstructor", "ローカルページの作成に失敗しました");
         return false;
     }
+    Profiled(true, number);
     globalConstructorReturned_ = false;
     RunInstructions(false);
     // Only a constructor that returned lets the program go on; one that stopped the

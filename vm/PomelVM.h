@@ -28,6 +28,7 @@
 #include "ProgramImage.h"
 #include "SaveStore.h"
 #include "SlotArena.h"
+#include "debug/CallProfiler.h"
 #include "debug/OutputIDE.h"
 #include "debug/PomelVMDebug.h"
 
@@ -191,8 +192,10 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
 
     // --- calls ---
     // The general ways in, which also raise the call errors; the dispatch loop calls
-    // values-only functions inline (EnterValueFrame) and comes here for the rest.
-    bool CallFunction(int32_t function);
+    // values-only functions inline (EnterValueFrame) and comes here for the rest, and
+    // always while the profiler runs. Calls the program did not write itself (the
+    // message function, the on-jump function) pass `profiled` false.
+    bool CallFunction(int32_t function, bool profiled = true);
     // CALLMETHOD's work once its operand is read: the object lies below the arguments.
     bool CallMethod(int32_t function);
     bool CallMethodOn(int32_t objectPage, int32_t function);
@@ -281,6 +284,15 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
     // The error dialog (a message box stand-in until the window exists). Tests replace it.
     void SetErrorDialogView(IErrorDialogView* view) { errorView_ = view; }
 
+    // --- the call profiler (prepared at Init in debug mode) ---
+    CCallProfiler& Profiler() { return profiler_; }
+    bool Profiling() const { return profiling_; }
+    // A measurement starts: the records cleared, the start taken, the calls counted.
+    void StartProfiling();
+    // The measurement ends and its report is written to `reportPath` (a system path; null:
+    // nowhere); false when no file was written.
+    bool StopProfiling(const char* reportPath);
+
     // --- execution ---
     // Loads a code body straight into the machine (Init without a host does this for
     // the code file); the tests drive the machine through it.
@@ -361,8 +373,18 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
     // The general frame: the local page made by the page table on arena cells. Null when
     // the page cannot be made (nothing pushed).
     CMemoryFrame* EnterFrame(const SCallInfo& call, int32_t kind, int32_t returnOffset, int32_t objectPage);
-    // The nested run of CallNested and CallComparator, with the arguments popped top first.
-    bool RunNested(const SCallInfo& call, int32_t objectPage, std::span<const int32_t> popped);
+    // The nested run of CallNested and CallComparator, with the arguments popped top first;
+    // only constructors and destructors are `profiled`, not the comparisons.
+    bool RunNested(const SCallInfo& call, int32_t objectPage, std::span<const int32_t> popped, bool profiled);
+    // CallFunction's work: the call entered, not yet counted.
+    bool EnterCallOf(int32_t function);
+    // A call entered (`entered`) is counted while the profiler runs; `entered` comes back.
+    bool Profiled(bool entered, int32_t function) {
+        if (entered && profiling_) profiler_.EnterFunction(function);
+        return entered;
+    }
+    // The profiler's leave of a returning frame: its page's owner is the function.
+    void ProfileLeave(const SFrameRecord& leaving);
     // A call or method call of the general form once its arguments are popped (`popped`,
     // the top cell first): depth, frame, arguments stored, entry; false after the error.
     bool EnterCall(const SCallInfo& call, int32_t kind, int32_t objectPage, std::span<const int32_t> popped);
@@ -445,6 +467,10 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
     // The skip record: offset -> texts skipped there.
     std::set<int32_t> skipOffsets_;
     std::map<int32_t, std::vector<std::string>> skipTexts_;
+
+    // The call profiler; while profiling_ is set no call or return is carried out inline.
+    CCallProfiler profiler_;
+    bool profiling_ = false;
 
     // Set by a nested frame's RETURN, so CallNested can tell a finished callee from one
     // that stopped the machine.

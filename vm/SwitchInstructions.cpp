@@ -9,12 +9,13 @@
 namespace {
 
 // An ordinary call of `function` whose `count` arguments are `arguments`, the first
-// parameter's first; it returns to the instruction after the current one.
+// parameter's first; it returns to the instruction after the current one. The program
+// did not write these calls: the profiler does not count them.
 bool CallWith(CPomelVM& vm, int32_t function, const int32_t* arguments, int32_t count) {
     if (!vm.HasRoom(count)) return false;
     for (int32_t i = 0; i < count; ++i)
         if (!vm.Push(arguments[i])) return false;
-    return vm.CallFunction(function);
+    return vm.CallFunction(function, false);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Encoding.h"
 #include "File.h"
+#include "FilePath.h"
 #include "IDrumalIni.h"
 #include "IMainSystem.h"
 #include "IOpenWeb.h"
@@ -13,7 +14,9 @@
 #include "IShutdown.h"
 #include "ITimer.h"
 #include "IWinMsg.h"
+#include "LockKeys.h"
 #include "MessageBox.h"
+#include "Process.h"
 #include "SystemCallNames.h"
 
 #include <string>
@@ -168,8 +171,29 @@ bool GetFuncStackName(CPomelVM& vm, const char* name) {
     return PushNewString(vm, vm.GetStackFunctionName(depth), name);
 }
 
+// Scroll Lock toggled on starts a measurement of the calls, toggled off ends it: the
+// report goes into the save folder, made first when no save has made it yet, and is
+// opened on the desktop. Without the configuration there is no save folder to write to.
+void SwitchProfiler(CPomelVM& vm) {
+    const bool toggled = platform::IsScrollLockToggled();
+    if (!vm.Profiling() && toggled) {
+        vm.StartProfiling();
+    } else if (vm.Profiling() && !toggled) {
+        if (!vm.Ini()) {
+            vm.StopProfiling(nullptr);
+            return;
+        }
+        const std::string path = CreateSaveFolder(vm) + "\\CallFuncProfile.txt";
+        if (vm.StopProfiling(path.c_str())) platform::OpenWithDesktop(platform::ToHostPath(path), "");
+    }
+}
+
 bool Peek(CPomelVM& vm, const char*) {
-    if (!vm.WinMsg() || !vm.WinMsg()->PumpMessages()) vm.SetRunState(RUN_STATE_QUIT);
+    if (!vm.WinMsg() || !vm.WinMsg()->PumpMessages()) {
+        vm.SetRunState(RUN_STATE_QUIT);
+        return true;
+    }
+    if (vm.IsDebugMode()) SwitchProfiler(vm);
     return true;
 }
 

@@ -1,9 +1,12 @@
 // vm_bench: the machine beside lua5.4 on the same programs (fib(32), a counting loop, a
 // method-call loop, recursion to depth 200, string concatenation, the string format operator,
-// and sorts of an int array by the built-in order and by a comparison function). Both are timed the same way, from outside,
-// with one monotonic clock: the machine from Init to the end of Run, lua5.4 from its start
-// to its exit; each program runs five times and the best time counts.
+// and sorts of an int array by the built-in order and by a comparison function). Both are
+// timed the same way, from outside, with one monotonic clock: the machine from Init to the
+// end of Run, lua5.4 from its start to its exit; each program runs five times and the best
+// time counts. Then the call profiler's cost: fib(27) with profiling off and on, beside two
+// reads of its counter per call, the least that counting a call can cost.
 #include "Assembler.h"
+#include "BestTime.h"
 #include "FilePath.h"
 #include "IDrumalIni.h"
 #include "IMainSystem.h"
@@ -87,12 +90,13 @@ void WriteCodeFile(const std::string& source) {
     std::ofstream("code.qvb", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
 }
 
-// One run of code.qvb: Init (which loads it) and Run; seconds.
-double RunMachine() {
+// One run of code.qvb: Init (which loads it), `beforeRun` when given, and Run; seconds.
+double RunMachine(const std::function<void(CPomelVM&)>& beforeRun = {}) {
     BenchHost host;
     auto vm = std::make_unique<CPomelVM>();
     const auto start = Clock::now();
     if (!vm->Init(&host)) std::exit(1);
+    if (beforeRun) beforeRun(*vm);
     vm->Run();
     const double seconds = Seconds(Clock::now() - start);
     vm->Release();
@@ -128,14 +132,10 @@ std::string MachineLoop(const std::string& declarations, const std::string& loca
            std::to_string(times) + ", loop\n  PUSH 0\n  CALLSYS system.Exit\n.end\n";
 }
 
-std::vector<SWorkload> Workloads() {
-    constexpr int kFib = 32;
-    constexpr double kFibCalls = 7049155; // calls of fib(32): 2 * fib(33) - 1
-    constexpr int64_t kLoop = 200'000'000;
-    constexpr int64_t kMethodCalls = 20'000'000;
-    constexpr int kDepth = 200;
-    constexpr int64_t kDescents = 50'000;
-    const std::string fib = R"(.function int fib
+// main computes fib(n) by the recursive definition.
+std::string FibProgram(int n) {
+    return R"(.main main
+.function int fib
   .arg int n
   SH_IF_LOC_GE_IMM 0, 2, recurse
   SH_LOCALREF 0
@@ -152,7 +152,18 @@ recurse:
   ADD
   RETURN
 .end
-)";
+.function int main
+  PUSH )" + std::to_string(n) +
+           "\n  CALLFUNC fib\n  PUSH 0\n  CALLSYS system.Exit\n.end\n";
+}
+
+std::vector<SWorkload> Workloads() {
+    constexpr int kFib = 32;
+    constexpr double kFibCalls = 7049155; // calls of fib(32): 2 * fib(33) - 1
+    constexpr int64_t kLoop = 200'000'000;
+    constexpr int64_t kMethodCalls = 20'000'000;
+    constexpr int kDepth = 200;
+    constexpr int64_t kDescents = 50'000;
     const std::string point = R"(.struct P
   .member int v
 .end
@@ -197,8 +208,7 @@ deeper:
                                 " do a[#a + 1] = i * 7919 % 100003 end\n";
     return {
         {"fib", "call", kFibCalls,
-         ".main main\n" + fib + ".function int main\n  PUSH " + std::to_string(kFib) +
-             "\n  CALLFUNC fib\n  PUSH 0\n  CALLSYS system.Exit\n.end\n",
+         FibProgram(kFib),
          "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\nfib(" +
              std::to_string(kFib) + ")\n"},
         {"loop", "iter", static_cast<double>(kLoop), MachineLoop("", "", "", "", kLoop),
@@ -238,11 +248,34 @@ void Report(const SWorkload& workload, double machineSeconds, double luaSeconds)
     std::printf("\n");
 }
 
+// fib(27) with the profiler off and on (prepared and started as Scroll Lock would start
+// it), and the limit: two counter reads per call.
+void ReportProfiler() {
+    constexpr double kCalls = 635621; // calls of fib(27): 2 * fib(28) - 1
+    WriteCodeFile(FibProgram(27));
+    const double off = BestOf([] { return RunMachine(); }, kRuns);
+    const double on = BestOf(
+        [] {
+            return RunMachine([](CPomelVM& vm) {
+                vm.Profiler().Prepare(vm.Image());
+                vm.StartProfiling();
+            });
+        },
+        kRuns);
+    IProfileCounter& counter = MonotonicProfileCounter();
+    volatile int64_t sink = 0;
+    const double twoReads = BestSecondsPerCall([&] { sink = sink + counter.Read() + counter.Read(); });
+    const double onCost = (on - off) / kCalls;
+    std::printf("profile fib(27) off %9.1f Mcall/s   on %9.1f Mcall/s   on-cost %6.1f ns/call   "
+                "two counter reads %6.1f ns   on-cost / limit %.2f\n",
+                kCalls / off / 1e6, kCalls / on / 1e6, onCost * 1e9, twoReads * 1e9, onCost / twoReads);
+}
+
 } // namespace
 
-// Without arguments every workload runs beside lua5.4; a workload's name runs only the
-// machine on it, once (for profiling). The ratio is lua5.4's time over the machine's:
-// above 1 the machine is faster.
+// Without arguments every workload runs beside lua5.4, then the profiler's cost; a
+// workload's name runs only the machine on it, once (for profiling), and "profile" only the
+// profiler's cost. The ratio is lua5.4's time over the machine's: above 1 the machine is faster.
 int main(int argc, char** argv) {
     const std::string only = argc > 1 ? argv[1] : "";
     const char* bin = std::getenv("ORBISK_BIN_DIR");
@@ -260,10 +293,11 @@ int main(int argc, char** argv) {
         if (!only.empty() && only != workload.name) continue;
         WriteCodeFile(workload.machine);
         std::ofstream("bench.lua") << workload.lua;
-        const double machine = BestOf(RunMachine, only.empty() ? kRuns : 1);
+        const double machine = BestOf([] { return RunMachine(); }, only.empty() ? kRuns : 1);
         const double lua = only.empty() ? BestOf(RunLua, kRuns) : -1;
         Report(workload, machine, lua);
     }
+    if (only.empty() || only == "profile") ReportProfiler();
 
     std::error_code ignored;
     fs::current_path(fs::temp_directory_path());

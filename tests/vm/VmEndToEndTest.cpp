@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -44,6 +46,11 @@ class VmEndToEnd : public testing::Test {
     // run that does not end within a minute is killed and fails.
     int Run(const std::string& source) {
         AssembleFile(source, game_ / "code.qvb");
+        return RunGame();
+    }
+
+    // Runs Orbisk on the game folder as it is.
+    int RunGame() {
         return LaunchAndWait(
             {.arguments = {BuiltFilePath("Orbisk"), "-D=" + BuiltFilesFolder(), game_.string()},
              .environment = environment_.Entries()},
@@ -111,6 +118,75 @@ TEST_F(VmEndToEnd, ResultsReachTheMessageBoxLogAndExitEndsWithZero) {
     EXPECT_EQ(Run(source), 0);
     EXPECT_THAT(Boxes(), ElementsAre("ゲーム\t610", "ゲーム\t1234", "ゲーム\t42", "ゲーム\t4.50",
                                      "ゲーム\t2147483647", "ゲーム\t0", "ゲーム\t-2147483648"));
+}
+
+// In debug mode (the code file's key in a debug file beside it, both from qvbasm) Scroll
+// Lock measures the calls: the report lands in the save folder, made for it, and the
+// desktop opener (a stub on the PATH) gets its path. Outside debug mode nothing is measured.
+TEST_F(VmEndToEnd, ScrollLockInDebugModeWritesTheCallProfileAndOpensIt) {
+    fs::create_directories(game_ / "DLL");
+    fs::copy_file(PROFILER_TEST_LIBRARY, game_ / "DLL" / "ProfilerTest.so");
+    WriteFileBytes(game_ / "Orbisk.ini",
+                   platform::Utf8ToCp932("GameName = \"ゲーム\"\nBootName = \"VmEndToEnd\"\nLoadDLL = { "
+                                         "\"Sablewick.dll\", \"ProfilerTest.dll\" }\n"));
+    WriteFileBytes(scratch_.Path("bin/xdg-open"),
+                   "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + scratch_.Path("opened.txt") + "'\n");
+    fs::permissions(scratch_.Path("bin/xdg-open"), fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    environment_.Set("PATH", scratch_.Path("bin") + ":" + (path ? path : "/usr/bin:/bin"));
+    WriteFileBytes(scratch_.Path("game.txt"), R"(.key 0x5EED
+.main main
+.library ProfilerTest
+  .hllfunc void SetScrollLock (int on)
+.end
+.function int f
+  .local int i
+  SH_LOCALASSIGN 0, 0
+loop:
+  SH_LOCALINC 0
+  SH_IF_LOC_LT_IMM 0, 1000, loop
+  PUSH 0
+  RETURN
+.end
+.function int main
+  PUSH 1
+  CALLHLL ProfilerTest, SetScrollLock
+  CALLSYS system.Peek
+  CALLFUNC f
+  CALLFUNC f
+  CALLFUNC f
+  PUSH 0
+  CALLHLL ProfilerTest, SetScrollLock
+  CALLSYS system.Peek
+  PUSH 0
+  CALLSYS system.Exit
+.end
+)");
+    const fs::path saves = scratch_.Path("Documents/Veldrane/ゲーム/SaveData");
+    const fs::path report = saves / "CallFuncProfile.txt";
+    for (bool debugMode : {false, true}) {
+        SCOPED_TRACE(debugMode ? "debug mode" : "no debug file");
+        std::vector<std::string> assemble = {BuiltFilePath("qvbasm"), "assemble", scratch_.Path("game.txt"), "-o",
+                                             (game_ / "code.qvb").string()};
+        if (debugMode) assemble.insert(assemble.end(), {"-d", (game_ / "debug.qzd").string()});
+        ASSERT_EQ(LaunchAndWait({.arguments = assemble}, std::chrono::minutes(1)), 0);
+        EXPECT_EQ(RunGame(), 0);
+        EXPECT_THAT(Boxes(), testing::IsEmpty());
+        if (!debugMode) {
+            EXPECT_FALSE(fs::exists(report));
+            EXPECT_FALSE(fs::exists(scratch_.Path("opened.txt")));
+            continue;
+        }
+        const std::string text = platform::Cp932ToUtf8(ReadFileBytes(report));
+        EXPECT_THAT(text, testing::StartsWith("総時間リスト\r\n総時間 = "));
+        EXPECT_THAT(text, testing::ContainsRegex(" ms \\|  *[0-9]+% \\|  *[0-9]+ μs/回 \\| f\r\n"));
+        EXPECT_THAT(text, HasSubstr(" μs/回 | ProfilerTest.SetScrollLock\r\n"));
+        EXPECT_THAT(text, testing::Not(HasSubstr("| main\r\n")));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fs::exists(scratch_.Path("opened.txt")) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_THAT(ReadFileLines(scratch_.Path("opened.txt")), ElementsAre(report.string()));
+    }
 }
 
 // A save name from the program that leads out of the save folder: the copy fails like one

@@ -287,6 +287,10 @@ const SFailureCase kFailures[] = {
     {"MissingPage", "PUSH 999\n  PUSH 0\n  REF", "【 REF 】命令\\n範囲外アクセスエラー"},
     {"EndOfMain", "RETURN", "main関数の処理が終わりました。\\nVMスタック残り = 0"},
     {"JumpOutsideTheCode", "JUMP 0x10000", "コード範囲外へのジャンプ (Offset = 65536)"},
+    // A scenario jump leaves every function, then finds its target is none.
+    {"JumpIntoAPlainFunction", "S_PUSH \"main\"\n  SJUMP",
+     "関数【 main 】はシナリオ関数ではないのでジャンプできません"},
+    {"JumpIntoNoFunction", "S_PUSH \"nowhere\"\n  SJUMP", "関数【 nowhere 】は存在しません"},
 };
 
 class VmEndToEndFailure : public VmEndToEnd, public testing::WithParamInterface<SFailureCase> {};
@@ -303,6 +307,29 @@ TEST_P(VmEndToEndFailure, ShowsTheMessageAndTheHostEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Vm, VmEndToEndFailure, testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The instruction programs of the machine's own tests, run by the host: the boxes their
+// expected files list, in order. One ends with main (a halt), the other with system.Exit.
+struct SProgramCase {
+    const char* name;
+    int exitCode;
+};
+
+class VmEndToEndPrograms : public VmEndToEnd, public testing::WithParamInterface<SProgramCase> {};
+
+TEST_P(VmEndToEndPrograms, ShowTheBoxesTheirExpectedFilesList) {
+    const std::string program = std::string(VMOPS_PROGRAMS_DIR) + "/" + GetParam().name;
+    EXPECT_EQ(Run(ReadFileBytes(program + ".txt")), GetParam().exitCode);
+    std::vector<std::string> texts;
+    for (const std::string& box : Boxes())
+        if (box.starts_with("ゲーム\t")) texts.push_back(box.substr(box.find('\t') + 1));
+    EXPECT_THAT(texts, testing::ElementsAreArray(ReadFileLines(program + ".expected")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Vm, VmEndToEndPrograms,
+                         testing::Values(SProgramCase{"instruction_families", 1},
+                                         SProgramCase{"switches_arrays_sorts", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VmEndToEnd, AssertAnsweredNoHalts) {

@@ -1,5 +1,6 @@
 // The end-to-end programs of this folder, run on the machine without a host: each must show
-// the boxes its .expected file lists and then end at the end of main.
+// the boxes its .expected file lists and then end as it says (the host runs them too, in
+// tests/vm).
 #include "VmOpsFixture.h"
 
 #include "FileContents.h"
@@ -14,15 +15,32 @@ using testing::ElementsAreArray;
 using testing::HasSubstr;
 using VmOpsPrograms = VmOpsTest;
 
-TEST_F(VmOpsPrograms, InstructionFamiliesShowTheirResults) {
-    const std::string folder = VMOPS_PROGRAMS_DIR;
-    RunProgram(ReadFileBytes(folder + "/instruction_families.txt"));
+// A program and how it ends: with main (the end-of-main halt), or with system.Exit.
+struct SProgramCase {
+    const char* name;
+    bool endsWithMain;
+};
+
+class VmOpsProgramRuns : public VmOpsTest, public testing::WithParamInterface<SProgramCase> {};
+
+TEST_P(VmOpsProgramRuns, ShowTheirResults) {
+    const std::string program = std::string(VMOPS_PROGRAMS_DIR) + "/" + GetParam().name;
+    RunProgram(ReadFileBytes(program + ".txt"));
     std::vector<std::string> texts;
     for (const std::string& box : Boxes()) texts.push_back(box.substr(box.find('\t') + 1));
-    EXPECT_THAT(texts, ElementsAreArray(ReadFileLines(folder + "/instruction_families.expected")));
+    EXPECT_THAT(texts, ElementsAreArray(ReadFileLines(program + ".expected")));
+    if (!GetParam().endsWithMain) {
+        EXPECT_THAT(Errors(), testing::IsEmpty());
+        return;
+    }
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_THAT(Errors()[0], HasSubstr("main関数の処理が終わりました。"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, VmOpsProgramRuns,
+                         testing::Values(SProgramCase{"instruction_families", true},
+                                         SProgramCase{"switches_arrays_sorts", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VmOpsPrograms, AssertAnsweredYesGoesOnAndNoHalts) {
     const std::string folder = VMOPS_PROGRAMS_DIR;

@@ -4,6 +4,7 @@
 #include "PomelVM.h"
 #include "TypeCodes.h"
 
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -128,14 +129,21 @@ bool CPomelVM::RunNested(const SCallInfo& call, int32_t objectPage, std::span<co
     const int32_t depth = frames_.Count();
     if (!JumpTo(call.address)) return false;
     if (frames_.IsFull()) return CallDepthError();
-    if (!EnterFrame(call, CALL_KIND_NESTED, 0, objectPage)) {
+    // A function of values only takes its arguments (at most the two of a comparison)
+    // straight into its frame, as the dispatch loop's calls do; the others go by the page
+    // table's rules for each parameter.
+    const bool direct = call.direct && popped.size() == static_cast<size_t>(call.argumentCount) && popped.size() <= 2;
+    int32_t arguments[2];
+    std::reverse_copy(popped.begin(), popped.begin() + (direct ? popped.size() : 0), arguments);
+    if (!(direct ? EnterValueFrame(call, CALL_KIND_NESTED, 0, objectPage, arguments, call.argumentCount)
+                 : EnterFrame(call, CALL_KIND_NESTED, 0, objectPage))) {
         // Nothing ran and nothing was pushed.
         ip_ = savedIp;
         opcode_ = savedOpcode;
         return false;
     }
     SelectStructFrame();
-    if (!popped.empty() && !pages_.StoreArguments(popped, LocalPage())) {
+    if (!direct && !popped.empty() && !pages_.StoreArguments(popped, LocalPage())) {
         ip_ = savedIp;
         opcode_ = savedOpcode;
         return FatalError("関数内変数の値設定で失敗：命令コード【 CALLFUNC 】");

@@ -4,6 +4,7 @@
 #include "Encoding.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -32,6 +33,8 @@ struct SFields {
     bool zero = false;   // '0'
     int width = 0;
     int precision = -1;  // none
+
+    bool Plain() const { return !left && !plus && !space && !alternate && !zero && width == 0 && precision < 0; }
 };
 
 int ClampedNumber(std::string_view chars, size_t& i) {
@@ -123,6 +126,21 @@ void CutToBuffer(std::string& text) {
     text.resize(end);
 }
 
+// d, x or X. Most directives have no flag, width or precision: those are printed here,
+// as the C library would print them, without a trip through its format parser.
+std::string PrintedInteger(char conversion, const SFields& fields, int32_t value) {
+    const bool hexadecimal = conversion != 'd';
+    if (!fields.Plain())
+        return hexadecimal ? Printed(PrintFormat(fields, false, conversion), fields, static_cast<unsigned>(value))
+                           : Printed(PrintFormat(fields, true, 'd'), fields, value);
+    char digits[16];
+    const std::to_chars_result printed = hexadecimal
+                                             ? std::to_chars(digits, std::end(digits), static_cast<uint32_t>(value), 16)
+                                             : std::to_chars(digits, std::end(digits), value);
+    if (conversion == 'X') std::transform(digits, printed.ptr, digits, [](char c) { return c >= 'a' ? c - 32 : c; });
+    return std::string(digits, printed.ptr);
+}
+
 std::string FormatInteger(char conversion, const SFields& fields, int32_t value) {
     switch (conversion) {
     case 'b': return value != 0 ? "true" : "false";
@@ -137,9 +155,9 @@ std::string FormatInteger(char conversion, const SFields& fields, int32_t value)
         return character;
     }
     case 'x':
-    case 'X': return Printed(PrintFormat(fields, false, conversion), fields, static_cast<unsigned>(value));
-    case 'D': return FullWidth(Printed(PrintFormat(fields, true, 'd'), fields, value));
-    default: return Printed(PrintFormat(fields, true, 'd'), fields, value);
+    case 'X': return PrintedInteger(conversion, fields, value);
+    case 'D': return FullWidth(PrintedInteger('d', fields, value));
+    default: return PrintedInteger('d', fields, value);
     }
 }
 
@@ -183,8 +201,9 @@ std::string FormatValue(char conversion, const SFields& fields, const SFormatVal
 } // namespace
 
 std::string FormatFirstDirective(std::string_view format, const SFormatValue& value) {
+    // Room for the format's own bytes: a short result then stays in the string itself.
     std::string result;
-    result.reserve(format.size() + 16);
+    result.reserve(format.size());
     const size_t n = format.size();
     size_t i = 0;
     while (i < n) {

@@ -132,9 +132,10 @@ bool CPomelVM::RunNested(const SCallInfo& call, int32_t objectPage, std::span<co
     // A function of values only takes its arguments (at most the two of a comparison)
     // straight into its frame, as the dispatch loop's calls do; the others go by the page
     // table's rules for each parameter.
-    const bool direct = call.direct && popped.size() == static_cast<size_t>(call.argumentCount) && popped.size() <= 2;
-    int32_t arguments[2];
-    std::reverse_copy(popped.begin(), popped.begin() + (direct ? popped.size() : 0), arguments);
+    const bool direct =
+        call.direct && popped.size() == static_cast<size_t>(call.argumentCount) && popped.size() <= 2;
+    int32_t arguments[2] = {};
+    if (direct) std::reverse_copy(popped.begin(), popped.end(), arguments);
     if (!(direct ? EnterValueFrame(call, CALL_KIND_NESTED, 0, objectPage, arguments, call.argumentCount)
                  : EnterFrame(call, CALL_KIND_NESTED, 0, objectPage))) {
         // Nothing ran and nothing was pushed.

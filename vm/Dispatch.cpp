@@ -598,7 +598,8 @@ dispatch:
         const int32_t function = OPERAND();
         if (const SCallInfo* found = vm.CallInfo(function)) {
             const SCallInfo& call = *found;
-            if (call.direct && sp - stackBase >= call.argumentCount && !vm.frames_.IsFull() && !vm.profiling_) {
+            if (call.direct && sp - stackBase >= call.argumentCount && !vm.frames_.IsFull() &&
+                !vm.profiling_) {
                 sp -= call.argumentCount;
                 if (!vm.EnterValueFrame(call, CALL_KIND_CALL, static_cast<int32_t>(ip - codeStart), vm.ObjectPage(),
                                         sp, call.argumentCount))

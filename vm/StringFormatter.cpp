@@ -34,7 +34,9 @@ struct SFields {
     int width = 0;
     int precision = -1;  // none
 
-    bool Plain() const { return !left && !plus && !space && !alternate && !zero && width == 0 && precision < 0; }
+    bool Plain() const {
+        return !left && !plus && !space && !alternate && !zero && width == 0 && precision < 0;
+    }
 };
 
 int ClampedNumber(std::string_view chars, size_t& i) {
@@ -131,13 +133,15 @@ void CutToBuffer(std::string& text) {
 std::string PrintedInteger(char conversion, const SFields& fields, int32_t value) {
     const bool hexadecimal = conversion != 'd';
     if (!fields.Plain())
-        return hexadecimal ? Printed(PrintFormat(fields, false, conversion), fields, static_cast<unsigned>(value))
-                           : Printed(PrintFormat(fields, true, 'd'), fields, value);
+        return hexadecimal
+                   ? Printed(PrintFormat(fields, false, conversion), fields, static_cast<unsigned>(value))
+                   : Printed(PrintFormat(fields, true, 'd'), fields, value);
     char digits[16];
-    const std::to_chars_result printed = hexadecimal
-                                             ? std::to_chars(digits, std::end(digits), static_cast<uint32_t>(value), 16)
-                                             : std::to_chars(digits, std::end(digits), value);
-    if (conversion == 'X') std::transform(digits, printed.ptr, digits, [](char c) { return c >= 'a' ? c - 32 : c; });
+    const std::to_chars_result printed =
+        hexadecimal ? std::to_chars(digits, std::end(digits), static_cast<uint32_t>(value), 16)
+                    : std::to_chars(digits, std::end(digits), value);
+    if (conversion == 'X')
+        std::transform(digits, printed.ptr, digits, [](char c) { return c >= 'a' ? c - 32 : c; });
     return std::string(digits, printed.ptr);
 }
 

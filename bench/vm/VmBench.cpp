@@ -207,8 +207,7 @@ deeper:
     const std::string luaFill = "local a = {}\nfor i = 0, " + std::to_string(kSorted - 1) +
                                 " do a[#a + 1] = i * 7919 % 100003 end\n";
     return {
-        {"fib", "call", kFibCalls,
-         FibProgram(kFib),
+        {"fib", "call", kFibCalls, FibProgram(kFib),
          "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\nfib(" +
              std::to_string(kFib) + ")\n"},
         {"loop", "iter", static_cast<double>(kLoop), MachineLoop("", "", "", "", kLoop),

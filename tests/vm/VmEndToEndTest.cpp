@@ -166,8 +166,8 @@ loop:
     const fs::path report = saves / "CallFuncProfile.txt";
     for (bool debugMode : {false, true}) {
         SCOPED_TRACE(debugMode ? "debug mode" : "no debug file");
-        std::vector<std::string> assemble = {BuiltFilePath("qvbasm"), "assemble", scratch_.Path("game.txt"), "-o",
-                                             (game_ / "code.qvb").string()};
+        std::vector<std::string> assemble = {BuiltFilePath("qvbasm"), "assemble", scratch_.Path("game.txt"),
+                                             "-o", (game_ / "code.qvb").string()};
         if (debugMode) assemble.insert(assemble.end(), {"-d", (game_ / "debug.qzd").string()});
         ASSERT_EQ(LaunchAndWait({.arguments = assemble}, std::chrono::minutes(1)), 0);
         EXPECT_EQ(RunGame(), 0);

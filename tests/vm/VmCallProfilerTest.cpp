@@ -387,6 +387,21 @@ INSTANTIATE_TEST_SUITE_P(
                       kLibraryLine}}),
     [](const testing::TestParamInfo<SProgramCase>& info) { return info.param.name; });
 
+// Without the configuration there is no save folder: the measurement ends, nothing is
+// written or opened, and the program goes on.
+TEST_F(VmCallProfiler, WithoutTheConfigurationTheMeasurementEndsWithoutAReport) {
+    WriteDebugFile();
+    fixture_.host.withIni = false;
+    ASSERT_TRUE(fixture_.Load(Program(".function void f\n  RETURN\n.end\n",
+                                      "  CALLSYS system.Peek\n  CALLFUNC f\n")));
+    fixture_.vm->Run();
+    EXPECT_THAT(fixture_.errors.Messages(), IsEmpty());
+    EXPECT_FALSE(fixture_.vm->Profiling());
+    EXPECT_EQ(fixture_.vm->Profiler().FunctionRecords().at(fixture_.vm->Image().GetFunctionNumber("f")).callCount, 1);
+    EXPECT_FALSE(fs::exists(fixture_.scratch.Path("SaveData")));
+    EXPECT_FALSE(fs::exists(fixture_.scratch.Path("opened.txt")));
+}
+
 TEST_F(VmCallProfiler, OutsideDebugModeScrollLockMeasuresNothing) {
     // No debug file: the keys differ (7 and none).
     ASSERT_TRUE(fixture_.Load(Program(".function void f\n  RETURN\n.end\n",

@@ -348,7 +348,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Calls, method calls, constructors and destructors, and library calls count;
         // the message, on-jump and comparison calls the machine makes itself do not. The
-        // measurement starts at the first system.Peek, Scroll Lock being on before it.
+        // measurement starts at the first system.Peek, Scroll Lock being on before it. The
+        // array is sorted by function 4, before.
         SProgramCase{"CallsTheProgramMakes",
                      ".function void f\n" + Ticks(2) +
                          "  RETURN\n.end\n"

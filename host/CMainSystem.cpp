@@ -20,8 +20,10 @@ CMainSystem::CMainSystem()
 }
 
 // What the members do not free themselves, in the order the end of the process needs:
-// the VM library, the LoadDLL list (empty after a normal shutdown), then the broker.
+// the debug plug-ins, the VM library, the LoadDLL list (empty after a normal shutdown),
+// then the broker.
 CMainSystem::~CMainSystem() {
+    debugPlugins_.UnloadDebugPlugins();
     vmLibrary_.Unload();
     FreeDLLList(dllList_);
     platform::FreeModule(hostcoreModule_);
@@ -108,19 +110,40 @@ bool CMainSystem::Reload() {
     return LoadConfiguredDLLs() && LoadVMLibrary();
 }
 
+void CMainSystem::StartDebugPlugins(bool firstRun) {
+    if (!vmLibrary_.IsDebugMode()) {
+        // A restart out of debug mode greys the menu bar's fifth popup, when it has one.
+        MainMenu* menu = mainWindow_.Menu();
+        if (!firstRun && menu && menu->popups.size() > 4) {
+            menu->popups[4].enabled = false;
+            mainWindow_.DrawMenuBar();
+        }
+        return;
+    }
+    // The popup is built once: a restart loads into the entries behind its items.
+    if (firstRun) debugPlugins_.SetFirstCommand(command::FirstDebugPlugin);
+    debugPlugins_.LoadDebugPlugins(&pomelDebug_, commandLineLibraryFolder_, paths_.GetGameFolder());
+    if (firstRun) {
+        debugPlugins_.BuildDebugPluginMenu(mainWindow_.Menu());
+        mainWindow_.DrawMenuBar();
+    }
+}
+
 int32_t CMainSystem::Run() {
-    while (IVM* vm = vmLibrary_.GetVM()) {
+    for (bool firstRun = true; IVM* vm = vmLibrary_.GetVM(); firstRun = false) {
         if (!vm->Init(this)) {
             vm->Release();
             break;
         }
         videoMemoryStatus_.LoadAfterFirstStart(debugMode_.IsDebugMode());
+        StartDebugPlugins(firstRun);
         mainWindow_.ClearMainSurface();
         // Run answers false when the program could not start or halted with nobody to
         // resume it (headless): the game did not end as it meant to.
         const bool endedNormally = vm->Run();
         callbacks_.ReleaseCallbacks();
         vm->Release();
+        debugPlugins_.UnloadDebugPlugins();
         if (!resetRequested_) {
             Shutdown();
             return endedNormally ? 0 : 1;

@@ -16,6 +16,7 @@
 #include "CSleep.h"
 #include "CVideoMemoryStatus.h"
 #include "DLLList.h"
+#include "DebugPlugins.h"
 #include "LTimer.h"
 #include "MainWindowOwner.h"
 #include "SingleInstanceGuard.h"
@@ -60,8 +61,9 @@ class CMainSystem : public IMainSystem, public MainWindowOwner {
     void TakeScreenshot(void* ownerWindow) override;
     // The game name, a blank line and the version.
     void ShowVersionBox(void* ownerWindow) override;
-    // The debug plug-ins come with the debug mode; until then no index has one.
-    void OnDebugPluginCommand(int32_t) override {}
+    // The debug plug-ins' popup goes into every menu bar the window attaches.
+    void BuildDebugPluginMenu(MainMenu& menu) override { debugPlugins_.BuildDebugPluginMenu(&menu); }
+    void OnDebugPluginCommand(int32_t index) override { debugPlugins_.OnDebugPluginCommand(index); }
 
   private:
     bool LoadIni();
@@ -69,6 +71,9 @@ class CMainSystem : public IMainSystem, public MainWindowOwner {
     bool LoadVMLibrary();
     // Frees the LoadDLL libraries and the VM library and loads them again.
     bool Reload();
+    // After IVM::Init: the plug-ins of a debug-mode run; the first run also builds their
+    // popup.
+    void StartDebugPlugins(bool firstRun);
 
     SingleInstanceGuard instanceGuard_;
     CIniFile ini_;
@@ -94,5 +99,6 @@ class CMainSystem : public IMainSystem, public MainWindowOwner {
     std::string gameName_;
     CPomelDebug pomelDebug_;
     CDebugMode debugMode_;
+    DebugPluginList debugPlugins_;
     bool resetRequested_ = false;
 };

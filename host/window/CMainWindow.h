@@ -37,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Members are built in declaration order and destroyed in reverse: the backend and the
 // queue first, since every other member may reach them.
@@ -93,6 +94,9 @@ class CMainWindow : public CWindow, public IShutdown {
     // The menu bar while the window has one; null in full screen and before creation.
     const MainMenu* AttachedMenu() const { return menuAttached_ && menu_ ? &*menu_ : nullptr; }
     MainMenu* Menu() { return menu_ ? &*menu_ : nullptr; }
+    // Shows the menu as it is now, where the window shows it (in a window, or on the
+    // open full-screen bar).
+    void DrawMenuBar();
     WindowSettings& Settings() { return settings_; }
     CWindowSettingProxy& GetWindowSetting() { return windowSetting_; }
     const DisplayModeSwitcher& ModeSwitcher() const { return modeSwitcher_; }
@@ -173,6 +177,8 @@ class CMainWindow : public CWindow, public IShutdown {
     // Shows the menu and the system popup on the window's bar; over the picture in full
     // screen.
     void AttachMenuBar(bool overPicture = false);
+    // The menu and the system popup as the toolkit draws them (texts in UTF-8).
+    std::vector<platform::ui::MenuBarPopup> ToolkitPopups() const;
     // The full-screen bar: opened by the top-edge hover, closed by a command or by the
     // cursor leaving it downward.
     void CheckTopEdgeHover(int32_t cursorY);

@@ -116,6 +116,17 @@ void CMainWindow::CloseFullScreenMenu() {
 }
 
 void CMainWindow::AttachMenuBar(bool overPicture) {
+    owner_.BuildDebugPluginMenu(*menu_);
+    menuBar_.SetPopups(ToolkitPopups());
+    menuAttached_ = !overPicture;
+    backend_->SetOverlay(&menuBar_, overPicture);
+}
+
+void CMainWindow::DrawMenuBar() {
+    if (menu_ && (menuAttached_ || fullScreenMenu_.IsOpen())) menuBar_.SetPopups(ToolkitPopups());
+}
+
+std::vector<platform::ui::MenuBarPopup> CMainWindow::ToolkitPopups() const {
     const auto popup = [](const MenuPopup& from, bool system) {
         platform::ui::MenuBarPopup to{platform::Cp932ToUtf8(from.text), {}, from.enabled};
         for (const MenuItem& item : from.items)
@@ -126,9 +137,7 @@ void CMainWindow::AttachMenuBar(bool overPicture) {
     std::vector<platform::ui::MenuBarPopup> popups = {popup(MainMenu::SystemPopup(), true)};
     for (const MenuPopup& from : menu_->popups)
         popups.push_back(popup(from, false));
-    menuBar_.SetPopups(std::move(popups));
-    menuAttached_ = !overPicture;
-    backend_->SetOverlay(&menuBar_, overPicture);
+    return popups;
 }
 
 void CMainWindow::UpdateViewMapping() {

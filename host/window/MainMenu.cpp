@@ -4,6 +4,8 @@
 #include "Encoding.h"
 #include "VirtualKeys.h"
 
+#include <utility>
+
 using platform::SystemText;
 
 namespace {
@@ -60,10 +62,11 @@ void MainMenu::RelabelWindowMode(bool fullScreen) {
                                                 : SystemText("ﾌﾙｽｸﾘｰﾝ(&F)       Alt+Enter"));
 }
 
-bool InsertMenuPopup(MainMenu* menu, size_t position, std::string_view textCp932) {
+bool InsertMenuPopup(MainMenu* menu, size_t position, std::string_view textCp932,
+                     std::vector<MenuItem> items) {
     if (!menu || position > menu->popups.size()) return false;
     menu->popups.insert(menu->popups.begin() + static_cast<ptrdiff_t>(position),
-                        MenuPopup{std::string(textCp932), {}, true});
+                        MenuPopup{std::string(textCp932), std::move(items), true});
     return true;
 }
 

@@ -65,10 +65,11 @@ struct MainMenu {
     std::vector<MenuPopup> popups;
 };
 
-// The menu utilities of the debug plug-ins: a popup at a position of the menu bar, an
-// item with its command at a position of a popup. False without a menu or when the
-// position lies beyond the end.
-bool InsertMenuPopup(MainMenu* menu, size_t position, std::string_view textCp932);
+// The menu utilities of the debug plug-ins: a popup (with its items) at a position of the
+// menu bar, an item with its command at a position of a popup. False without a menu or
+// when the position lies beyond the end.
+bool InsertMenuPopup(MainMenu* menu, size_t position, std::string_view textCp932,
+                     std::vector<MenuItem> items = {});
 bool InsertMenuItem(MenuPopup* popup, size_t position, int32_t command, std::string_view textCp932);
 
 // The accelerator table: Alt+Enter, Alt+S and Alt+R. The WM_COMMAND wParam (high word 1)

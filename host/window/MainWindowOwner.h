@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct MainMenu;
+
 // The host's system object implements it; tests give the window a fake. The window never
 // sees the owner's other services.
 class MainWindowOwner {
@@ -18,6 +20,9 @@ class MainWindowOwner {
     // The menu commands that reach beyond the window; the window owns their boxes.
     virtual void TakeScreenshot(void* ownerWindow) = 0;
     virtual void ShowVersionBox(void* ownerWindow) = 0;
+    // The window has attached its menu bar anew (created, back from full screen, the
+    // full-screen bar opened): the owner puts the debug plug-ins' popup into it.
+    virtual void BuildDebugPluginMenu(MainMenu& menu) = 0;
     // The debug plug-in of that index (0 to 9), when one is loaded there.
     virtual void OnDebugPluginCommand(int32_t index) = 0;
 };

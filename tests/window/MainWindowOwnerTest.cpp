@@ -28,6 +28,7 @@ class FakeOwner : public MainWindowOwner {
     void OnMainWindowClosing() override { ++closings; }
     void TakeScreenshot(void*) override { ++screenshots; }
     void ShowVersionBox(void*) override { ++versionBoxes; }
+    void BuildDebugPluginMenu(MainMenu&) override { ++menuBuilds; }
     void OnDebugPluginCommand(int32_t index) override { pluginCommands.push_back(index); }
 
     bool resetRequested = false;
@@ -36,6 +37,7 @@ class FakeOwner : public MainWindowOwner {
     int closings = 0;
     int screenshots = 0;
     int versionBoxes = 0;
+    int menuBuilds = 0;
     std::vector<int32_t> pluginCommands;
 };
 
@@ -96,6 +98,19 @@ TEST_F(WindowOwner, ShutdownStopsTheVMAndTheCloseTellsTheOwner) {
     EXPECT_EQ(owner_.closings, 1);
     EXPECT_EQ(window_->GetHandle(), nullptr);
     EXPECT_EQ(owner_.resetRequests, 0);
+}
+
+// The debug plug-ins get the first ten commands of their range, by index, and every menu
+// bar the window attaches.
+TEST_F(WindowOwner, TheOwnerGetsTheMenuOnEachAttachAndTheFirstTenPluginCommands) {
+    for (uint32_t id = 40019; id <= 40031; ++id)
+        window_->WindowProc(wm::Command, id, 0);
+    EXPECT_EQ(owner_.pluginCommands, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(owner_.menuBuilds, 1);
+    ASSERT_TRUE(window_->ToFullScreen());
+    EXPECT_EQ(owner_.menuBuilds, 1);
+    ASSERT_TRUE(window_->ToWindow());
+    EXPECT_EQ(owner_.menuBuilds, 2);
 }
 
 TEST_F(WindowOwner, TheCloseQuestionStopsTheVMOnlyOnYes) {

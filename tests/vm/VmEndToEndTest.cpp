@@ -329,7 +329,8 @@ TEST_P(VmEndToEndPrograms, ShowTheBoxesTheirExpectedFilesList) {
 
 INSTANTIATE_TEST_SUITE_P(Vm, VmEndToEndPrograms,
                          testing::Values(SProgramCase{"instruction_families", 1},
-                                         SProgramCase{"switches_arrays_sorts", 0}),
+                                         SProgramCase{"switches_arrays_sorts", 0},
+                                         SProgramCase{"strings_characters", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VmEndToEnd, AssertAnsweredNoHalts) {

@@ -39,7 +39,8 @@ TEST_P(VmOpsProgramRuns, ShowTheirResults) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, VmOpsProgramRuns,
                          testing::Values(SProgramCase{"instruction_families", true},
-                                         SProgramCase{"switches_arrays_sorts", false}),
+                                         SProgramCase{"switches_arrays_sorts", false},
+                                         SProgramCase{"strings_characters", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VmOpsPrograms, AssertAnsweredYesGoesOnAndNoHalts) {

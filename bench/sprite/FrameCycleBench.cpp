@@ -55,7 +55,8 @@ bool RunFrameCycleBench() {
         return false;
     }
     NoSleep sleep;
-    CPRAX engine(sleep);
+    SystemWindowActivity activity;
+    CPRAX engine(sleep, activity);
     if (!engine.Init(&host, 0)) {
         std::fprintf(stderr, "sprite_bench: the engine did not start\n");
         return false;

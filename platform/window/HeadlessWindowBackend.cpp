@@ -2,6 +2,7 @@
 // events come from SDL's queue, where tests and test libraries push them.
 #include "WindowBackends.h"
 
+#include "ActiveWindow.h"
 #include "SdlEvents.h"
 
 #include <SDL.h>
@@ -20,6 +21,7 @@ constexpr DisplayMode kDisplayModes[] = {{1920, 1080, 32}, {1280, 720, 32}, {102
 class HeadlessWindowBackend : public WindowBackend {
   public:
     ~HeadlessWindowBackend() override {
+        if (focused_) PublishHeadlessWindowActive(false);
         if (eventsStarted_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
 
@@ -30,7 +32,7 @@ class HeadlessWindowBackend : public WindowBackend {
         }
         created_ = true;
         placement_ = WindowRect{0, 0, clientWidth, clientHeight};
-        focused_ = false;
+        SetFocused(false);
         minimized_ = false;
         frame_ = FrameImage{};
         textInputOn_ = false;
@@ -40,6 +42,7 @@ class HeadlessWindowBackend : public WindowBackend {
 
     void Destroy() override {
         created_ = false;
+        SetFocused(false);
         pending_.clear();
     }
 
@@ -188,6 +191,11 @@ class HeadlessWindowBackend : public WindowBackend {
     }
 
   private:
+    void SetFocused(bool focused) {
+        focused_ = focused;
+        PublishHeadlessWindowActive(focused);
+    }
+
     void Queue(const WindowEvent& event) {
         Follow(event);
         pending_.push_back(event);
@@ -197,10 +205,10 @@ class HeadlessWindowBackend : public WindowBackend {
     void Follow(const WindowEvent& event) {
         switch (event.type) {
         case WindowEventType::Activate:
-            focused_ = true;
+            SetFocused(true);
             break;
         case WindowEventType::Deactivate:
-            focused_ = false;
+            SetFocused(false);
             break;
         case WindowEventType::Minimize:
             minimized_ = true;

@@ -258,8 +258,14 @@ void CPRAX::FinishFrame() {
         memoryInUseMB_ = SampleMemoryUsage();
         if (memoryPeakMB_ < memoryInUseMB_) memoryPeakMB_ = memoryInUseMB_;
     }
+    SleepIfInactive();
     regulator_.Regulate(timer_, sleep_);
     sleep_.Sleep(1);
+}
+
+void CPRAX::SleepIfInactive() {
+    constexpr uint32_t kInactiveSleepMs = 50;
+    if (sleepByInactiveWindow && !activity_.HostWindowActive()) sleep_.Sleep(kInactiveSleepMs);
 }
 
 int32_t CPRAX::Release() {

@@ -27,7 +27,7 @@
 // every run of the VM; that release tears everything down.
 class CPRAX final : public IInterface {
   public:
-    explicit CPRAX(FrameSleep& sleep) : sleep_(sleep) {}
+    CPRAX(FrameSleep& sleep, WindowActivity& activity) : sleep_(sleep), activity_(activity) {}
     CPRAX(const CPRAX&) = delete;
     CPRAX& operator=(const CPRAX&) = delete;
     // Unloading does nothing further: the host has released the engine by then.
@@ -87,9 +87,12 @@ class CPRAX final : public IInterface {
     void OpenCGArchive(IVRCArchive* archive, const std::string& path);
     bool Fail(const char* format, const std::string& problems);
     void FinishFrame();
+    // While the game is in the background it gives the processor back between frames.
+    void SleepIfInactive();
     void Teardown();
 
     FrameSleep& sleep_;
+    WindowActivity& activity_;
     int32_t references_ = 1;
     bool registeredWithHost_ = false;
     IMainSystem* brokerHost_ = nullptr; // the host as the broker library gives it, kept once found

@@ -1,6 +1,7 @@
 // Frame skip, frame-rate regulator and frame counter.
 #include "FramePacing.h"
 
+#include "ActiveWindow.h"
 #include "Clock.h"
 
 namespace {
@@ -12,6 +13,11 @@ constexpr int32_t kSlowestFps = 60;
 
 void SystemFrameSleep::Sleep(uint32_t milliseconds) {
     platform::SleepMilliseconds(milliseconds);
+}
+
+// The engine runs on the host's thread, so the host's windows are this process's.
+bool SystemWindowActivity::HostWindowActive() {
+    return platform::ProcessHasActiveWindow();
 }
 
 uint32_t FrameClockNow(ITimer* timer) {

@@ -18,6 +18,18 @@ class SystemFrameSleep final : public FrameSleep {
     void Sleep(uint32_t milliseconds) override;
 };
 
+// Whether a window of the host's process is the active one; tests put a fixed answer in
+// its place.
+class WindowActivity {
+  public:
+    virtual bool HostWindowActive() = 0;
+};
+
+class SystemWindowActivity final : public WindowActivity {
+  public:
+    bool HostWindowActive() override;
+};
+
 // The host clock, or the process's own when there is no host timer.
 uint32_t FrameClockNow(ITimer* timer);
 

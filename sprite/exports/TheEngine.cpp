@@ -6,7 +6,8 @@
 
 CPRAX& TheEngine() {
     static SystemFrameSleep sleep;
-    static CPRAX engine(sleep);
+    static SystemWindowActivity activity;
+    static CPRAX engine(sleep, activity);
     return engine;
 }
 

@@ -23,6 +23,12 @@ class RecordingSleep final : public FrameSleep {
     std::vector<uint32_t> sleeps;
 };
 
+class FixedWindowActivity final : public WindowActivity {
+  public:
+    bool HostWindowActive() override { return active; }
+    bool active = true;
+};
+
 class RecordingCompositor final : public SpriteCompositor {
   public:
     void RenderSpriteList(std::span<const SpriteRecord* const> sprites, ISurface* target, const SpriteRect& rect,
@@ -175,7 +181,8 @@ class FrameCycleTest : public ::testing::Test {
     EngineModules modules{host};
     RecordingSleep sleep;
     RecordingCompositor compositor;
-    CPRAX engine{sleep};
+    FixedWindowActivity activity;
+    CPRAX engine{sleep, activity};
     EngineCore* core = nullptr;
 };
 
@@ -212,6 +219,35 @@ TEST_F(FrameCycleTest, EachDrawnFrameSleepsTheRegulatorsSleepAndOneMillisecondSk
     EXPECT_EQ(engine.Regulator().frameCount, 0) << "a skipped frame restarts the window";
     ASSERT_TRUE(engine.Update());
     EXPECT_EQ(host.mainSurface.presentations, 2);
+}
+
+TEST_F(FrameCycleTest, WhileSwitchedOnAnInactiveWindowSleeps50MillisecondsADrawnOrTransitionFrame) {
+    struct Case {
+        bool switchedOn, active;
+        std::vector<uint32_t> sleeps;
+    };
+    const Case cases[] = {
+        {true, false, {50, 0, 1}},
+        {true, true, {0, 1}},
+        {false, false, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        engine.sleepByInactiveWindow = c.switchedOn;
+        activity.active = c.active;
+        sleep.sleeps.clear();
+        ASSERT_TRUE(engine.Update());
+        EXPECT_EQ(sleep.sleeps, c.sleeps) << c.switchedOn << c.active;
+        sleep.sleeps.clear();
+        ASSERT_TRUE(engine.TransitionFrame(0.5f));
+        EXPECT_EQ(sleep.sleeps, c.sleeps) << "transition frame " << c.switchedOn << c.active;
+    }
+    // A skipped frame does not sleep at all.
+    activity.active = false;
+    engine.sleepByInactiveWindow = true;
+    engine.FrameSkip().readMessageSkipping = true;
+    sleep.sleeps.clear();
+    ASSERT_TRUE(engine.Update());
+    EXPECT_THAT(sleep.sleeps, IsEmpty());
 }
 
 TEST_F(FrameCycleTest, ThreeHundredFramesInAWindowRaiseTheSleepAndHalfAsManyLowerIt) {

@@ -320,6 +320,22 @@ TEST_F(TamselEndToEnd, TheScreenTheClocksAndTheSwitchesAnswerTheGame) {
     EXPECT_EQ(boxes[view + 5], "ゲーム\t0");
 }
 
+// Ten drawn frames; shows 1 when they took at least 500 ms of the engine's clock.
+std::string TenFramesTakeHalfASecond() {
+    std::string code = Ref(4) + Call("Timer_Get") + "  ASSIGN\n  POP\n";
+    for (int frame = 0; frame < 10; ++frame)
+        code += Do("Update");
+    return code + Call("Timer_Get") + "  SH_GLOBALREF 4\n  SUB\n  PUSH 500\n  GTE\n" + kShowTop;
+}
+
+TEST_F(TamselEndToEnd, SwitchedOnTheEngineSleepsBetweenFramesOnlyWhileTheWindowIsInactive) {
+    const std::string body = Call("SYSTEM_SetConfigSleepByInactiveWindow", {1}) + TenFramesTakeHalfASecond() +
+                             Feed("Feed_Window", {kFocusLost}) + TenFramesTakeHalfASecond() +
+                             Feed("Feed_Window", {kFocusGained}) + TenFramesTakeHalfASecond();
+    ASSERT_EQ(Run(body), 0);
+    EXPECT_THAT(Boxes(), testing::ElementsAre("ゲーム\t0", "ゲーム\t1", "ゲーム\t0"));
+}
+
 TEST_F(TamselEndToEnd, TheRestartFlagIsSetOnlyAfterTheGameRestarted) {
     const std::string body = Call("SYSTEM_IsResetOnce") + "  DUP\n" + kShowTop +
                              "  IFNZ restarted\n  CALLSYS system.Reset\nrestarted:\n";

@@ -77,6 +77,46 @@ bool SceneMap::Insert(SpriteRecord* record) {
     }
 }
 
+// Both maps run in ascending number order: one pass matches the copy's records with the
+// scene's, dropping the numbers the scene lost on the way.
+bool SceneMap::CopyOf(const SceneMap& source) {
+    auto kept = entries_.begin();
+    const auto dropUpTo = [&](int32_t number, bool toTheEnd) {
+        while (kept != entries_.end() && (toTheEnd || kept->first < number)) {
+            ReleaseRecord(kept->second);
+            kept = entries_.erase(kept);
+        }
+    };
+    for (const auto& [number, from] : source.entries_) {
+        dropUpTo(number, false);
+        const bool present = kept != entries_.end() && kept->first == number;
+        // A record nobody else holds is overwritten in place; one still held elsewhere is
+        // left to its holder and replaced.
+        if (present && kept->second->refCount == 1) {
+            CopySpriteAttributes(*kept->second, *from);
+            ++kept;
+            continue;
+        }
+        SpriteRecord* copy = new (std::nothrow) SpriteRecord(number, surfaceFactory, graph);
+        if (!copy) return false;
+        CopySpriteAttributes(*copy, *from);
+        if (present) {
+            ReleaseRecord(kept->second);
+            kept->second = copy;
+            ++kept;
+            continue;
+        }
+        try {
+            kept = std::next(entries_.emplace_hint(kept, number, copy));
+        } catch (const std::bad_alloc&) {
+            ReleaseRecord(copy);
+            return false;
+        }
+    }
+    dropUpTo(0, true);
+    return true;
+}
+
 void SceneMap::Delete(int32_t number) {
     const auto found = entries_.find(number);
     if (found == entries_.end()) return;
@@ -165,14 +205,7 @@ bool SpriteTable::CloneSurface(SpriteRecord& record) {
 }
 
 bool SpriteTable::CloneScene() {
-    backScene.Clear();
-    for (const auto& [number, source] : scene.Entries()) {
-        SpriteRecord* copy = new (std::nothrow) SpriteRecord(number, backScene.surfaceFactory, backScene.graph);
-        if (!copy) return false;
-        CopySpriteAttributes(*copy, *source);
-        if (!backScene.Insert(copy)) return false;
-    }
-    return true;
+    return backScene.CopyOf(scene);
 }
 
 bool SpriteTable::Render(const SceneMap& map, ISurface* target, RenderLayer& layer) {

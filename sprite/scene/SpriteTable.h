@@ -24,13 +24,18 @@ class SceneMap {
     void Clear();
 
     const std::map<int32_t, SpriteRecord*>& Entries() const { return entries_; }
-    // Files a record made elsewhere (the back-scene copy); the map takes its reference.
-    bool Insert(SpriteRecord* record);
+    // Becomes a copy of `source`, alpha clippers left out, reusing its own records where
+    // the numbers match, so that copying a steady scene allocates nothing; false when a
+    // record cannot be allocated.
+    bool CopyOf(const SceneMap& source);
 
     ISurfaceFactory* surfaceFactory = nullptr; // borrowed, handed to every new record
     IGraph3* graph = nullptr;                  // likewise
 
   private:
+    // Files a new record; the map takes its reference.
+    bool Insert(SpriteRecord* record);
+
     std::map<int32_t, SpriteRecord*> entries_;
 };
 

@@ -291,6 +291,37 @@ TEST_F(FrameCycleTest, AfterAFrameTheBackSceneCopiesTheSceneButNotItsAlphaClippe
     EXPECT_EQ(core->table.backScene.Entries().size(), 1u);
 }
 
+TEST_F(FrameCycleTest, TheBackSceneKeepsItsRecordsAcrossFramesAndFollowsTheScenesNumbers) {
+    Sprite(1, 0, 0, 0);
+    Sprite(5, 0, 0, 0);
+    Sprite(9, 0, 0, 0);
+    ASSERT_TRUE(engine.Update());
+    const SpriteRecord* nine = core->table.backScene.Find(9);
+    // A record someone still holds is not written over.
+    SpriteRecord* held = core->table.backScene.Find(5);
+    ++held->refCount;
+    const int32_t heldX = held->x;
+    core->table.DeleteSprite(1);
+    Sprite(3, 0, 0, 0);
+    Sprite(5, 70, 0, 0);
+    Sprite(9, 0, 0, 0).mulColor = {9, 8, 7, 6};
+    Sprite(12, 0, 0, 0);
+    ASSERT_TRUE(engine.Update());
+    std::vector<int32_t> numbers;
+    for (const auto& [number, record] : core->table.backScene.Entries())
+        numbers.push_back(number);
+    EXPECT_THAT(numbers, ElementsAre(3, 5, 9, 12));
+    EXPECT_EQ(core->table.backScene.Find(1), nullptr);
+    EXPECT_EQ(core->table.backScene.Find(9), nine) << "reused in place";
+    EXPECT_EQ(nine->mulColor.g, 8);
+    EXPECT_NE(core->table.backScene.Find(5), held);
+    EXPECT_EQ(core->table.backScene.Find(5)->x, 70);
+    EXPECT_EQ(held->x, heldX);
+    EXPECT_EQ(held->refCount, 1);
+    // The test's own reference was the last (the record has no surface to release).
+    delete held;
+}
+
 TEST_F(FrameCycleTest, ADirect3DViewThatCannotBeBuiltShowsTwoBoxesAndFailsTheFrame) {
     MessageBoxLog boxes;
     core->viewMode = 1;

@@ -103,6 +103,8 @@ bool CMainSystem::LoadVMLibrary() {
 
 bool CMainSystem::Reload() {
     resetRequested_ = false;
+    // The device's listeners live in the libraries about to be freed.
+    mainWindow_.GetDXSystem().DetachAll();
     FreeDLLList(dllList_);
     vmLibrary_.Unload();
     // The volume listeners lived in the libraries just freed.

@@ -2,6 +2,7 @@
 #include "CMainSystem.h"
 
 #include "IDSPointer.h"
+#include "IDXSystem.h"
 #include "IDebugMode.h"
 #include "IDrumalIni.h"
 #include "IGameVersion.h"
@@ -87,6 +88,8 @@ void* CMainSystem::GetInterface(const GUID* iid) {
         {{&IID_IDebugMode}, [](CMainSystem& s) -> void* { return static_cast<IDebugMode*>(&s.debugMode_); }},
         {{&IID_IVideoMemoryStatus},
          [](CMainSystem& s) -> void* { return static_cast<IVideoMemoryStatus*>(&s.videoMemoryStatus_); }},
+        {{&IID_IDXSystem}, [](CMainSystem& s) -> void* { return static_cast<IDXSystem*>(&s.mainWindow_.GetDXSystem()); }},
+        {{&IID_IDXOption}, [](CMainSystem& s) -> void* { return static_cast<IDXOption*>(&s.mainWindow_.GetDXOption()); }},
         {{&IID_IDSPointer}, [](CMainSystem& s) -> void* { return static_cast<IDSPointer*>(&s.directSound_); }},
         {{&IID_IInputString, &IID_IInputString2},
          [](CMainSystem& s) -> void* { return static_cast<IInputString2*>(&s.mainWindow_.GetInputString()); }},

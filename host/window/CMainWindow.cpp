@@ -72,6 +72,7 @@ bool CMainWindow::Create(std::string_view title, int32_t viewWidth, int32_t view
     messageLoopEnded_ = false;
     backend_->SetMinimumClientSize(viewWidth, viewHeight);
     PlaceWindow(false);
+    dxOption_.SetOption(1, settings_.verticalSync ? 1 : 0);
     presentingEnabled_ = true;
     PresentMainSurface();
     settingsFolder_ = settingsFolder;

@@ -1,6 +1,7 @@
 // CMainWindow: the game's one window and the services bound to it.
 #pragma once
 
+#include "CDXSystem.h"
 #include "CDisableScreensaver.h"
 #include "CFullScreenMenu.h"
 #include "CInputDevice.h"
@@ -133,6 +134,8 @@ class CMainWindow : public CWindow, public IShutdown {
     CursorAutoHide& GetCursorAutoHide() { return cursorRecord_; }
     ScreenPresenter& GetPresenter() { return presenter_; }
     platform::WindowBackend& GetBackend() { return *backend_; }
+    CDXSystem& GetDXSystem() { return dxSystem_; }
+    CDXOption& GetDXOption() { return dxOption_; }
 
   protected:
     LResult OnCreate(WParam, LParam) override;
@@ -203,6 +206,8 @@ class CMainWindow : public CWindow, public IShutdown {
     CMainSurface surface_;
     CUpdateResult updateResult_;
     ScreenPresenter presenter_;
+    CDXSystem dxSystem_;
+    CDXOption dxOption_;
     ViewCursor viewCursor_;
     CInputDevice inputDevice_;
     CursorAutoHide cursorRecord_;

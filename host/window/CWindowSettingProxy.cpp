@@ -23,8 +23,8 @@ bool CWindowSettingProxy::SetValue(int32_t type, int32_t value) {
         }
         return true;
     case VerticalSync:
-        // Kept for the GPU presentation, which applies it; nothing refuses it before.
-        if (settings.verticalSync != (value != 0)) {
+        // Kept only when the device option takes it; the answer is true either way.
+        if (settings.verticalSync != (value != 0) && window_.GetDXOption().SetOption(1, value != 0 ? 1 : 0)) {
             settings.verticalSync = value != 0;
             window_.PresentMainSurface();
         }

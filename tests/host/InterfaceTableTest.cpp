@@ -4,6 +4,7 @@
 #include "MessageBoxLog.h"
 #include "TemporaryFolder.h"
 
+#include "IDXSystem.h"
 #include "IDebugMode.h"
 #include "IDrumalIni.h"
 #include "IGameVersion.h"
@@ -37,6 +38,7 @@ const Row kBuiltRows[] = {
     {&IID_IPentarPath, nullptr},  {&IID_IIDEWnd, nullptr},      {&IID_ISleep, nullptr},
     {&IID_IDebugMode, nullptr},   {&IID_IVideoMemoryStatus, nullptr}, {&IID_IVolumeValancer, nullptr},
     {&IID_IOpenWeb, nullptr},     {&IID_IFullScreen, nullptr},  {&IID_IWindowSetting, nullptr},
+    {&IID_IDXSystem, nullptr},    {&IID_IDXOption, nullptr},
 };
 
 template <typename Interface> Interface* Ask(CMainSystem& system, const GUID& iid) {

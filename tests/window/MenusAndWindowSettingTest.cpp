@@ -209,6 +209,10 @@ TEST_F(WindowCommands, ChangingTheFilterOrVerticalSyncPresentsTheSurface) {
     paint(0x22);
     settings.SetValue(2, 1);
     EXPECT_EQ(shownBlue(), 0x22);
+    // The device option carries it.
+    int32_t vsync = -1;
+    EXPECT_TRUE(Window().GetDXOption().GetOption(1, &vsync));
+    EXPECT_EQ(vsync, 1);
 }
 
 TEST_F(WindowCommands, KeepDesktopModeInFullScreenLeavesAndReenters) {

@@ -6,45 +6,19 @@
 
 #include "BestTime.h"
 #include "CPRAX.h"
-#include "FakeHost.h"
-#include "File.h"
-#include "FilePath.h"
-#include "Hostcore.h"
-#include "Module.h"
+#include "EngineLibraries.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kSprites = 10000;
 
-class NoSleep final : public FrameSleep {
-  public:
-    void Sleep(uint32_t) override {}
-};
-
 struct Key {
     int32_t z, y, x, number;
 };
-
-// Loads the engine's outside libraries from beside the program and files the host in the broker.
-bool LoadEngineLibraries(FakeHost& host) {
-    const std::string folder = platform::ToSystemPath(platform::GetExecutablePath());
-    const std::string binFolder = folder.substr(0, folder.rfind('\\') + 1);
-    for (const char* name : {"Hostcore", "Ostik", "Pelvor", "Lindeth", "Glimmerine", "Farrowmede", "Harrowgale"}) {
-        platform::ModuleHandle module = platform::LoadModule(binFolder + name + ".so");
-        if (!module) return false;
-        if (std::string(name) == "Hostcore") {
-            auto store = reinterpret_cast<SetInterfaceFunction>(platform::FindExport(module, "SetInterface"));
-            if (!store) return false;
-            store(&IID_IMainSystem, static_cast<IMainSystem*>(&host));
-        }
-    }
-    return true;
-}
 
 } // namespace
 

@@ -1,7 +1,9 @@
 // transition_bench: one 1280 x 720 cross-fade frame of Harrowgale.so beside pixman doing
 // the same work (the old picture copied, the new one laid over it through a solid mask of
-// the rate) and beside memcpy of the bytes the fade writes, with the ratios.
+// the rate) and beside memcpy of the bytes the fade writes, with the ratios; then the
+// engine's whole transition frame beside two normal frames.
 #include "BestTime.h"
+#include "TransitionFrameBench.h"
 #include "FilePath.h"
 #include "IViewTransition.h"
 #include "Module.h"
@@ -111,5 +113,5 @@ int main() {
     for (pixman_image_t* image : {oldImage, newImage, targetImage, mask})
         pixman_image_unref(image);
     fade->Release();
-    return 0;
+    return RunTransitionFrameBench() ? 0 : 1;
 }

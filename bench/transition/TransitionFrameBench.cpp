@@ -30,7 +30,8 @@ void FillRandom(ISurface& surface, std::mt19937& random) {
     }
 }
 
-bool AddSprite(EngineCore& core, int32_t number, ISurface* surface, int32_t x, int32_t y, std::mt19937& random) {
+bool AddSprite(EngineCore& core, int32_t number, ISurface* surface, int32_t x, int32_t y,
+               std::mt19937& random) {
     SpriteRecord* record = surface ? core.table.FindOrCreateSprite(number) : nullptr;
     if (!record) return false;
     FillRandom(*surface, random);
@@ -50,7 +51,8 @@ bool RunTransitionFrameBench() {
     SystemWindowActivity activity;
     CPRAX engine(sleep, activity);
     if (!LoadEngineLibraries(host) || !engine.Init(&host, 0)) {
-        std::fprintf(stderr, "transition_bench: the engine did not start with the libraries beside the program\n");
+        std::fprintf(stderr,
+                     "transition_bench: the engine did not start with the libraries beside the program\n");
         return false;
     }
     EngineCore& core = *engine.Core();
@@ -58,8 +60,8 @@ bool RunTransitionFrameBench() {
     bool built = AddSprite(core, 1, core.surfaceFactory->CreatePixelOnly(kWidth, kHeight, 32), 0, 0, random);
     for (int32_t number = 2; built && number <= kSprites + 1; ++number)
         built = AddSprite(core, number, core.surfaceFactory->Create(kSpriteSize, kSpriteSize, 32),
-                          int32_t(random() % (kWidth - kSpriteSize)), int32_t(random() % (kHeight - kSpriteSize)),
-                          random);
+                          int32_t(random() % (kWidth - kSpriteSize)),
+                          int32_t(random() % (kHeight - kSpriteSize)), random);
     // A drawn frame gives the back scene the same sprites: the old picture is as busy.
     if (!built || !engine.Update() || !core.BeginTransition(1) || !engine.TransitionFrame(0.5f)) {
         std::fprintf(stderr, "transition_bench: the scene or the transition could not be made\n");

@@ -109,7 +109,7 @@ const char* const kShowTop = "  I_STRING\n  CALLSYS system.MsgBox\n  POP\n";
 std::string Show(const std::string& function, std::initializer_list<long long> arguments = {}) {
     return Call(function, arguments) + kShowTop;
 }
-// The next argument is a reference to global g0 .. g3.
+// The next argument is a reference to the global of that slot: g0 .. g3, then start.
 std::string Ref(int global) {
     return "  PUSHGLOBALPAGE\n  PUSH " + std::to_string(global) + "\n";
 }
@@ -129,6 +129,7 @@ std::string Feed(const std::string& function, std::initializer_list<long long> a
 std::string FloatCall(const std::string& function, const std::string& rate) {
     return "  F_PUSH " + rate + "\n  CALLHLL Tamsel, " + function + "\n";
 }
+constexpr int kStartGlobal = 4;
 const char* const kExit = "  PUSH 0\n  CALLSYS system.Exit\n.end\n";
 
 // One step of a table-driven game: its code and the boxes it shows.
@@ -162,11 +163,12 @@ class TamselEndToEnd : public testing::Test {
         environment_.Set("XDG_RUNTIME_DIR", scratch_.Path("run"));
         environment_.Set("XDG_CONFIG_HOME", scratch_.Path("config"));
         environment_.Set("XDG_DATA_HOME", scratch_.Path("data"));
-        const std::string ini = "GameName = \"ゲーム\"\nBootName = \"TamselEndToEnd\"\nViewWidth = " +
-                                std::to_string(kViewWidth) + "\nViewHeight = " + std::to_string(kViewHeight) +
-                                "\nLoadDLL = { \"Sablewick.dll\", \"Ostik.dll\", \"Pelvor.dll\", \"Lindeth.dll\", "
-                                "\"Glimmerine.dll\", \"Farrowmede.dll\", \"Harrowgale.dll\", \"Ambrel.dll\", "
-                                "\"Tamsel.dll\", \"InputFeed.dll\" }\n";
+        const std::string ini =
+            "GameName = \"ゲーム\"\nBootName = \"TamselEndToEnd\"\nViewWidth = " +
+            std::to_string(kViewWidth) + "\nViewHeight = " + std::to_string(kViewHeight) +
+            "\nLoadDLL = { \"Sablewick.dll\", \"Ostik.dll\", \"Pelvor.dll\", \"Lindeth.dll\", "
+            "\"Glimmerine.dll\", \"Farrowmede.dll\", \"Harrowgale.dll\", \"Ambrel.dll\", "
+            "\"Tamsel.dll\", \"InputFeed.dll\" }\n";
         WriteFileBytes(game_ / "Orbisk.ini", platform::Utf8ToCp932(ini));
     }
 
@@ -218,35 +220,39 @@ TEST_F(TamselEndToEnd, InputFromTheWindowReachesTheInputExports) {
          {"1", "0", "1"}},
         // SDL's buttons 1, 3 and 2 are the keys 1, 2 and 4.
         {"buttons count only while the cursor can be read",
-         Feed("Feed_Button", {1, 1, 5, 5}) + Feed("Feed_Button", {3, 1, 5, 5}) + Feed("Feed_Button", {2, 1, 5, 5}) +
-             Feed("Feed_Motion", {500, 500}) + Show("KEY_GetState", {1}) + Show("KEY_GetState", {2}) +
-             Show("KEY_GetState", {4}) + Feed("Feed_Motion", {5, 5}) + Show("KEY_GetState", {1}) +
-             Show("KEY_GetState", {2}) + Show("KEY_GetState", {4}) + Feed("Feed_Button", {1, 0, 5, 5}) +
-             Feed("Feed_Button", {3, 0, 5, 5}) + Feed("Feed_Button", {2, 0, 5, 5}),
+         Feed("Feed_Button", {1, 1, 5, 5}) + Feed("Feed_Button", {3, 1, 5, 5}) +
+             Feed("Feed_Button", {2, 1, 5, 5}) + Feed("Feed_Motion", {500, 500}) + Show("KEY_GetState", {1}) +
+             Show("KEY_GetState", {2}) + Show("KEY_GetState", {4}) + Feed("Feed_Motion", {5, 5}) +
+             Show("KEY_GetState", {1}) + Show("KEY_GetState", {2}) + Show("KEY_GetState", {4}) +
+             Feed("Feed_Button", {1, 0, 5, 5}) + Feed("Feed_Button", {3, 0, 5, 5}) +
+             Feed("Feed_Button", {2, 0, 5, 5}),
          {"0", "0", "0", "1", "1", "1"}},
         {"a held key needs only the key state",
-         pressA + Feed("Feed_Motion", {500, 500}) + Show("KEY_GetState", {kKeyA}) + releaseA + Show("KEY_GetState", {kKeyA}),
+         pressA + Feed("Feed_Motion", {500, 500}) + Show("KEY_GetState", {kKeyA}) + releaseA +
+             Show("KEY_GetState", {kKeyA}),
          {"1", "0"}},
         {"the cursor in view coordinates",
-         Feed("Feed_Motion", {10, 5}) + ResetGlobals() + Ref(0) + Ref(1) + Show("Mouse_GetPos") + ShowGlobal(0) +
-             ShowGlobal(1),
+         Feed("Feed_Motion", {10, 5}) + ResetGlobals() + Ref(0) + Ref(1) + Show("Mouse_GetPos") +
+             ShowGlobal(0) + ShowGlobal(1),
          {"1", "10", "5"}},
         {"outside the picture: false, the point written",
-         Feed("Feed_Motion", {200, 7}) + ResetGlobals() + Ref(0) + Ref(1) + Show("Mouse_GetPos") + ShowGlobal(0) +
-             ShowGlobal(1),
+         Feed("Feed_Motion", {200, 7}) + ResetGlobals() + Ref(0) + Ref(1) + Show("Mouse_GetPos") +
+             ShowGlobal(0) + ShowGlobal(1),
          {"0", "200", "7"}},
         {"inactive: false, nothing written",
          Feed("Feed_Motion", {10, 5}) + Feed("Feed_Window", {kFocusLost}) + ResetGlobals() + Ref(0) + Ref(1) +
              Show("Mouse_GetPos") + ShowGlobal(0) + ShowGlobal(1) + Feed("Feed_Window", {kFocusGained}),
          {"0", "-99", "-99"}},
         {"the wheel counts until cleared",
-         Call("Mouse_ClearWheel") + Feed("Feed_Wheel", {1}) + Feed("Feed_Wheel", {1}) + Feed("Feed_Wheel", {-1}) +
-             Ref(0) + Ref(1) + Call("Mouse_GetWheel") + ShowGlobal(0) + ShowGlobal(1) + Feed("Feed_Wheel", {1}) +
-             Ref(0) + Ref(1) + Call("Mouse_GetWheel") + ShowGlobal(0) + ShowGlobal(1) + Call("Mouse_ClearWheel") +
-             Ref(0) + Ref(1) + Call("Mouse_GetWheel") + ShowGlobal(0) + ShowGlobal(1),
+         Call("Mouse_ClearWheel") + Feed("Feed_Wheel", {1}) + Feed("Feed_Wheel", {1}) +
+             Feed("Feed_Wheel", {-1}) + Ref(0) + Ref(1) + Call("Mouse_GetWheel") + ShowGlobal(0) +
+             ShowGlobal(1) + Feed("Feed_Wheel", {1}) + Ref(0) + Ref(1) + Call("Mouse_GetWheel") +
+             ShowGlobal(0) + ShowGlobal(1) + Call("Mouse_ClearWheel") + Ref(0) + Ref(1) +
+             Call("Mouse_GetWheel") + ShowGlobal(0) + ShowGlobal(1),
          {"2", "1", "3", "1", "0", "0"}},
-        {"focus loss clears every key", pressA + Feed("Feed_Window", {kFocusLost}) + aIsDown +
-                                            Feed("Feed_Window", {kFocusGained}) + releaseA,
+        {"focus loss clears every key",
+         pressA + Feed("Feed_Window", {kFocusLost}) + aIsDown + Feed("Feed_Window", {kFocusGained}) +
+             releaseA,
          {"0"}},
     };
     // Keys outside the keyboard answer false and clear nothing.
@@ -263,8 +269,8 @@ std::vector<std::string> ZoneDateAndHour(std::time_t now, int offsetHours) {
     std::time_t shifted = now + offsetHours * 3600;
     std::tm parts{};
     gmtime_r(&shifted, &parts);
-    return {std::to_string(parts.tm_year + 1900), std::to_string(parts.tm_mon + 1), std::to_string(parts.tm_mday),
-            std::to_string(parts.tm_wday), std::to_string(parts.tm_hour)};
+    return {std::to_string(parts.tm_year + 1900), std::to_string(parts.tm_mon + 1),
+            std::to_string(parts.tm_mday), std::to_string(parts.tm_wday), std::to_string(parts.tm_hour)};
 }
 
 TEST_F(TamselEndToEnd, TheScreenTheClocksAndTheSwitchesAnswerTheGame) {
@@ -293,7 +299,8 @@ TEST_F(TamselEndToEnd, TheScreenTheClocksAndTheSwitchesAnswerTheGame) {
         switchBoxes.push_back(flag.initial ? "0" : "1");
     }
     // Only the software view exists; a mode that does not exist changes nothing.
-    body += Show("VIEW_SetMode", {2}) + Show("VIEW_SetMode", {1}) + Show("VIEW_GetMode") + Show("VIEW_SetMode", {0});
+    body += Show("VIEW_SetMode", {2}) + Show("VIEW_SetMode", {1}) + Show("VIEW_GetMode") +
+            Show("VIEW_SetMode", {0});
     body += "  S_PUSH \"%d\"\n" + Call("Error") + kShowTop;
 
     const std::time_t before = std::time(nullptr);
@@ -322,10 +329,11 @@ TEST_F(TamselEndToEnd, TheScreenTheClocksAndTheSwitchesAnswerTheGame) {
 
 // Ten drawn frames; shows 1 when they took at least 500 ms of the engine's clock.
 std::string TenFramesTakeHalfASecond() {
-    std::string code = Ref(4) + Call("Timer_Get") + "  ASSIGN\n  POP\n";
+    std::string code = Ref(kStartGlobal) + Call("Timer_Get") + "  ASSIGN\n  POP\n";
     for (int frame = 0; frame < 10; ++frame)
         code += Do("Update");
-    return code + Call("Timer_Get") + "  SH_GLOBALREF 4\n  SUB\n  PUSH 500\n  GTE\n" + kShowTop;
+    return code + Call("Timer_Get") + "  SH_GLOBALREF " + std::to_string(kStartGlobal) +
+           "\n  SUB\n  PUSH 500\n  GTE\n" + kShowTop;
 }
 
 TEST_F(TamselEndToEnd, SwitchedOnTheEngineSleepsBetweenFramesOnlyWhileTheWindowIsInactive) {
@@ -346,10 +354,12 @@ TEST_F(TamselEndToEnd, TheRestartFlagIsSetOnlyAfterTheGameRestarted) {
 // A pixel of a 24-bit bottom-up BMP as "r,g,b"; empty when the file is none.
 std::string DumpedPixel(const fs::path& path, int x, int y) {
     const std::string bytes = ReadFileBytes(path);
-    if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0 || (LittleEndian32At(bytes, 26) >> 16) != 24) return "";
+    if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0 || (LittleEndian32At(bytes, 26) >> 16) != 24)
+        return "";
     const int width = static_cast<int>(LittleEndian32At(bytes, 18));
     const int height = static_cast<int>(LittleEndian32At(bytes, 22));
-    if (width != kViewWidth || height != kViewHeight) return "size " + std::to_string(width) + "x" + std::to_string(height);
+    if (width != kViewWidth || height != kViewHeight)
+        return "size " + std::to_string(width) + "x" + std::to_string(height);
     const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
     const size_t at = LittleEndian32At(bytes, 10) + rowBytes * (height - 1 - y) + static_cast<size_t>(x) * 3;
     if (at + 3 > bytes.size()) return "";
@@ -384,37 +394,42 @@ TEST_P(TransitionDump, TheLastFrameShowsThePictureExpected) {
 }
 
 // Red is drawn, the transition begins, the scene turns blue.
-const std::string kRedThenBlue = FullSprite(255, 0, 0) + Do("Update") + Do("TRANS_Begin", {1}) + FullSprite(0, 0, 255);
+const std::string kRedThenBlue =
+    FullSprite(255, 0, 0) + Do("Update") + Do("TRANS_Begin", {1}) + FullSprite(0, 0, 255);
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, TransitionDump,
     testing::Values(
-        TransitionCase{"rate 0 is the last drawn frame", kRedThenBlue + FloatCall("TRANS_Update", "0") + "  POP\n", 80,
-                       60, "254,0,0"},
-        TransitionCase{"rate 1 is the new scene", kRedThenBlue + FloatCall("TRANS_Update", "1") + "  POP\n", 80, 60,
-                       "0,0,254"},
-        TransitionCase{"half way each byte moves by half", kRedThenBlue + FloatCall("TRANS_Update", "0.5") + "  POP\n",
-                       80, 60, "127,0,127"},
+        TransitionCase{"rate 0 is the last drawn frame",
+                       kRedThenBlue + FloatCall("TRANS_Update", "0") + "  POP\n", 80, 60, "254,0,0"},
+        TransitionCase{"rate 1 is the new scene", kRedThenBlue + FloatCall("TRANS_Update", "1") + "  POP\n",
+                       80, 60, "0,0,254"},
+        TransitionCase{"half way each byte moves by half",
+                       kRedThenBlue + FloatCall("TRANS_Update", "0.5") + "  POP\n", 80, 60, "127,0,127"},
         TransitionCase{"the end draws a normal frame",
-                       kRedThenBlue + FloatCall("TRANS_Update", "0") + "  POP\n" + Do("TRANS_End"), 80, 60, "0,0,254"},
+                       kRedThenBlue + FloatCall("TRANS_Update", "0") + "  POP\n" + Do("TRANS_End"), 80, 60,
+                       "0,0,254"},
         TransitionCase{"without the kept view the old picture is black",
-                       Do("KeepPreviousView_SetMode", {0}) + kRedThenBlue + FloatCall("TRANS_Update", "0.5") + "  POP\n",
+                       Do("KeepPreviousView_SetMode", {0}) + kRedThenBlue + FloatCall("TRANS_Update", "0.5") +
+                           "  POP\n",
                        80, 60, "0,0,127"},
         // A small white sprite in both scenes: moved in only one picture it would be grey.
         TransitionCase{"the view offset moves both pictures",
                        Do("SP_Create", {1, 8, 8, 255, 255, 255, 255}) + Call("VIEW_SetOffsetPos", {20, 10}) +
-                           Do("Update") + Do("TRANS_Begin", {1}) + FloatCall("TRANS_Update", "0.5") + "  POP\n",
+                           Do("Update") + Do("TRANS_Begin", {1}) + FloatCall("TRANS_Update", "0.5") +
+                           "  POP\n",
                        24, 14, "254,254,254"},
         TransitionCase{"frames are skipped, transition frames never",
-                       kRedThenBlue + Call("SYSTEM_SetReadMessageSkipping", {1}) + FloatCall("TRANS_Update", "1") +
-                           "  POP\n",
+                       kRedThenBlue + Call("SYSTEM_SetReadMessageSkipping", {1}) +
+                           FloatCall("TRANS_Update", "1") + "  POP\n",
                        80, 60, "0,0,254"}));
 
 TEST_F(TamselEndToEnd, TransitionFramesAreCountedByTheFrameCounter) {
     // Transition frames for 1.1 s of the engine's clock; then the counter has a rate.
-    const std::string body = kRedThenBlue + Ref(4) + Call("Timer_Get") + "  ASSIGN\n  POP\nframes:\n" +
-                             FloatCall("TRANS_Update", "0.5") + "  POP\n" + Call("Timer_Get") +
-                             "  SH_GLOBALREF 4\n  SUB\n  PUSH 1100\n  LT\n  IFNZ frames\n" +
+    const std::string body = kRedThenBlue + Ref(kStartGlobal) + Call("Timer_Get") +
+                             "  ASSIGN\n  POP\nframes:\n" + FloatCall("TRANS_Update", "0.5") + "  POP\n" +
+                             Call("Timer_Get") + "  SH_GLOBALREF " + std::to_string(kStartGlobal) +
+                             "\n  SUB\n  PUSH 1100\n  LT\n  IFNZ frames\n" +
                              "  CALLHLL Tamsel, FPS_Get\n  FTOI\n  PUSH 0\n  GT\n" + kShowTop;
     ASSERT_EQ(Run(body), 0);
     EXPECT_THAT(Boxes(), testing::ElementsAre("ゲーム\t1"));
@@ -437,4 +452,4 @@ TEST_F(TamselEndToEnd, EachStepTheEffectRefusesShowsItsMessageAndAnswersFalse) {
     EXPECT_EQ(DumpedPixel(dump_(), 80, 60), "254,0,0");
 }
 
-}  // namespace
+} // namespace

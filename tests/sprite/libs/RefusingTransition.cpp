@@ -29,7 +29,9 @@ class CRefusingTransition final : public CRefCounted<IViewTransition, CRefusingT
     bool Init(int32_t width, int32_t height) override { return inner_->Init(width, height); }
     bool Begin(int32_t number) override { return !Refused("Begin") && inner_->Begin(number); }
     bool End() override { return !Refused("End") && inner_->End(); }
-    bool Update(ISurface* target, float rate) override { return !Refused("Update") && inner_->Update(target, rate); }
+    bool Update(ISurface* target, float rate) override {
+        return !Refused("Update") && inner_->Update(target, rate);
+    }
     ISurface* GetSceneSurface() override { return inner_->GetSceneSurface(); }
     ISurface* GetBackSceneSurface() override { return inner_->GetBackSceneSurface(); }
 

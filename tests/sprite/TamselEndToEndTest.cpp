@@ -327,13 +327,16 @@ TEST_F(TamselEndToEnd, TheScreenTheClocksAndTheSwitchesAnswerTheGame) {
     EXPECT_EQ(boxes[view + 5], "ゲーム\t0");
 }
 
-// Ten drawn frames; shows 1 when they took at least 500 ms of the engine's clock.
-std::string TenFramesTakeHalfASecond() {
+// The call ten times; shows 1 when they took at least 500 ms of the engine's clock.
+std::string TenTakeHalfASecond(const std::string& call) {
     std::string code = Ref(kStartGlobal) + Call("Timer_Get") + "  ASSIGN\n  POP\n";
     for (int frame = 0; frame < 10; ++frame)
-        code += Do("Update");
+        code += call;
     return code + Call("Timer_Get") + "  SH_GLOBALREF " + std::to_string(kStartGlobal) +
            "\n  SUB\n  PUSH 500\n  GTE\n" + kShowTop;
+}
+std::string TenFramesTakeHalfASecond() {
+    return TenTakeHalfASecond(Do("Update"));
 }
 
 TEST_F(TamselEndToEnd, SwitchedOnTheEngineSleepsBetweenFramesOnlyWhileTheWindowIsInactive) {
@@ -450,6 +453,24 @@ TEST_F(TamselEndToEnd, EachStepTheEffectRefusesShowsItsMessageAndAnswersFalse) {
     EXPECT_EQ(boxes[5], "ゲーム\t0");
     // The refused frame was not presented: the last frame is the red one drawn before.
     EXPECT_EQ(DumpedPixel(dump_(), 80, 60), "254,0,0");
+}
+
+// In the background each transition frame ends with the frame's sleeps; a refused one
+// returns before them.
+TEST_F(TamselEndToEnd, ARefusedTransitionFrameDoesNotSleep) {
+    const std::string body = kRedThenBlue + Call("SYSTEM_SetConfigSleepByInactiveWindow", {1}) +
+                             Feed("Feed_Window", {kFocusLost}) +
+                             TenTakeHalfASecond(FloatCall("TRANS_Update", "0.5") + "  POP\n");
+    const std::string refusing = std::string(SPRITE_TEST_LIBRARY_DIR) + "/refusing";
+    ASSERT_EQ(Run(body, refusing), 0);
+    EXPECT_THAT(Boxes(), testing::ElementsAre("ゲーム\t1"));
+    environment_.Set("TRANSITION_REFUSES", "Update");
+    fs::remove(scratch_.Path("msgbox.log"));
+    ASSERT_EQ(Run(body, refusing), 0);
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 11u) << testing::PrintToString(boxes);
+    EXPECT_THAT(boxes[0], HasSubstr("トランジションの更新に失敗しました"));
+    EXPECT_EQ(boxes.back(), "ゲーム\t0");
 }
 
 } // namespace

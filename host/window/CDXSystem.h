@@ -23,7 +23,7 @@ class CDXSystem final : public IDXSystem {
     bool IsListed(IDXPlugin* listener) const;
 
     int32_t references_ = 1;
-    std::vector<IDXPlugin*> listeners_; // no references held, no duplicates
+    std::vector<IDXPlugin*> listeners_; // no references held, each listed once
 };
 
 class CDXOption final : public IDXOption {

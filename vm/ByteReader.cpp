@@ -52,3 +52,9 @@ bool CByteReader::ReadString(std::string& text) {
     position_ += static_cast<int32_t>(length) + 1;
     return true;
 }
+
+bool CByteReader::Seek(int32_t position) {
+    if (position < 0 || position > block_.Size()) return false;
+    position_ = position;
+    return true;
+}

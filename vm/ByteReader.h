@@ -22,6 +22,8 @@ public:
     // The bytes up to the next NUL, which must lie inside the data; the position then
     // moves past the NUL.
     bool ReadString(std::string& text);
+    // Moves the position; false, moving nothing, for a position outside 0 .. size.
+    bool Seek(int32_t position);
 
     const uint8_t* Data() const { return block_.Data(); }
     int32_t Size() const { return block_.Size(); }

@@ -6,6 +6,7 @@
 #include "Encoding.h"
 #include "File.h"
 #include "FilePath.h"
+#include "GlobalResume.h"
 #include "IDrumalIni.h"
 #include "IMainSystem.h"
 #include "IOpenWeb.h"
@@ -16,6 +17,7 @@
 #include "IWinMsg.h"
 #include "LockKeys.h"
 #include "MessageBox.h"
+#include "PathText.h"
 #include "Process.h"
 #include "SystemCallNames.h"
 
@@ -38,6 +40,12 @@ std::string CreateSaveFolder(CPomelVM& vm) {
     std::string folder = SaveFolder(vm);
     if (!platform::IsDirectory(folder)) platform::CreateOneDirectory(folder);
     return folder;
+}
+
+// <save folder>\<name>; false for a name that would leave the folder.
+bool SavePath(const std::string& folder, const std::string& name, std::string& path) {
+    path = folder;
+    return AppendPathInside(path, name);
 }
 
 bool PushNewString(CPomelVM& vm, const std::string& text, const char* name) {
@@ -221,6 +229,70 @@ bool CopySaveFile(CPomelVM& vm, const char* name) {
     return vm.Push(vm.SaveStore().Copy(SaveFolder(vm), destination, source) ? 1 : 0);
 }
 
+// The int result that the group calls write through their reference.
+bool WriteReferencedInt(CPomelVM& vm, const char* name, int32_t page, int32_t index, int32_t value) {
+    if (vm.Pages().SetSlot(page, index, value)) return true;
+    return vm.InstructionError(name, "Page = %d, Index = %dへの値書き込みに失敗しました", page, index);
+}
+
+bool GlobalSave(CPomelVM& vm, const char* name) {
+    std::string file, key;
+    if (!vm.PopStringArgument(name, file) || !vm.PopStringArgument(name, key)) return false;
+    const std::string folder = CreateSaveFolder(vm);
+    if (!vm.Pages().ResetReferences()) return vm.InstructionError(name, "参照カウンタの全クリアに失敗しました");
+    CGlobalResume save(vm.Image(), vm.Pages(), vm.Compression());
+    std::string path;
+    int32_t count;
+    return vm.Push(SavePath(folder, file, path) && save.Save(path.c_str(), key, count) ? 1 : 0);
+}
+
+// A load that fails stops the machine: the program cannot go on with globals it did not get.
+bool GlobalLoad(CPomelVM& vm, const char* name) {
+    std::string file, key;
+    if (!vm.PopStringArgument(name, file) || !vm.PopStringArgument(name, key)) return false;
+    if (!vm.Pages().ResetReferences()) return vm.InstructionError(name, "参照カウンタの全クリアに失敗しました");
+    CGlobalResume load(vm.Image(), vm.Pages(), vm.Compression());
+    std::string path;
+    int32_t count;
+    if (!SavePath(SaveFolder(vm), file, path)) {
+        path = SaveFolder(vm) + "\\" + file;
+    } else if (load.Load(key, path.c_str(), count)) {
+        return vm.Push(1);
+    }
+    return vm.FatalError("セーブデータ【 %s 】のロードに失敗しました\nシステムを停止します", path.c_str());
+}
+
+bool GroupSave(CPomelVM& vm, const char* name) {
+    int32_t index, page;
+    std::string group, file, key;
+    if (!vm.Pop(index, page) || !vm.PopStringArgument(name, group) || !vm.PopStringArgument(name, file) ||
+        !vm.PopStringArgument(name, key))
+        return false;
+    if (group.empty()) return WriteReferencedInt(vm, name, page, index, 0) && vm.Push(0);
+    const std::string folder = CreateSaveFolder(vm);
+    CGlobalResume save(vm.Image(), vm.Pages(), vm.Compression());
+    save.SetGroup(group);
+    std::string path;
+    int32_t count = 0;
+    const bool written = SavePath(folder, file, path) && save.Save(path.c_str(), key, count);
+    return WriteReferencedInt(vm, name, page, index, count) && vm.Push(written ? 1 : 0);
+}
+
+// A failed group load is only its result: the program goes on with the globals it has.
+bool GroupLoad(CPomelVM& vm, const char* name) {
+    int32_t index, page;
+    std::string group, file, key;
+    if (!vm.Pop(index, page) || !vm.PopStringArgument(name, group) || !vm.PopStringArgument(name, file) ||
+        !vm.PopStringArgument(name, key))
+        return false;
+    CGlobalResume load(vm.Image(), vm.Pages(), vm.Compression());
+    load.SetGroup(group);
+    std::string path;
+    int32_t count = 0;
+    const bool loaded = SavePath(SaveFolder(vm), file, path) && load.Load(key, path.c_str(), count);
+    return WriteReferencedInt(vm, name, page, index, count) && vm.Push(loaded ? 1 : 0);
+}
+
 struct SSystemCallEntry {
     SystemCall run; // null: comes with the save formats, unknown until then
     bool needsIni;  // the configuration check comes first
@@ -229,8 +301,8 @@ struct SSystemCallEntry {
 // Indexed by the call number.
 constexpr SSystemCallEntry kSystemCalls[] = {
     {Exit, false}, // 0 system.Exit
-    {nullptr, true}, // 1 system.GlobalSave
-    {nullptr, true}, // 2 system.GlobalLoad
+    {GlobalSave, true}, // 1 system.GlobalSave
+    {GlobalLoad, true}, // 2 system.GlobalLoad
     {LockPeek, false}, // 3 system.LockPeek
     {UnlockPeek, false}, // 4 system.UnlockPeek
     {Reset, false}, // 5 system.Reset
@@ -252,8 +324,8 @@ constexpr SSystemCallEntry kSystemCalls[] = {
     {Sleep, false}, // 21 system.Sleep
     {nullptr, false}, // 22 system.ResumeWriteComment
     {nullptr, false}, // 23 system.ResumeReadComment
-    {nullptr, false}, // 24 system.GroupSave
-    {nullptr, false}, // 25 system.GroupLoad
+    {GroupSave, true}, // 24 system.GroupSave
+    {GroupLoad, true}, // 25 system.GroupLoad
     {DeleteSaveFile, true}, // 26 system.DeleteSaveFile
     {ExistFunc, true}, // 27 system.ExistFunc
     {CopySaveFile, true}, // 28 system.CopySaveFile

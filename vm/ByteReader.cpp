@@ -1,8 +1,6 @@
 // CByteReader: bounded little-endian reads from a byte block.
 #include "ByteReader.h"
 
-#include "LittleEndian.h"
-
 #include <cstring>
 
 bool CByteReader::LoadFile(const char* path, uint64_t maxSize) {
@@ -25,20 +23,6 @@ bool CByteReader::ReadBytes(int32_t n, void* destination) {
     if (n < 0 || Remaining() < n) return false;
     if (n > 0) std::memcpy(destination, block_.Data() + position_, static_cast<size_t>(n));
     position_ += n;
-    return true;
-}
-
-bool CByteReader::ReadUInt32(uint32_t& value) {
-    uint8_t bytes[4];
-    if (!ReadBytes(4, bytes)) return false;
-    value = static_cast<uint32_t>(ReadLittleEndian32(bytes));
-    return true;
-}
-
-bool CByteReader::ReadInt32(int32_t& value) {
-    uint32_t bits;
-    if (!ReadUInt32(bits)) return false;
-    value = static_cast<int32_t>(bits);
     return true;
 }
 

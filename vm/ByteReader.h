@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ByteBlock.h"
+#include "LittleEndian.h"
 
 class CByteReader {
 public:
@@ -14,11 +15,27 @@ public:
     // A copy of n bytes (n of 0 or less: empty); position 0. False only when the
     // memory cannot be had.
     bool Assign(int32_t n, const void* source);
+    // The block itself, for a reader that fills it in place (no copy); position 0.
+    CByteBlock& Fill() {
+        position_ = 0;
+        return block_;
+    }
 
     // Each is false, moving nothing, when the data ends before what it needs.
     bool ReadBytes(int32_t n, void* destination);
-    bool ReadInt32(int32_t& value);
-    bool ReadUInt32(uint32_t& value);
+    // Inline: a save's reader takes most of its fields through these.
+    bool ReadInt32(int32_t& value) {
+        if (Remaining() < 4) return false;
+        value = ReadLittleEndian32(block_.Data() + position_);
+        position_ += 4;
+        return true;
+    }
+    bool ReadUInt32(uint32_t& value) {
+        int32_t bits;
+        if (!ReadInt32(bits)) return false;
+        value = static_cast<uint32_t>(bits);
+        return true;
+    }
     // The bytes up to the next NUL, which must lie inside the data; the position then
     // moves past the NUL.
     bool ReadString(std::string& text);

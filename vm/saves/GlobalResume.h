@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +44,11 @@ class CGlobalResume {
     bool AddString(int32_t page, int32_t& saved);
     bool AddStruct(int32_t page, int32_t& saved);
     bool AddArray(int32_t page, int32_t& saved);
-    bool CollectArrayLevel(int32_t rank, SSaveArrayRecord& record, int32_t page);
+    struct SCollectedLeaves {
+        std::vector<SSaveArrayLeaf> leaves; // `first` counts in `values`
+        std::vector<int32_t> values;
+    };
+    bool CollectArrayLevel(int32_t rank, SSaveArrayRecord& record, int32_t page, SCollectedLeaves& collected);
     bool WriteSaveFile(const char* path, std::string_view key);
 
     // Loading, the check: whether the saved value restores into a variable of `type`.
@@ -61,10 +64,6 @@ class CGlobalResume {
     bool WriteArray(int32_t saved, int32_t page);
     bool WriteArrayLevel(int32_t rank, int32_t page, const SSaveArrayRecord& record,
                          const std::vector<int32_t>& upperCounts, size_t& nextCount, size_t& nextLeaf);
-    // Maps a record's entries to member entries by name; false for an index outside them.
-    using EntryMap = std::map<std::string_view, int32_t>;
-    static bool MapEntries(const SSaveObjectRecord& record, const std::vector<SSaveValueEntry>& entries,
-                           EntryMap& byName);
     void Clear();
 
     const CProgramImage& image_;

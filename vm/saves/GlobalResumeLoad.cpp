@@ -8,25 +8,61 @@
 #include "SaveArrayShape.h"
 #include "TypeCodes.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 using platform::SystemText;
+
+namespace {
+
+// The codes whose saved value is the value.
+constexpr bool IsPlainValue(int32_t type) {
+    return type == VMT_INT || type == VMT_FLOAT || type == VMT_BOOL || type == VMT_LI;
+}
+
+// A record's entries by name. A file of the same build lists them in the order in which
+// the running program declares its variables, so the entry at a variable's position is
+// tried first and the map of all names is made only when that misses. Written files have
+// one entry per name; of duplicates, the one at the position wins, else the later one.
+class CEntryFinder {
+  public:
+    // False when an index of the record lies outside `entries`.
+    bool Assign(const SSaveObjectRecord& record, const std::vector<SSaveValueEntry>& entries) {
+        record_ = &record;
+        entries_ = &entries;
+        byName_.clear();
+        for (int32_t index : record.entries)
+            if (index < 0 || static_cast<size_t>(index) >= entries.size()) return false;
+        return true;
+    }
+    // The entry of `name` with type `type`, or null when there is none or its type differs.
+    const SSaveValueEntry* Find(std::string_view name, int32_t type, size_t position) {
+        const std::vector<int32_t>& indices = record_->entries;
+        const SSaveValueEntry* entry = nullptr;
+        if (position < indices.size() && (*entries_)[indices[position]].name == name) {
+            entry = &(*entries_)[indices[position]];
+        } else {
+            if (byName_.empty())
+                for (int32_t index : indices) byName_[(*entries_)[index].name] = index;
+            auto found = byName_.find(name);
+            if (found != byName_.end()) entry = &(*entries_)[found->second];
+        }
+        return entry && entry->type == type ? entry : nullptr;
+    }
+
+  private:
+    const SSaveObjectRecord* record_ = nullptr;
+    const std::vector<SSaveValueEntry>* entries_ = nullptr;
+    std::unordered_map<std::string_view, int32_t> byName_;
+};
+
+} // namespace
 
 bool CGlobalResume::Load(std::string_view key, const char* path, int32_t& count) {
     count = 0;
-    CByteBlock block;
     CByteReader data;
-    if (!ReadCompressedFile(block, compression_, path) || block.Size() < 1 || !data.Assign(block.Size(), block.Data()))
-        return false;
-    block.Free();
+    if (!ReadCompressedFile(data.Fill(), compression_, path) || data.Size() < 1) return false;
     return LoadData(data, key, path, count);
-}
-
-bool CGlobalResume::MapEntries(const SSaveObjectRecord& record, const std::vector<SSaveValueEntry>& entries,
-                               EntryMap& byName) {
-    for (int32_t index : record.entries) {
-        if (index < 0 || static_cast<size_t>(index) >= entries.size()) return false;
-        byName[entries[index].name] = index; // a later entry of a name replaces an earlier one
-    }
-    return true;
 }
 
 bool CGlobalResume::LoadData(CByteReader& in, std::string_view key, const char* path, int32_t& count) {
@@ -51,8 +87,8 @@ bool CGlobalResume::LoadData(CByteReader& in, std::string_view key, const char* 
     if (!pages_.GetPage(globalsPage) || data_.objects.empty() ||
         data_.objects[0].kind != SGlobalSaveData::kRootKind || !data_.objects[0].name.empty())
         return false;
-    EntryMap byName;
-    if (!MapEntries(data_.objects[0], data_.globals, byName)) return false;
+    CEntryFinder root;
+    if (!root.Assign(data_.objects[0], data_.globals)) return false;
 
     // The check: every global that will be restored, with all it holds, without a change.
     objectClaimed_.assign(data_.objects.size(), false);
@@ -66,11 +102,10 @@ bool CGlobalResume::LoadData(CByteReader& in, std::string_view key, const char* 
         const SGlobalVariable& global = declarations[index];
         int32_t value;
         if (!pages_.GetSlot(globalsPage, static_cast<int32_t>(index), value)) return false;
-        auto found = byName.find(global.name);
-        if (found == byName.end() || data_.globals[found->second].type != global.type) continue;
-        const SSaveValueEntry& entry = data_.globals[found->second];
-        if (!CheckValue(global.type, entry.value, &value, global.structNumber)) return false;
-        matches[index] = &entry;
+        const SSaveValueEntry* entry = root.Find(global.name, global.type, index);
+        if (!entry) continue;
+        if (!CheckValue(global.type, entry->value, &value, global.structNumber)) return false;
+        matches[index] = entry;
     }
 
     // The restore. Strings, structures and arrays are restored into the pages the slots
@@ -106,16 +141,14 @@ bool CGlobalResume::CheckStruct(int32_t saved, const int32_t* current, int32_t s
     if (!structure || saved < 0 || static_cast<size_t>(saved) >= data_.objects.size() || objectClaimed_[saved])
         return false;
     objectClaimed_[saved] = true;
-    EntryMap byName;
-    if (!MapEntries(data_.objects[saved], data_.members, byName)) return false;
+    CEntryFinder members;
+    if (!members.Assign(data_.objects[saved], data_.members)) return false;
     for (size_t index = 0; index < structure->members.size(); ++index) {
         const SVariable& member = structure->members[index];
         int32_t value = -1;
         if (current && !pages_.GetSlot(*current, static_cast<int32_t>(index), value)) return false;
-        auto found = byName.find(member.name);
-        if (found == byName.end() || data_.members[found->second].type != member.type) continue;
-        if (!CheckValue(member.type, data_.members[found->second].value, current ? &value : nullptr,
-                        member.structNumber))
+        const SSaveValueEntry* entry = members.Find(member.name, member.type, index);
+        if (entry && !CheckValue(member.type, entry->value, current ? &value : nullptr, member.structNumber))
             return false;
     }
     return true;
@@ -142,20 +175,19 @@ bool CGlobalResume::CheckArray(int32_t type, int32_t saved, const int32_t* curre
     if (!ShapeOf(record, pageLimit_, shapes_[saved], leaves)) return false;
     pageLimit_ -= static_cast<int64_t>(shapes_[saved].size());
     const int32_t elementType = vmtype::ElementOf(arrayCode);
-    for (int64_t leaf = 0; leaf < leaves; ++leaf)
-        for (int32_t value : record.leaves[leaf].values)
+    if (vmtype::IsValueCode(elementType)) return true; // any saved value will do
+    for (int32_t leaf = 0; leaf < leaves; ++leaf)
+        for (int32_t value : data_.Values(data_.Leaf(record, leaf)))
             if (!CheckValue(elementType, value, nullptr, elementStruct)) return false;
     return true;
 }
 
 bool CGlobalResume::RestoreValue(int32_t type, int32_t saved, int32_t& slot) {
-    switch (type) {
-    case VMT_INT:
-    case VMT_FLOAT:
-    case VMT_BOOL:
-    case VMT_LI:
+    if (IsPlainValue(type)) {
         slot = saved;
         return true;
+    }
+    switch (type) {
     case VMT_STRING:
         return RestoreString(saved, slot);
     case VMT_STRUCT:
@@ -174,17 +206,17 @@ bool CGlobalResume::RestoreString(int32_t saved, int32_t page) {
 bool CGlobalResume::RestoreStruct(int32_t saved, int32_t page) {
     const CMemoryFrame* object = pages_.GetPage(page);
     const SStructure* structure = object ? pages_.GetStructRecord(*object) : nullptr;
-    EntryMap byName;
+    CEntryFinder members;
     if (!structure || static_cast<size_t>(saved) >= data_.objects.size() ||
-        !MapEntries(data_.objects[saved], data_.members, byName))
+        !members.Assign(data_.objects[saved], data_.members))
         return false;
     for (size_t index = 0; index < structure->members.size(); ++index) {
         const SVariable& member = structure->members[index];
-        auto found = byName.find(member.name);
-        if (found == byName.end() || data_.members[found->second].type != member.type) continue;
+        const SSaveValueEntry* entry = members.Find(member.name, member.type, index);
+        if (!entry) continue;
         int32_t value;
         const int32_t slot = static_cast<int32_t>(index);
-        if (!pages_.GetSlot(page, slot, value) || !RestoreValue(member.type, data_.members[found->second].value, value) ||
+        if (!pages_.GetSlot(page, slot, value) || !RestoreValue(member.type, entry->value, value) ||
             !pages_.SetSlot(page, slot, value))
             return false;
     }
@@ -204,20 +236,28 @@ bool CGlobalResume::WriteArray(int32_t saved, int32_t page) {
 // they were saved.
 bool CGlobalResume::WriteArrayLevel(int32_t rank, int32_t page, const SSaveArrayRecord& record,
                                     const std::vector<int32_t>& upperCounts, size_t& nextCount, size_t& nextLeaf) {
-    const SSaveArrayLeaf* leaf = rank == 1 ? &record.leaves[nextLeaf++] : nullptr;
-    const int32_t count = leaf ? static_cast<int32_t>(leaf->values.size()) : upperCounts[nextCount++];
+    const SSaveArrayLeaf* leaf = rank == 1 ? &data_.Leaf(record, static_cast<int32_t>(nextLeaf++)) : nullptr;
+    const int32_t count = leaf ? leaf->count : upperCounts[nextCount++];
     int32_t dims[CMemoryFrameManager::kMaxArrayRank] = {};
     dims[rank - 1] = count;
     if (count > 0 && !pages_.AllocArray(page, std::span<const int32_t>(dims, static_cast<size_t>(rank)), true))
         return false;
-    const CMemoryFrame* array = pages_.GetPage(page);
+    CMemoryFrame* array = pages_.GetPage(page);
     if (!array) return false;
     const int32_t elementType = vmtype::ElementOf(array->arrayCode);
+    // Plain values are the saved values themselves: copied at once.
+    if (leaf && IsPlainValue(elementType) && count > 0) {
+        if (array->SlotCount() < count) return false;
+        const std::span<const int32_t> values = data_.Values(*leaf);
+        std::copy(values.begin(), values.end(), array->Slots());
+        return true;
+    }
     for (int32_t index = 0; index < count; ++index) {
         int32_t element;
         if (!pages_.GetSlot(page, index, element)) return false;
         const bool restored =
-            leaf ? RestoreValue(elementType, leaf->values[index], element) && pages_.SetSlot(page, index, element)
+            leaf ? RestoreValue(elementType, data_.leafValues[static_cast<size_t>(leaf->first + index)], element) &&
+                       pages_.SetSlot(page, index, element)
                  : WriteArrayLevel(rank - 1, element, record, upperCounts, nextCount, nextLeaf);
         if (!restored) return false;
     }

@@ -112,17 +112,26 @@ bool CGlobalResume::AddArray(int32_t page, int32_t& saved) {
     if (!array || array->kind != PAGE_KIND_ARRAY) return false;
     SSaveArrayRecord record;
     record.rank = array->allocated ? array->rank : 0;
-    if (record.rank > CMemoryFrameManager::kMaxArrayRank) return false;
+    if (record.rank > SSaveArrayRecord::kMaxRank) return false;
     if (record.rank > 0) {
-        record.dims.assign(static_cast<size_t>(record.rank), 0);
-        if (!CollectArrayLevel(record.rank, record, page)) return false;
+        // Elements may add records of their own meanwhile: this array's leaves and values
+        // are gathered here and join the lists whole.
+        SCollectedLeaves collected;
+        if (!CollectArrayLevel(record.rank, record, page, collected)) return false;
+        record.firstLeaf = static_cast<int32_t>(data_.leaves.size());
+        record.leafCount = static_cast<int32_t>(collected.leaves.size());
+        const int32_t firstValue = static_cast<int32_t>(data_.leafValues.size());
+        for (SSaveArrayLeaf& leaf : collected.leaves) {
+            leaf.first += firstValue;
+            data_.leaves.push_back(leaf);
+        }
+        data_.leafValues.insert(data_.leafValues.end(), collected.values.begin(), collected.values.end());
         // The format's dimension sizes carry the upper counts only when every array of a
         // level has the same length and none is empty; otherwise they are written out.
         std::vector<int32_t> regular;
         const bool empty = std::find(record.upperCounts.begin(), record.upperCounts.end(), 0) != record.upperCounts.end();
-        record.hasUpperCounts =
-            empty || !RegularUpperCounts(record.rank, record.dims, std::numeric_limits<int64_t>::max(), regular) ||
-            regular != record.upperCounts;
+        record.hasUpperCounts = empty || !RegularUpperCounts(record, std::numeric_limits<int64_t>::max(), regular) ||
+                                regular != record.upperCounts;
         if (!record.hasUpperCounts) record.upperCounts.clear();
     }
     saved = static_cast<int32_t>(data_.arrays.size());
@@ -132,7 +141,7 @@ bool CGlobalResume::AddArray(int32_t page, int32_t& saved) {
 
 // Every array of a level leaves its count as that level's dimension size, so the size is the
 // count of the last one; the counts of all upper arrays are kept beside it.
-bool CGlobalResume::CollectArrayLevel(int32_t rank, SSaveArrayRecord& record, int32_t page) {
+bool CGlobalResume::CollectArrayLevel(int32_t rank, SSaveArrayRecord& record, int32_t page, SCollectedLeaves& collected) {
     const CMemoryFrame* array = pages_.GetPage(page);
     if (!array || array->kind != PAGE_KIND_ARRAY) return false;
     const int32_t count = array->GetArrayCount();
@@ -141,19 +150,19 @@ bool CGlobalResume::CollectArrayLevel(int32_t rank, SSaveArrayRecord& record, in
         record.upperCounts.push_back(count);
         for (int32_t index = 0; index < count; ++index) {
             int32_t element;
-            if (!pages_.GetSlot(page, index, element) || !CollectArrayLevel(rank - 1, record, element)) return false;
+            if (!pages_.GetSlot(page, index, element) || !CollectArrayLevel(rank - 1, record, element, collected))
+                return false;
         }
         return true;
     }
     const int32_t elementType = vmtype::ElementOf(array->arrayCode);
-    SSaveArrayLeaf leaf{elementType, {}};
-    leaf.values.reserve(static_cast<size_t>(count));
+    SSaveArrayLeaf leaf{elementType, static_cast<int32_t>(collected.values.size()), count};
     for (int32_t index = 0; index < count; ++index) {
         int32_t element, saved;
         if (!pages_.GetSlot(page, index, element) || !ConvertValue(elementType, element, saved)) return false;
-        leaf.values.push_back(saved);
+        collected.values.push_back(saved);
     }
-    record.leaves.push_back(std::move(leaf));
+    collected.leaves.push_back(leaf);
     return true;
 }
 

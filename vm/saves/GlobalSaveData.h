@@ -1,7 +1,9 @@
 // The contents of a global or group save file: what a save collects and a load reads back.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,15 +25,18 @@ struct SSaveObjectRecord {
     std::vector<int32_t> entries;
 };
 
-// One last-dimension array of an array record: its elements' saved values. The file
-// pairs each value with the element type code, which loading does not use.
+// One last-dimension array of an array record: its elements' saved values, `count` of
+// them from `first` in SGlobalSaveData::leafValues. The file pairs each value with the
+// element type code, which loading does not use.
 struct SSaveArrayLeaf {
     int32_t elementType = 0;
-    std::vector<int32_t> values;
+    int32_t first = 0;
+    int32_t count = 0;
 };
 
 // An array: its rank, the dimension sizes (the innermost first, each the count of the
-// last array met at that level), and its last-dimension arrays in walk order.
+// last array met at that level), and its last-dimension arrays in walk order, `leafCount`
+// of them from `firstLeaf` in SGlobalSaveData::leaves.
 //
 // Sub-arrays of different lengths: each leaf carries its own count, so the lengths of the
 // last dimension always come back, and so does a rank-2 array. From rank 3 the counts of
@@ -40,9 +45,12 @@ struct SSaveArrayLeaf {
 // the last dimension, outermost first, in walk order, written in a section after the five
 // that the format has (a reader of the five sections alone passes over it).
 struct SSaveArrayRecord {
+    // A file may give a greater rank; its record is read but cannot be restored.
+    static constexpr int32_t kMaxRank = 4;
     int32_t rank = 0;
-    std::vector<int32_t> dims;
-    std::vector<SSaveArrayLeaf> leaves;
+    std::array<int32_t, kMaxRank> dims{}; // the first sizes the file gives
+    int32_t firstLeaf = 0;
+    int32_t leafCount = 0;
     bool hasUpperCounts = false;
     std::vector<int32_t> upperCounts;
 };
@@ -62,4 +70,14 @@ struct SGlobalSaveData {
     std::vector<std::string> strings;
     std::vector<SSaveArrayRecord> arrays;
     std::vector<SSaveValueEntry> members;
+    // What the array records hold, in one place for all of them.
+    std::vector<SSaveArrayLeaf> leaves;
+    std::vector<int32_t> leafValues;
+
+    const SSaveArrayLeaf& Leaf(const SSaveArrayRecord& array, int32_t index) const {
+        return leaves[static_cast<size_t>(array.firstLeaf + index)];
+    }
+    std::span<const int32_t> Values(const SSaveArrayLeaf& leaf) const {
+        return {leafValues.data() + leaf.first, static_cast<size_t>(leaf.count)};
+    }
 };

@@ -43,14 +43,16 @@ bool AppendEntry(CByteWriter& out, const SSaveValueEntry& entry, bool withExtra)
            (!withExtra || out.AppendInt32(entry.extra));
 }
 
-bool AppendArray(CByteWriter& out, const SSaveArrayRecord& array) {
-    if (!out.AppendInt32(array.rank) || !out.AppendInt32Array(array.dims) ||
-        !out.AppendInt32(static_cast<int32_t>(array.leaves.size())))
-        return false;
+bool AppendArray(CByteWriter& out, const SGlobalSaveData& data, const SSaveArrayRecord& array) {
+    if (!out.AppendInt32(array.rank)) return false;
+    for (int32_t dim = 0; dim < array.rank; ++dim)
+        if (!out.AppendInt32(array.dims[dim])) return false;
+    if (!out.AppendInt32(array.leafCount)) return false;
     if (array.rank <= 0) return true;
-    for (const SSaveArrayLeaf& leaf : array.leaves) {
-        if (!out.AppendInt32(static_cast<int32_t>(leaf.values.size()))) return false;
-        for (int32_t value : leaf.values)
+    for (int32_t index = 0; index < array.leafCount; ++index) {
+        const SSaveArrayLeaf& leaf = data.Leaf(array, index);
+        if (!out.AppendInt32(leaf.count)) return false;
+        for (int32_t value : data.Values(leaf))
             if (!out.AppendInt32(value) || !out.AppendInt32(leaf.elementType)) return false;
     }
     return true;
@@ -109,21 +111,27 @@ bool ReadObject(CByteReader& in, SSaveObjectRecord& object) {
 }
 
 // Leaves are read by their count whatever the rank; their type codes are passed over.
-bool ReadArray(CByteReader& in, SSaveArrayRecord& array) {
-    int32_t leafCount;
-    if (!in.ReadInt32(array.rank) || !ReadInts(in, array.rank > 0 ? array.rank : 0, array.dims) ||
-        !in.ReadInt32(leafCount))
-        return false;
+bool ReadArray(CByteReader& in, SGlobalSaveData& data, SSaveArrayRecord& array) {
+    size_t dims;
+    if (!in.ReadInt32(array.rank) || !ReadCount(in, array.rank > 0 ? array.rank : 0, 4, dims)) return false;
+    for (size_t dim = 0; dim < dims; ++dim) {
+        int32_t size;
+        if (!in.ReadInt32(size)) return false;
+        if (dim < array.dims.size()) array.dims[dim] = size;
+    }
     size_t leaves;
-    if (!ReadCount(in, leafCount, 4, leaves)) return false;
-    array.leaves.resize(leaves);
-    for (SSaveArrayLeaf& leaf : array.leaves) {
-        int32_t count;
+    if (!in.ReadInt32(array.leafCount) || !ReadCount(in, array.leafCount, 4, leaves)) return false;
+    array.firstLeaf = static_cast<int32_t>(data.leaves.size());
+    for (size_t index = 0; index < leaves; ++index) {
+        SSaveArrayLeaf leaf;
         size_t n;
-        if (!in.ReadInt32(count) || !ReadCount(in, count, 8, n)) return false;
-        leaf.values.resize(n);
-        for (int32_t& value : leaf.values)
-            if (!in.ReadInt32(value) || !in.ReadInt32(leaf.elementType)) return false;
+        if (!in.ReadInt32(leaf.count) || !ReadCount(in, leaf.count, 8, n)) return false;
+        leaf.first = static_cast<int32_t>(data.leafValues.size());
+        data.leafValues.resize(data.leafValues.size() + n);
+        int32_t* values = data.leafValues.data() + leaf.first;
+        for (size_t value = 0; value < n; ++value)
+            if (!in.ReadInt32(values[value]) || !in.ReadInt32(leaf.elementType)) return false;
+        data.leaves.push_back(leaf);
     }
     return true;
 }
@@ -187,7 +195,7 @@ bool WriteGlobalSaveData(const SGlobalSaveData& data, std::string_view key, CByt
         if (!AppendText(out, text)) return false;
     PutWord(header, kArraysOffset, out.Length());
     for (const SSaveArrayRecord& array : data.arrays)
-        if (!AppendArray(out, array)) return false;
+        if (!AppendArray(out, data, array)) return false;
     PutWord(header, kMembersOffset, out.Length());
     for (const SSaveValueEntry& entry : data.members)
         if (!AppendEntry(out, entry, false)) return false;
@@ -212,11 +220,12 @@ EGlobalSaveRead ReadGlobalSaveData(CByteReader& in, std::string_view key, SGloba
     auto readMember = [](CByteReader& reader, SSaveValueEntry& entry) { return ReadEntry(reader, entry, false); };
     auto readGlobal = [](CByteReader& reader, SSaveValueEntry& entry) { return ReadEntry(reader, entry, true); };
     auto readString = [](CByteReader& reader, std::string& text) { return reader.ReadString(text); };
+    auto readArray = [&data](CByteReader& reader, SSaveArrayRecord& array) { return ReadArray(reader, data, array); };
     const bool read =
         ReadSection(in, header[kObjectsOffset], header[kObjectsCount], kMinObjectBytes, data.objects, ReadObject) &&
         ReadSection(in, header[kGlobalsOffset], header[kGlobalsCount], kMinEntryBytes + 4, data.globals, readGlobal) &&
         ReadSection(in, header[kStringsOffset], header[kStringsCount], 1, data.strings, readString) &&
-        ReadSection(in, header[kArraysOffset], header[kArraysCount], kMinArrayBytes, data.arrays, ReadArray) &&
+        ReadSection(in, header[kArraysOffset], header[kArraysCount], kMinArrayBytes, data.arrays, readArray) &&
         ReadSection(in, header[kMembersOffset], header[kMembersCount], kMinEntryBytes, data.members, readMember) &&
         ReadUpperCounts(in, data.arrays);
     if (!read) {

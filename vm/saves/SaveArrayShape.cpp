@@ -6,7 +6,8 @@ namespace {
 // The largest element count a page holds (its byte size is a 32-bit count).
 constexpr int32_t kMaxElements = INT32_MAX / 4;
 
-bool AppendRegular(int32_t level, const std::vector<int32_t>& dims, int64_t limit, std::vector<int32_t>& counts) {
+bool AppendRegular(int32_t level, const std::array<int32_t, SSaveArrayRecord::kMaxRank>& dims, int64_t limit,
+                   std::vector<int32_t>& counts) {
     if (level < 2) return true;
     const int32_t count = dims[level - 1] > 0 ? dims[level - 1] : 0;
     if (static_cast<int64_t>(counts.size()) >= limit) return false;
@@ -30,20 +31,20 @@ bool WalkCounts(int32_t level, const std::vector<int32_t>& counts, size_t& next,
 
 } // namespace
 
-bool RegularUpperCounts(int32_t rank, const std::vector<int32_t>& dims, int64_t limit, std::vector<int32_t>& counts) {
+bool RegularUpperCounts(const SSaveArrayRecord& array, int64_t limit, std::vector<int32_t>& counts) {
     counts.clear();
-    return static_cast<int32_t>(dims.size()) >= rank && AppendRegular(rank, dims, limit, counts);
+    return array.rank <= SSaveArrayRecord::kMaxRank && AppendRegular(array.rank, array.dims, limit, counts);
 }
 
 bool ShapeOf(const SSaveArrayRecord& array, int64_t limit, std::vector<int32_t>& counts, int64_t& leaves) {
     if (array.hasUpperCounts) {
         if (static_cast<int64_t>(array.upperCounts.size()) > limit) return false;
         counts = array.upperCounts;
-    } else if (!RegularUpperCounts(array.rank, array.dims, limit, counts)) {
+    } else if (!RegularUpperCounts(array, limit, counts)) {
         return false;
     }
     size_t next = 0;
     leaves = 0;
-    return WalkCounts(array.rank, counts, next, leaves, static_cast<int64_t>(array.leaves.size())) &&
+    return WalkCounts(array.rank, counts, next, leaves, array.leafCount) &&
            next == counts.size();
 }

@@ -6,10 +6,10 @@
 
 #include "GlobalSaveData.h"
 
-// The upper counts an array of the dimension sizes has when every array of a level has
-// the same length: outermost first, in walk order. False when they would number more
-// than `limit`.
-bool RegularUpperCounts(int32_t rank, const std::vector<int32_t>& dims, int64_t limit, std::vector<int32_t>& counts);
+// The upper counts an array of the record's rank and dimension sizes has when every array
+// of a level has the same length: outermost first, in walk order. False when they would
+// number more than `limit`, or the rank is above the greatest.
+bool RegularUpperCounts(const SSaveArrayRecord& array, int64_t limit, std::vector<int32_t>& counts);
 
 // The upper counts a load makes `array` with: its own when it carries them, else the
 // regular ones. False when they do not describe an array of its rank over its leaves:

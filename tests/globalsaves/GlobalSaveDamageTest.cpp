@@ -82,6 +82,10 @@ const SDamage kDamages[] = {
     {"one structure record for two structures", [](SaveFileBuilder& f) { f.AddGlobal(VMT_STRUCT, 1, "g_q"); },
      nullptr},
     {"an array of rank 5", [](SaveFileBuilder& f) { f.arrays[0] = {5, {1, 1, 1, 1, 1}, {{1}}}; }, nullptr},
+    {"far more rows than the file holds leaves", [](SaveFileBuilder& f) { f.arrays[0] = {2, {1, 0x7FFFFFFF}, {{1}}}; },
+     nullptr},
+    {"far more empty rows than the file has bytes",
+     [](SaveFileBuilder& f) { f.arrays[0] = {3, {0, 0, 0x7FFFFFFF}, {}}; }, nullptr},
     {"fewer leaves than the sizes ask", [](SaveFileBuilder& f) { f.arrays[0] = {2, {1, 3}, {{1}, {2}}}; }, nullptr},
     {"upper counts that do not fit the rank",
      [](SaveFileBuilder& f) {

@@ -12,6 +12,7 @@ bool AppendRegular(int32_t level, const std::array<int32_t, SSaveArrayRecord::kM
     const int32_t count = dims[level - 1] > 0 ? dims[level - 1] : 0;
     if (static_cast<int64_t>(counts.size()) >= limit) return false;
     counts.push_back(count);
+    if (level == 2) return true; // its elements are leaves, which have no upper counts
     for (int32_t index = 0; index < count; ++index)
         if (!AppendRegular(level - 1, dims, limit, counts)) return false;
     return true;

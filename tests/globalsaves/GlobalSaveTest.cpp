@@ -13,7 +13,6 @@
 
 namespace {
 
-using testing::ElementsAre;
 using testing::HasSubstr;
 
 using GlobalSaves = GlobalSaveTest;
@@ -126,7 +125,6 @@ TEST_F(GlobalSaves, ANewerBuildLoadsWhatStillFitsByNameAndType) {
 TEST_F(GlobalSaves, AGroupSaveHoldsItsGroupAndRestoresOnlyIt) {
     Start(kRichProgram);
     FillRichGlobals();
-    const std::string filled = Dump();
     int32_t count = 0;
     ASSERT_TRUE(Save("story.sav", "KEY", "story", &count));
     EXPECT_EQ(count, 2);

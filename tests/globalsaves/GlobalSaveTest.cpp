@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <bit>
+#include <filesystem>
 
 namespace {
 
@@ -161,6 +162,22 @@ TEST_F(GlobalSaves, AGlobalSaveLoadedAsAGroupRestoresEverything) {
     ASSERT_TRUE(Load("all.sav", "KEY", "system", &count));
     EXPECT_EQ(count, 12);
     EXPECT_EQ(Dump(), filled);
+}
+
+// A global whose page is gone cannot be saved: the save fails, and the old file stays.
+TEST_F(GlobalSaves, ASaveThatCannotTakeAGlobalWritesNoFile) {
+    Start(kSmallProgram);
+    Global("g_a") = 5;
+    ASSERT_TRUE(Save("kept.sav"));
+    const std::string old = Unwrapped("kept.sav");
+    Global("g_a") = 6;
+    Global("g_arr") = 99999;
+    int32_t count = -1;
+    EXPECT_FALSE(Save("kept.sav", "KEY", nullptr, &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(Save("new.sav"));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("new.sav")));
+    EXPECT_EQ(Unwrapped("kept.sav"), old);
 }
 
 TEST_F(GlobalSaves, AnEmptyKeyIsOneNulAndMustBeGivenAgain) {

@@ -23,7 +23,7 @@ constexpr bool IsPlainValue(int32_t type) {
 // A record's entries by name. A file of the same build lists them in the order in which
 // the running program declares its variables, so the entry at a variable's position is
 // tried first and the map of all names is made only when that misses. Written files have
-// one entry per name; of duplicates, the one at the position wins, else the later one.
+// one entry per name; of two with one name, the one at the position wins, else the later.
 class CEntryFinder {
   public:
     // False when an index of the record lies outside `entries`.

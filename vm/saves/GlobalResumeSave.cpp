@@ -40,8 +40,6 @@ bool CGlobalResume::Save(const char* path, std::string_view key, int32_t& count)
             if (!image_.GetGroupName(global.group, groupName)) return false;
             if (!group_.empty() && groupName != group_) continue;
         }
-        // Converting may add pages to nothing, but a string page's text is read in place:
-        // the globals page is looked up again for every global.
         int32_t value;
         if (!pages_.GetSlot(pages_.GetGlobalPageNumber(), static_cast<int32_t>(index), value)) return false;
         int32_t saved;

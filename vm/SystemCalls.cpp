@@ -324,8 +324,8 @@ constexpr SSystemCallEntry kSystemCalls[] = {
     {Sleep, false}, // 21 system.Sleep
     {nullptr, false}, // 22 system.ResumeWriteComment
     {nullptr, false}, // 23 system.ResumeReadComment
-    {GroupSave, true}, // 24 system.GroupSave
-    {GroupLoad, true}, // 25 system.GroupLoad
+    {GroupSave, false}, // 24 system.GroupSave
+    {GroupLoad, false}, // 25 system.GroupLoad
     {DeleteSaveFile, true}, // 26 system.DeleteSaveFile
     {ExistFunc, true}, // 27 system.ExistFunc
     {CopySaveFile, true}, // 28 system.CopySaveFile

@@ -92,8 +92,8 @@ TEST_F(SaveCalls, AReferenceToNoSlotIsAnErrorOfTheCall) {
                 ElementsAre("【 system.GroupSave 】命令\nPage = 9999, Index = 0への値書き込みに失敗しました"));
 }
 
-TEST(SaveCallsWithoutConfiguration, StopBeforeTakingArguments) {
-    for (const char* call : {"system.GlobalSave", "system.GlobalLoad", "system.GroupSave", "system.GroupLoad"}) {
+TEST(SaveCallsWithoutConfiguration, GlobalCallsStopBeforeTakingArguments) {
+    for (const char* call : {"system.GlobalSave", "system.GlobalLoad"}) {
         SCOPED_TRACE(call);
         VmFixture machine;
         machine.host.withIni = false;
@@ -108,6 +108,25 @@ TEST(SaveCallsWithoutConfiguration, StopBeforeTakingArguments) {
         EXPECT_THAT(machine.Stack(), ElementsAre(1));
         EXPECT_THAT(machine.errors.Messages(), ElementsAre("IDrumalIni2インターフェイスがNULLです"));
     }
+}
+
+// The group calls make no configuration check: the save folder is then the user folder alone.
+TEST(SaveCallsWithoutConfiguration, GroupCallsSaveIntoTheUserFolder) {
+    VmFixture machine;
+    machine.host.withIni = false;
+    const std::string code = machine.scratch.Path("code.qvb");
+    AssembleFile(MainProgram(GroupArguments("story.sav", "story") + "  CALLSYS system.GroupSave\n  SH_GLOBALREF 0\n" +
+                                 GroupArguments("story.sav", "story") + "  CALLSYS system.GroupLoad\n  SH_GLOBALREF 0\n",
+                             kGlobals),
+                 code);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(machine.scratch.Path());
+    ASSERT_TRUE(machine.vm->Init(&machine.host));
+    std::filesystem::current_path(previous);
+    machine.vm->Run();
+    EXPECT_THAT(machine.Stack(), ElementsAre(1, 2, 1, 2));
+    EXPECT_THAT(machine.errors.Messages(), IsEmpty());
+    EXPECT_TRUE(std::filesystem::is_regular_file(machine.scratch.Path("story.sav")));
 }
 
 } // namespace

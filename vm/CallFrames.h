@@ -85,6 +85,11 @@ class CCallFrames {
     SFrameRecord& Push() { return records_[count_++]; }
     // Never the bottom.
     void Pop() { --count_; }
+    // Only the bottom record is left, as a new machine has it (a resume load refills them).
+    void Clear() {
+        records_[0] = SFrameRecord{};
+        count_ = 1;
+    }
 
     // The four stacks, read from the records.
     SCallStackViews Views() const;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+struct SResumeSnapshot;
 
 // Every page of a running program lives here, addressed by its number (-1: no page).
 // A page's last release frees its contents (a structure's destructor first) and its
@@ -69,6 +70,9 @@ public:
     void RebuildFreeNumbers();
     // Destroys every page and empties the table and the free numbers.
     void FreeAllPages();
+    // The table becomes the snapshot's pages at their numbers (checked by CheckSnapshot),
+    // each on its own buffer, with its global page number and free numbers.
+    void RestorePages(const SResumeSnapshot& snapshot);
 
     // --- slots ---
     int32_t GetSlotCount(int32_t page) const;

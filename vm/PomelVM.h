@@ -32,6 +32,7 @@
 #include "debug/OutputIDE.h"
 #include "debug/PomelVMDebug.h"
 
+struct SResumeSnapshot;
 class IDrumalIni2;
 class IIDEWnd;
 class IMainSystem;
@@ -249,6 +250,14 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
     // The load-time walk over the code: whether the fetch runs unchecked, and where
     // instructions start (a restored return offset or a debugger's IP must be one).
     const CCodeCheck& CodeCheck() const { return codeCheck_; }
+    // The operand stack's cells, bottom first.
+    std::span<const int32_t> OperandCells() const { return {stackBase_, static_cast<size_t>(top_ - stackBase_)}; }
+    // Whether a constructor, destructor or comparator runs inside an instruction: its
+    // caller is native code, which no snapshot can hold or replace.
+    bool InNestedCall() const;
+    // Replaces the IP, the operand stack, the call records and the page table with those
+    // of a snapshot that passed CheckSnapshot; restored calls own their pages' slots.
+    void RestoreSnapshot(const SResumeSnapshot& snapshot);
 
     // --- members the families and system calls use ---
     CMemoryFrameManager& Pages() { return pages_; }

@@ -24,6 +24,8 @@ class CSlotArena {
     CSlotArena& operator=(const CSlotArena&) = delete;
 
     Mark Top() const { return {top_, chunk_}; }
+    // The arena with nothing taken: the mark of calls that borrow no cells (restored ones).
+    Mark Base() const { return {chunks_[0].cells.get(), 0}; }
     // `count` consecutive cells, not cleared. Inline: every call takes its frame's cells.
     [[gnu::always_inline]] int32_t* Take(uint32_t count) {
         if (static_cast<size_t>(limit_ - top_) < count) return TakeFromNextChunk(count);

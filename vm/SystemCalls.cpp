@@ -15,11 +15,14 @@
 #include "IShutdown.h"
 #include "ITimer.h"
 #include "IWinMsg.h"
+#include "LibraryErrorBox.h"
 #include "LockKeys.h"
 #include "MessageBox.h"
 #include "PathText.h"
 #include "Process.h"
 #include "SystemCallNames.h"
+#include "TypeCodes.h"
+#include "saves/ResumeSave.h"
 
 #include <string>
 
@@ -293,6 +296,97 @@ bool GroupLoad(CPomelVM& vm, const char* name) {
     return WriteReferencedInt(vm, name, page, index, count) && vm.Push(loaded ? 1 : 0);
 }
 
+// The write into the int that system.ResumeSave's caller passed by reference.
+bool StoreResumeSlot(int32_t index, CPomelVM& vm, int32_t page, int32_t value) {
+    CMemoryFrame* frame = vm.Pages().GetPage(page);
+    if (!frame)
+        return vm.InstructionError("system.ResumeSave", "ページが存在しません (Page : %d, Index : %d)", page, index);
+    if (!frame->HasSlot(index))
+        return vm.InstructionError("system.ResumeSave",
+                                   "変数設定エラー\nData(Page : %d, Index : %d) = %d\nPageの最大インデックス = %d", page,
+                                   index, value, frame->SlotCount());
+    frame->Slots()[index] = value;
+    return true;
+}
+
+// A snapshot holds the calls that bytecode made. A constructor, destructor or comparator
+// running inside an instruction has native code as its caller, which a snapshot can
+// neither hold nor replace: saving or loading there is refused.
+bool RefusedInNestedCall(CPomelVM& vm) {
+    if (!vm.InNestedCall()) return false;
+    LibraryErrorBox("%s", platform::SystemText("コンストラクタ・デストラクタ・比較関数の実行中はレジュームセーブとロードができません"));
+    return true;
+}
+
+bool ResumeSave(CPomelVM& vm, const char* name) {
+    int32_t index, page;
+    std::string file, key;
+    if (!vm.Pop(index, page) || !vm.PopStringArgument(name, file) || !vm.PopStringArgument(name, key)) return false;
+    const std::string folder = CreateSaveFolder(vm);
+    // The snapshot is taken before the result exists: a load of it continues here with 0.
+    const bool written = !RefusedInNestedCall(vm) && WriteResume(folder, file, vm, key, vm.SaveStore());
+    return StoreResumeSlot(index, vm, page, written ? 1 : 0) && vm.Push(1);
+}
+
+bool ResumeLoad(CPomelVM& vm, const char* name) {
+    std::string file, key;
+    if (!vm.PopStringArgument(name, file) || !vm.PopStringArgument(name, key)) return false;
+    SResumeLoadInfo info;
+    if (!RefusedInNestedCall(vm) && ReadResume(file, vm, info, SaveFolder(vm), key, vm.SaveStore()))
+        return vm.Push(0);
+    // The program is as it was before the call: a changed function lets it go on.
+    if (info.crcMismatch) {
+        if (vm.IsDebugMode())
+            vm.Warning("セーブファイル【 %s 】\nの【 %s 】関数CRCが一致していないのでロードできません", file.c_str(),
+                       info.detail.c_str());
+        else
+            vm.Warning("セーブファイル【 %s 】\nの関数CRCが一致していないのでロードできません", file.c_str());
+        return true;
+    }
+    return vm.FatalError("セーブファイル【 %s 】のロードに失敗しました\nプログラムを停止します", file.c_str());
+}
+
+bool ResumeWriteComment(CPomelVM& vm, const char* name) {
+    int32_t array;
+    std::string file, key;
+    if (!vm.Pop(array) || !vm.PopStringArgument(name, file) || !vm.PopStringArgument(name, key)) return false;
+    const CMemoryFrame* list = vm.Pages().GetPage(array);
+    if (!list || list->kind != PAGE_KIND_ARRAY) return vm.FatalError("system.ResumeWriteCommentに失敗しました");
+    std::vector<std::string> comments;
+    for (int32_t index = 0; index < list->GetArrayCount(); ++index) {
+        const CMemoryFrame* text = vm.Pages().GetPage(list->Slots()[index]);
+        if (!text || text->kind != PAGE_KIND_STRING) return vm.FatalError("system.ResumeWriteCommentに失敗しました");
+        comments.push_back(text->GetText());
+    }
+    const std::string folder = CreateSaveFolder(vm);
+    return vm.Push(WriteResumeComments(folder, file, key, comments, vm.SaveStore()) ? 1 : 0);
+}
+
+bool ResumeReadComment(CPomelVM& vm, const char* name) {
+    int32_t array;
+    std::string file, key;
+    if (!vm.Pop(array) || !vm.PopStringArgument(name, file) || !vm.PopStringArgument(name, key)) return false;
+    CMemoryFrameManager& pages = vm.Pages();
+    const CMemoryFrame* list = pages.GetPage(array);
+    // The elements receive texts: only an array of strings has string pages for them.
+    if (!list || list->kind != PAGE_KIND_ARRAY || vmtype::ElementOf(list->arrayCode) != VMT_STRING)
+        return vm.FatalError("system.ResumeReadCommentに失敗しました");
+    const std::string folder = CreateSaveFolder(vm);
+    std::vector<std::string> comments;
+    const bool read = ReadResumeComments(key, vm.SaveStore(), folder, file, comments);
+    if (!pages.FreeArrayPage(array)) return vm.FatalError("system.ResumeReadCommentに失敗しました");
+    if (read && !comments.empty()) {
+        const int32_t count = static_cast<int32_t>(comments.size());
+        if (!pages.AllocArray(array, std::span<const int32_t>(&count, 1), false))
+            return vm.FatalError("system.ResumeReadCommentに失敗しました");
+        for (int32_t index = 0; index < count; ++index) {
+            CMemoryFrame* text = pages.GetPage(pages.GetPage(array)->Slots()[index]);
+            if (!text || !text->SetText(comments[index])) return vm.FatalError("system.ResumeReadCommentに失敗しました");
+        }
+    }
+    return vm.Push(read ? 1 : 0);
+}
+
 struct SSystemCallEntry {
     SystemCall run; // null: comes with the save formats, unknown until then
     bool needsIni;  // the configuration check comes first
@@ -308,8 +402,8 @@ constexpr SSystemCallEntry kSystemCalls[] = {
     {Reset, false}, // 5 system.Reset
     {Output, false}, // 6 system.Output
     {MsgBox, false}, // 7 system.MsgBox
-    {nullptr, true}, // 8 system.ResumeSave
-    {nullptr, true}, // 9 system.ResumeLoad
+    {ResumeSave, true}, // 8 system.ResumeSave
+    {ResumeLoad, true}, // 9 system.ResumeLoad
     {ExistFile, false}, // 10 system.ExistFile
     {OpenWeb, false}, // 11 system.OpenWeb
     {GetSaveFolderName, true}, // 12 system.GetSaveFolderName
@@ -322,8 +416,8 @@ constexpr SSystemCallEntry kSystemCalls[] = {
     {GetFuncStackName, false}, // 19 system.GetFuncStackName
     {Peek, false}, // 20 system.Peek
     {Sleep, false}, // 21 system.Sleep
-    {nullptr, false}, // 22 system.ResumeWriteComment
-    {nullptr, false}, // 23 system.ResumeReadComment
+    {ResumeWriteComment, true}, // 22 system.ResumeWriteComment
+    {ResumeReadComment, true}, // 23 system.ResumeReadComment
     {GroupSave, false}, // 24 system.GroupSave
     {GroupLoad, false}, // 25 system.GroupLoad
     {DeleteSaveFile, true}, // 26 system.DeleteSaveFile

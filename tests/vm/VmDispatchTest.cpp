@@ -115,7 +115,7 @@ const SErrorCase kErrorCases[] = {
     {"GlobalOutOfRange", "SH_GLOBAL_ASSIGN_IMM 5, 1", "範囲外アクセスエラー (Index = 5)"},
     {"UnknownSystemCall", "CALLSYS 29", "【 CALLSYS 】\n番号29は実装されてません"},
     {"NegativeSystemCall", "CALLSYS -1", "【 CALLSYS 】\n番号-1は実装されてません"},
-    {"ResumeLoadComesLater", "CALLSYS system.ResumeLoad", "番号9は実装されてません"},
+    {"ResumeLoadWithoutItsArguments", "CALLSYS system.ResumeLoad", "【 CALLSYS 】命令\nVMスタックが空です"},
 };
 
 class VmRuntimeError : public testing::TestWithParam<SErrorCase> {};

@@ -1,0 +1,97 @@
+// Resume saves taken two calls deep and loaded back: in the same run, by a new machine, into
+// a rebuilt code file, and refused when a function on the stack changed.
+#include "ResumeProgram.h"
+#include "VmTestSupport.h"
+
+#include "MessageBoxLog.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+
+std::vector<std::string> Texts(const MessageBoxLog& log) {
+    std::vector<std::string> texts;
+    for (const std::string& line : log.Lines())
+        texts.push_back(line.substr(line.find('\t') + 1));
+    return texts;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+TEST(ResumeRoundTrip, ALoadInTheSameRunContinuesAfterTheSaveWithTheSavedState) {
+    for (const char* file : {"resume.sav", "<memory>resume"}) {
+        SCOPED_TRACE(file);
+        VmFixture fixture;
+        MessageBoxLog log(fixture.scratch.Path("msgbox.log"));
+        SResumeProgram program;
+        program.file = file;
+        ASSERT_TRUE(fixture.LoadAndRun(program.Source()));
+        EXPECT_THAT(fixture.errors.Messages(), IsEmpty());
+        EXPECT_THAT(Texts(log), ElementsAreArray(Joined(FirstPassBoxes(), ResumedBoxes())));
+        // A memory name writes no file.
+        EXPECT_EQ(fs::exists(fixture.scratch.Path("SaveData/resume.sav")), program.file == "resume.sav");
+    }
+}
+
+// The snapshot of a first machine, copied to a second machine's save folder.
+class ResumeInNewMachine : public testing::Test {
+  protected:
+    void SaveWithFirstMachine() {
+        VmFixture first;
+        MessageBoxLog log(first.scratch.Path("msgbox.log"));
+        SResumeProgram program;
+        program.loadInSameRun = false;
+        ASSERT_TRUE(first.LoadAndRun(program.Source()));
+        ASSERT_THAT(Texts(log), ElementsAreArray(FirstPassBoxes()));
+        fs::create_directories(second_.scratch.Path("SaveData"));
+        fs::copy_file(first.scratch.Path("SaveData/resume.sav"), second_.scratch.Path("SaveData/resume.sav"));
+    }
+
+    VmFixture second_;
+};
+
+TEST_F(ResumeInNewMachine, ContinuesAfterTheSaveAlsoInARebuiltCodeFile) {
+    for (bool rebuilt : {false, true}) {
+        SCOPED_TRACE(rebuilt);
+        second_.vm = std::make_unique<CPomelVM>();
+        second_.vm->SetErrorDialogView(&second_.errors);
+        fs::remove_all(second_.scratch.Path("SaveData"));
+        SaveWithFirstMachine();
+        MessageBoxLog log(second_.scratch.Path("msgbox.log"));
+        SResumeProgram program;
+        program.loadInSameRun = false;
+        program.rebuilt = rebuilt;
+        EXPECT_TRUE(second_.LoadAndRun(program.Source()));
+        EXPECT_THAT(second_.errors.Messages(), IsEmpty());
+        // In the rebuilt file "greet" is function 6 and 5 is "added": the function value
+        // follows the name.
+        EXPECT_THAT(Texts(log), ElementsAreArray(ResumedBoxes()));
+        fs::remove(second_.scratch.Path("msgbox.log"));
+    }
+}
+
+TEST_F(ResumeInNewMachine, AChangedFunctionOnTheStackIsRefusedAndTheProgramGoesOn) {
+    SaveWithFirstMachine();
+    MessageBoxLog log(second_.scratch.Path("msgbox.log"));
+    SResumeProgram program;
+    program.loadInSameRun = false;
+    program.workerChanged = true;
+    second_.errors.answers.push_back({CErrorDlg::Continue, false});
+    ASSERT_TRUE(second_.LoadAndRun(program.Source()));
+    ASSERT_EQ(second_.errors.Messages().size(), 1u);
+    EXPECT_EQ(second_.errors.Messages()[0], "セーブファイル【 resume.sav 】\nの関数CRCが一致していないのでロードできません");
+    // Nothing was pushed or replaced: the program runs on from the load as it stood.
+    EXPECT_THAT(Texts(log), ElementsAreArray(Joined({"not loaded"}, FirstPassBoxes())));
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+// SResumeSnapshot: a resume save as read from its file, checked, before it replaces anything.
+#pragma once
+
+#include "CallFrames.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One non-empty entry of the saved page table, its owners already looked up in the running
+// code. The type codes and the data stay in the reader's bytes (little-endian) until the
+// snapshot is committed: the reader must outlive the snapshot.
+struct SSavedPage {
+    uint32_t kind = 0;
+    int32_t refCount = 1;
+    int32_t owner = -1;
+    const uint8_t* types = nullptr;
+    int32_t typeCount = 0;
+    const uint8_t* data = nullptr;
+    int32_t dataSize = 0;
+    int32_t constructor = -1;
+    int32_t destructor = -1;
+    int32_t dimensionLevel = -1;
+    int32_t arrayCode = -1;
+    int32_t elementStruct = -1;
+    int32_t rank = -1;
+    bool destructorRun = false;
+    bool temporary = false;
+    bool allocated = false;
+
+    int32_t TypeAt(int32_t index) const;
+    int32_t SlotAt(int32_t index) const;
+    int32_t SlotCount() const { return dataSize / 4; }
+};
+
+// What a resume load puts into the machine. Code positions are offsets from the code start
+// in the running code; the frame records are rebuilt from the four call stacks by
+// CheckSnapshot, which a snapshot must pass before the machine takes it.
+struct SResumeSnapshot {
+    int32_t version = 0;
+    int32_t instructionOffset = 0;
+    std::vector<int32_t> operandStack; // bottom first
+    SCallStackViews stacks;
+    int32_t globalPage = -1;
+    // One entry per page number: an index into `pages`, or -1 for an empty entry.
+    std::vector<int32_t> pageIndex;
+    std::vector<SSavedPage> pages;
+    // Function values are renumbered through these names (from version 6 only).
+    bool renumberFunctions = false;
+    std::vector<std::string> functionNames;
+    // Filled by CheckSnapshot: the call records, bottom first (no page pointers yet).
+    std::vector<SFrameRecord> frames;
+
+    const SSavedPage* Page(int32_t number) const {
+        if (static_cast<uint64_t>(number) >= pageIndex.size() || pageIndex[number] < 0) return nullptr;
+        return &pages[pageIndex[number]];
+    }
+};

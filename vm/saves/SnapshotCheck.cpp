@@ -1,0 +1,151 @@
+// Checking a parsed resume snapshot against itself and the running code, and rebuilding its
+// call records from the four call stacks.
+#include "saves/SnapshotCheck.h"
+
+#include "CodeCheck.h"
+#include "MemoryFrameManager.h"
+#include "ProgramImage.h"
+#include "TypeCodes.h"
+#include "saves/ResumeSnapshot.h"
+
+namespace {
+
+class CSnapshotCheck {
+  public:
+    CSnapshotCheck(SResumeSnapshot& snapshot, const CProgramImage& image, const CCodeCheck& code)
+        : snapshot_(snapshot), image_(image), code_(code) {}
+
+    bool Run() {
+        // The IP may stand at the code's end: the next fetch then reads the padding.
+        const int32_t ip = snapshot_.instructionOffset;
+        if (!IsInstruction(ip) && ip != image_.CodeSize()) return false;
+        for (const SSavedPage& page : snapshot_.pages)
+            if (!PageFits(page)) return false;
+        if (snapshot_.globalPage != -1 && !HasPage(snapshot_.globalPage, PAGE_KIND_GLOBAL)) return false;
+        return RebuildFrames();
+    }
+
+  private:
+    bool IsInstruction(int32_t offset) const {
+        if (offset < 0 || offset >= image_.CodeSize()) return false;
+        // A code that is not whole is fetched with its lengths checked: any offset inside it will do.
+        return !code_.Whole() || code_.IsInstructionStart(offset);
+    }
+    bool IsFunction(int32_t number) const { return number == -1 || image_.GetFunction(number); }
+    bool HasPage(int32_t number, uint32_t kind) const {
+        const SSavedPage* page = snapshot_.Page(number);
+        return page && page->kind == kind;
+    }
+    int32_t PageCount() const { return static_cast<int32_t>(snapshot_.pageIndex.size()); }
+
+    // What a slot of `code` may hold: -1 or a page of the kind the code owns, any page for
+    // references; values anything.
+    bool SlotFits(int32_t code, int32_t value) const {
+        if (vmtype::IsValueCode(code) || value == -1) return true;
+        const SSavedPage* page = snapshot_.Page(value);
+        if (!page) return false;
+        if (code == VMT_STRING) return page->kind == PAGE_KIND_STRING;
+        if (code == VMT_STRUCT) return page->kind == PAGE_KIND_STRUCT;
+        if (vmtype::IsArrayCode(code)) return page->kind == PAGE_KIND_ARRAY;
+        return true;
+    }
+
+    bool TypedPageFits(const SSavedPage& page) const {
+        if (page.typeCount > page.SlotCount()) return false;
+        for (int32_t index = 0; index < page.typeCount; ++index) {
+            const int32_t code = page.TypeAt(index);
+            if (!vmtype::IsSlotCode(code) || !SlotFits(code, page.SlotAt(index))) return false;
+        }
+        return true;
+    }
+
+    bool ArrayPageFits(const SSavedPage& page) const {
+        constexpr int32_t kMaxRank = CMemoryFrameManager::kMaxArrayRank;
+        if (page.dimensionLevel < -1 || page.dimensionLevel >= kMaxRank || page.rank < -1 || page.rank > kMaxRank ||
+            (page.elementStruct != -1 && !image_.GetStructure(page.elementStruct)))
+            return false;
+        // Upper dimensions hold their sub-arrays; the last one holds its elements, which are
+        // pages of their own for strings and structures.
+        const int32_t element = vmtype::ElementOf(page.arrayCode);
+        const bool upper = page.dimensionLevel > 0;
+        if (!upper && element != VMT_STRING && element != VMT_STRUCT) return true;
+        for (int32_t index = 0; index < page.SlotCount(); ++index) {
+            const int32_t value = page.SlotAt(index);
+            if (upper ? value != -1 && !HasPage(value, PAGE_KIND_ARRAY) : !SlotFits(element, value)) return false;
+        }
+        return true;
+    }
+
+    bool PageFits(const SSavedPage& page) const {
+        if (page.refCount < 1) return false;
+        if (page.kind != PAGE_KIND_STRING && page.dataSize % 4 != 0) return false;
+        switch (page.kind) {
+        case PAGE_KIND_GLOBAL:
+            return TypedPageFits(page);
+        case PAGE_KIND_LOCAL:
+            return IsFunction(page.owner) && TypedPageFits(page);
+        case PAGE_KIND_STRING:
+            return true;
+        case PAGE_KIND_ARRAY:
+            return ArrayPageFits(page);
+        case PAGE_KIND_STRUCT:
+            return IsFunction(page.constructor) && IsFunction(page.destructor) &&
+                   (page.owner == -1 ||
+                    (page.owner >= image_.FirstStructureOwner() && page.owner < image_.GlobalsOwner())) &&
+                   TypedPageFits(page);
+        default:
+            return false;
+        }
+    }
+
+    // The inverse of CCallFrames::Views: one record per local-page entry, the bottom first;
+    // the bottom's call kind is there once the globals exist; return offsets belong to entry,
+    // call and method records, method objects to method records, and every other record
+    // keeps its caller's object. A nested record has a native caller and never comes back.
+    bool RebuildFrames() {
+        const SCallStackViews& stacks = snapshot_.stacks;
+        const int32_t count = stacks.localPages.Count();
+        if (count < 1 || stacks.localPages[0] != -1) return false;
+        const bool bottomKind = stacks.callKinds.Count() == count;
+        if (!bottomKind && stacks.callKinds.Count() != count - 1) return false;
+        if (bottomKind && stacks.callKinds[0] != CALL_KIND_GLOBALS) return false;
+        std::vector<SFrameRecord>& frames = snapshot_.frames;
+        frames.assign(1, SFrameRecord{});
+        frames[0].kind = bottomKind ? CALL_KIND_GLOBALS : CALL_KIND_NONE;
+        std::vector<bool> used(static_cast<size_t>(PageCount()), false);
+        int32_t returns = 0, objects = 0;
+        for (int32_t index = 1; index < count; ++index) {
+            SFrameRecord record;
+            record.kind = stacks.callKinds[bottomKind ? index : index - 1];
+            record.localPage = stacks.localPages[index];
+            record.objectPage = frames.back().objectPage;
+            if (record.kind != CALL_KIND_ENTRY && record.kind != CALL_KIND_CALL && record.kind != CALL_KIND_METHOD)
+                return false;
+            // Each running call has its own local page: one shared by two would be freed twice.
+            if (!HasPage(record.localPage, PAGE_KIND_LOCAL) || used[record.localPage]) return false;
+            used[record.localPage] = true;
+            if (returns == stacks.returns.Count()) return false;
+            record.returnOffset = stacks.returns[returns++];
+            if (record.kind == CALL_KIND_ENTRY ? record.returnOffset != -1 && record.returnOffset != -2
+                                               : !IsInstruction(record.returnOffset))
+                return false;
+            if (record.kind == CALL_KIND_METHOD) {
+                if (objects == stacks.methodObjects.Count()) return false;
+                record.objectPage = stacks.methodObjects[objects++];
+                if (record.objectPage < -1 || record.objectPage >= PageCount()) return false;
+            }
+            frames.push_back(record);
+        }
+        return returns == stacks.returns.Count() && objects == stacks.methodObjects.Count();
+    }
+
+    SResumeSnapshot& snapshot_;
+    const CProgramImage& image_;
+    const CCodeCheck& code_;
+};
+
+} // namespace
+
+bool CheckSnapshot(SResumeSnapshot& snapshot, const CProgramImage& image, const CCodeCheck& code) {
+    return CSnapshotCheck(snapshot, image, code).Run();
+}

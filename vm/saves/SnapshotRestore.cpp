@@ -1,0 +1,118 @@
+// Committing a checked resume snapshot: the machine's registers, call records and page
+// table replaced at once, then function values renumbered by name.
+#include "MemoryFrameManager.h"
+#include "PomelVM.h"
+#include "TypeCodes.h"
+#include "saves/ResumeSnapshot.h"
+
+#include <cstring>
+
+namespace {
+
+// A function value saved as number n (not 0) names the function that was called names[n] then: it
+// becomes that name's number in the running code, or 0 when the code has no such function.
+class CFunctionRenumbering {
+  public:
+    CFunctionRenumbering(const CProgramImage& image, const std::vector<std::string>& names) {
+        numbers_.reserve(names.size());
+        for (const std::string& name : names) {
+            int32_t number = 0;
+            if (!image.FindFunctionNumber(name, number)) number = 0;
+            numbers_.push_back(number);
+        }
+    }
+    // 0 is no function, and stays so.
+    int32_t operator()(int32_t saved) const {
+        return saved != 0 && static_cast<uint32_t>(saved) < numbers_.size() ? numbers_[saved] : 0;
+    }
+
+  private:
+    std::vector<int32_t> numbers_;
+};
+
+void RenumberFunctionValues(CMemoryFrameManager& pages, const CFunctionRenumbering& renumber) {
+    for (int32_t number = 0; number < pages.TableSize(); ++number) {
+        CMemoryFrame* page = pages.GetPage(number);
+        if (!page) continue;
+        int32_t* slots = page->Slots();
+        if (page->kind == PAGE_KIND_ARRAY) {
+            // Only the last dimension holds the functions; the pages above hold sub-arrays.
+            if (page->arrayCode != VMT_ARRAY_FUNCTION || page->dimensionLevel > 0) continue;
+            for (int32_t index = 0; index < page->SlotCount(); ++index)
+                slots[index] = renumber(slots[index]);
+        } else if (page->kind != PAGE_KIND_STRING) {
+            // The page's own codes: they describe its slots as they were saved.
+            for (size_t index = 0; index < page->types.size(); ++index)
+                if (page->types[index] == VMT_FUNCTION) slots[index] = renumber(slots[index]);
+        }
+    }
+}
+
+} // namespace
+
+void CMemoryFrameManager::RestorePages(const SResumeSnapshot& snapshot) {
+    FreeAllPages();
+    const int32_t count = static_cast<int32_t>(snapshot.pageIndex.size());
+    for (int32_t number = 0; number < count; ++number) {
+        int32_t taken;
+        CMemoryFrame& page = *TakeFreeEntry(taken); // the table is empty: the next number
+        const SSavedPage* saved = snapshot.Page(number);
+        if (!saved) continue;
+        if (!spares_.empty()) {
+            page.GiveBuffer(std::move(spares_.back()));
+            spares_.pop_back();
+        }
+        page.Reset(saved->kind);
+        page.refCount = saved->refCount;
+        page.owner = saved->owner;
+        bool counted = false;
+        for (int32_t index = 0; index < saved->typeCount; ++index) {
+            const int32_t code = saved->TypeAt(index);
+            page.types.push_back(code);
+            counted |= !vmtype::IsValueCode(code);
+        }
+        page.countedSlots = counted;
+        page.constructor = saved->constructor;
+        page.destructor = saved->destructor;
+        page.destructorRun = saved->destructorRun;
+        page.temporary = saved->temporary;
+        page.dimensionLevel = saved->dimensionLevel;
+        page.arrayCode = saved->arrayCode;
+        page.elementStruct = saved->elementStruct;
+        page.rank = saved->rank;
+        page.allocated = saved->allocated;
+        // A string page saved without bytes keeps the empty text Reset gave it.
+        if (saved->dataSize > 0) {
+            page.Resize(static_cast<uint32_t>(saved->dataSize));
+            std::memcpy(page.Bytes(), saved->data, static_cast<size_t>(saved->dataSize));
+        }
+    }
+    globalPage_ = snapshot.globalPage;
+    RebuildFreeNumbers();
+}
+
+bool CPomelVM::InNestedCall() const {
+    for (int32_t index = 0; index < frames_.Count(); ++index)
+        if (frames_[index].kind == CALL_KIND_NESTED) return true;
+    return false;
+}
+
+void CPomelVM::RestoreSnapshot(const SResumeSnapshot& snapshot) {
+    ip_ = codeStart_ + snapshot.instructionOffset;
+    std::copy(snapshot.operandStack.begin(), snapshot.operandStack.end(), stackBase_);
+    top_ = stackBase_ + snapshot.operandStack.size();
+    pages_.RestorePages(snapshot);
+    // The old calls' cells go back: restored local pages own their slots.
+    arena_.CutBack(arena_.Base());
+    frames_.Clear();
+    frames_.Bottom().kind = snapshot.frames[0].kind;
+    for (size_t index = 1; index < snapshot.frames.size(); ++index) {
+        SFrameRecord& record = frames_.Push();
+        record = snapshot.frames[index];
+        record.frame = pages_.GetPage(record.localPage);
+        record.call = CallInfo(record.frame->owner);
+        record.arenaMark = arena_.Base();
+    }
+    if (snapshot.renumberFunctions) RenumberFunctionValues(pages_, CFunctionRenumbering(image_, snapshot.functionNames));
+    RefreshFrames();
+}

@@ -186,7 +186,8 @@ std::string SResumeProgram::Source() const {
     Replace(source, "%GREET%", rebuilt ? "6" : "5");
     Replace(source, "%WORKERTAIL%", workerChanged ? "  PUSH 0\n  POP\n" : "");
     Replace(source, "%AFTERSAVE%",
-            loadInSameRun ? "  S_PUSH \"%KEY%\"\n  S_PUSH \"%FILE%\"\n  CALLSYS system.ResumeLoad\n  S_PUSH \"not loaded\"\n"
+            haltAfterSave   ? "  CMP\n"
+            : loadInSameRun ? "  S_PUSH \"%KEY%\"\n  S_PUSH \"%FILE%\"\n  CALLSYS system.ResumeLoad\n  S_PUSH \"not loaded\"\n"
                             "  CALLFUNC show_text\n"
                           : "  PUSH 0\n  CALLSYS system.Exit\n");
     Replace(source, "%LOADFIRST%",

@@ -16,6 +16,8 @@ struct SResumeProgram {
     bool rebuilt = false;
     // The saving function's own code differs (its checksum too).
     bool workerChanged = false;
+    // The first pass stops the machine (an undefined instruction) right after the save.
+    bool haltAfterSave = false;
 
     std::string Source() const;
 };

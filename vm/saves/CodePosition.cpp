@@ -1,13 +1,13 @@
 // Code positions by function name, written and read.
 #include "saves/CodePosition.h"
 
-#include "ByteReader.h"
 #include "ByteWriter.h"
 #include "Encoding.h"
 #include "FormatString.h"
 #include "ProgramImage.h"
 #include "saves/ResumeHeader.h"
 #include "saves/ResumeSave.h"
+#include "saves/SnapshotCursor.h"
 
 bool WriteCodePosition(CByteWriter& writer, const CProgramImage& image, int32_t offset) {
     if (!writer.AppendInt32(offset)) return false;
@@ -18,22 +18,22 @@ bool WriteCodePosition(CByteWriter& writer, const CProgramImage& image, int32_t 
            writer.AppendInt32(static_cast<int32_t>(function->checksum));
 }
 
-bool ReadCodePosition(CByteReader& reader, const CProgramImage& image, SResumeLoadInfo& info, int32_t& offset) {
+bool ReadCodePosition(CSnapshotCursor& cursor, const CProgramImage& image, SResumeLoadInfo& info, int32_t& offset) {
     int32_t saved, inside;
     uint32_t checksum;
-    std::string name;
-    if (!reader.ReadInt32(saved)) return false;
+    std::string_view name;
+    if (!cursor.Int32(saved)) return false;
     if (saved < 0) {
         offset = saved;
         return true;
     }
-    if (!reader.ReadString(name) || !reader.ReadInt32(inside) || !reader.ReadUInt32(checksum)) return false;
+    if (!cursor.String(name) || !cursor.Int32(inside) || !cursor.UInt32(checksum)) return false;
     int32_t number;
     if (!image.FindFunctionNumber(name, number)) return false;
     const SFunction& function = *image.GetFunction(number);
     if (checksum != function.checksum) {
         info.crcMismatch = true;
-        info.detail = FormatString(platform::SystemText("%s 元CRC %08x セーブデータCRC %08x"), name.c_str(),
+        info.detail = FormatString(platform::SystemText("%s 元CRC %08x セーブデータCRC %08x"), function.name.c_str(),
                                    function.checksum, checksum);
         return false;
     }

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-class CByteReader;
 class CByteWriter;
+class CSnapshotCursor;
 class CProgramImage;
 struct SResumeLoadInfo;
 
@@ -13,4 +13,4 @@ struct SResumeLoadInfo;
 bool WriteCodePosition(CByteWriter& writer, const CProgramImage& image, int32_t offset);
 // The offset in the running code. False when the data ends, the function is missing, or
 // its checksum differs, which `info` then records.
-bool ReadCodePosition(CByteReader& reader, const CProgramImage& image, SResumeLoadInfo& info, int32_t& offset);
+bool ReadCodePosition(CSnapshotCursor& cursor, const CProgramImage& image, SResumeLoadInfo& info, int32_t& offset);

@@ -9,6 +9,7 @@
 #include "saves/CodePosition.h"
 #include "saves/ResumeHeader.h"
 #include "saves/ResumeSnapshot.h"
+#include "saves/SnapshotCursor.h"
 #include "saves/SnapshotCheck.h"
 
 namespace {
@@ -23,31 +24,27 @@ constexpr int32_t kFirstWithReferenceCounts = 1;
 
 class CSnapshotParser {
   public:
-    CSnapshotParser(CByteReader& reader, const CProgramImage& image, SResumeLoadInfo& info, SResumeSnapshot& snapshot)
-        : reader_(reader), image_(image), info_(info), snapshot_(snapshot) {}
+    CSnapshotParser(CSnapshotCursor& cursor, const CProgramImage& image, SResumeLoadInfo& info,
+                    SResumeSnapshot& snapshot)
+        : in_(cursor), image_(image), info_(info), snapshot_(snapshot) {}
 
     // Everything after the key.
     bool Parse() {
         const int32_t version = snapshot_.version;
-        if (version >= kFirstWithComments) {
-            std::vector<std::string> comments;
-            if (!ReadStringList(reader_, comments)) return false;
-        }
+        if (version >= kFirstWithComments && !SkipStrings()) return false;
         int32_t unused;
-        if (!Position(snapshot_.instructionOffset) || !reader_.ReadInt32(unused) || !ReadOperandStack()) return false;
+        if (!Position(snapshot_.instructionOffset) || !in_.Int32(unused) || !ReadOperandStack()) return false;
         SCallStackViews& stacks = snapshot_.stacks;
-        if (version < kFirstWithCodePositions && !stacks.returns.Read(reader_)) return false;
-        if (!stacks.localPages.Read(reader_) || !stacks.callKinds.Read(reader_) ||
-            !stacks.methodObjects.Read(reader_))
+        if (version < kFirstWithCodePositions && !ReadStack(stacks.returns)) return false;
+        if (!ReadStack(stacks.localPages) || !ReadStack(stacks.callKinds) || !ReadStack(stacks.methodObjects))
             return false;
         if (version >= kFirstWithCodePositions && !ReadReturnStack()) return false;
-        uint32_t pairs;
-        if (!reader_.ReadInt32(snapshot_.globalPage) || !reader_.ReadInt32(unused) || !reader_.ReadUInt32(pairs) ||
-            pairs > static_cast<uint32_t>(reader_.Remaining() / 8) || !reader_.Skip(static_cast<int32_t>(pairs * 8)))
-            return false;
+        const uint8_t* pairs;
+        int32_t pairCount;
+        if (!in_.Int32(snapshot_.globalPage) || !in_.Int32(unused) || !in_.Block(8, pairs, pairCount)) return false;
         if (!ReadPages()) return false;
         if (version >= kFirstWithFunctionNames) {
-            if (!ReadStringList(reader_, info_.functionNames)) return false;
+            if (!ReadNames()) return false;
             snapshot_.renumberFunctions = true;
             snapshot_.functionNames = info_.functionNames;
         }
@@ -55,52 +52,94 @@ class CSnapshotParser {
     }
 
   private:
+    bool SkipStrings() {
+        uint32_t count;
+        std::string_view text;
+        if (!in_.UInt32(count)) return false;
+        for (uint32_t index = 0; index < count; ++index)
+            if (!in_.String(text)) return false;
+        return true;
+    }
+    bool ReadNames() {
+        uint32_t count;
+        // Every name takes at least its NUL.
+        if (!in_.UInt32(count) || count > in_.Remaining()) return false;
+        info_.functionNames.resize(count);
+        std::string_view name;
+        for (std::string& saved : info_.functionNames) {
+            if (!in_.String(name)) return false;
+            saved = name;
+        }
+        return true;
+    }
+
     bool Position(int32_t& offset) {
-        if (snapshot_.version >= kFirstWithCodePositions) return ReadCodePosition(reader_, image_, info_, offset);
-        return reader_.ReadInt32(offset);
+        if (snapshot_.version >= kFirstWithCodePositions) return ReadCodePosition(in_, image_, info_, offset);
+        return in_.Int32(offset);
     }
 
     bool ReadOperandStack() {
-        uint32_t count;
-        if (!reader_.ReadUInt32(count) || count > static_cast<uint32_t>(CPomelVM::kOperandStackCells) ||
-            count > static_cast<uint32_t>(reader_.Remaining() / 4))
-            return false;
-        snapshot_.operandStack.resize(count);
-        for (int32_t& cell : snapshot_.operandStack)
-            reader_.ReadInt32(cell);
+        const uint8_t* cells;
+        int32_t count;
+        if (!in_.Block(4, cells, count) || count > CPomelVM::kOperandStackCells) return false;
+        snapshot_.operandStack.resize(static_cast<size_t>(count));
+        for (int32_t index = 0; index < count; ++index)
+            snapshot_.operandStack[index] = ReadLittleEndian32(cells + 4 * index);
+        return true;
+    }
+
+    // The form VMStack::Write gives: a count of at most 256, then the entries.
+    bool ReadStack(VMStack& stack) {
+        const uint8_t* entries;
+        int32_t count;
+        if (!in_.Block(4, entries, count) || count > VMStack::kCapacity) return false;
+        stack.Clear();
+        for (int32_t index = 0; index < count; ++index)
+            stack.Push(ReadLittleEndian32(entries + 4 * index));
         return true;
     }
 
     bool ReadReturnStack() {
         uint32_t count;
-        if (!reader_.ReadUInt32(count) || count > static_cast<uint32_t>(VMStack::kCapacity)) return false;
+        if (!in_.UInt32(count) || count > static_cast<uint32_t>(VMStack::kCapacity)) return false;
         VMStack& returns = snapshot_.stacks.returns;
         returns.Clear();
         for (uint32_t index = 0; index < count; ++index) {
             int32_t offset;
-            if (!ReadCodePosition(reader_, image_, info_, offset)) return false;
+            if (!ReadCodePosition(in_, image_, info_, offset)) return false;
             returns.Push(offset);
         }
         return true;
     }
 
-    // Empty names mean none (-1); a name the running code lacks fails.
+    // Empty names mean none (-1); a name the running code lacks fails. Pages repeat the
+    // same few names: the last one found is kept.
     bool FunctionNumberOfName(int32_t& number) {
-        std::string name;
-        if (!reader_.ReadString(name)) return false;
+        std::string_view name;
+        if (!in_.String(name)) return false;
         number = -1;
-        return name.empty() || image_.FindFunctionNumber(name, number);
+        if (name.empty()) return true;
+        if (name != lastFunction_.name && !image_.FindFunctionNumber(name, lastFunction_.number)) return false;
+        lastFunction_.name = name;
+        number = lastFunction_.number;
+        return true;
+    }
+    // The owner number of a structure by name: -1 for an empty name, false for a name the
+    // running code lacks.
+    bool StructureOwnerOfName(int32_t& owner) {
+        std::string_view name;
+        if (!in_.String(name)) return false;
+        owner = -1;
+        if (name.empty()) return true;
+        if (name != lastOwner_.name) {
+            lastOwner_.number = image_.GetOwnerNumber(name);
+            lastOwner_.name = name;
+        }
+        owner = lastOwner_.number;
+        return owner >= 0;
     }
 
-    // A count of codes or bytes, then the bytes, kept where they lie in the data.
-    bool ReadBlock(int32_t unit, const uint8_t*& bytes, int32_t& count) {
-        uint32_t read;
-        if (!reader_.ReadUInt32(read) || read > static_cast<uint32_t>(reader_.Remaining() / unit)) return false;
-        count = static_cast<int32_t>(read);
-        bytes = reader_.Data() + reader_.Position();
-        return reader_.Skip(count * unit);
-    }
-    bool ReadTypes(SSavedPage& page) { return ReadBlock(4, page.types, page.typeCount); }
+    bool ReadTypes(SSavedPage& page) { return in_.Block(4, page.types, page.typeCount); }
 
     bool ReadOwnerFields(SSavedPage& page) {
         const int32_t version = snapshot_.version;
@@ -109,44 +148,36 @@ class CSnapshotParser {
         switch (page.kind) {
         case PAGE_KIND_GLOBAL:
             page.owner = image_.GlobalsOwner();
-            return reader_.ReadInt32(value) && ReadTypes(page);
+            return in_.Int32(value) && ReadTypes(page);
         case PAGE_KIND_LOCAL:
-            if (!(byName ? FunctionNumberOfName(page.owner) : reader_.ReadInt32(page.owner))) return false;
-            return ReadTypes(page);
+            return (byName ? FunctionNumberOfName(page.owner) : in_.Int32(page.owner)) && ReadTypes(page);
         case PAGE_KIND_STRING:
-            if (!reader_.ReadInt32(value)) return false;
+            if (!in_.Int32(value)) return false;
             page.temporary = value == 1;
             return true;
         case PAGE_KIND_ARRAY: {
-            if (!reader_.ReadInt32(page.dimensionLevel) || !reader_.ReadInt32(page.arrayCode)) return false;
+            if (!in_.Int32(page.dimensionLevel) || !in_.Int32(page.arrayCode)) return false;
             if (byName) {
                 // An element structure the running code lacks is no failure.
-                std::string name;
-                if (!reader_.ReadString(name)) return false;
+                std::string_view name;
+                if (!in_.String(name)) return false;
                 page.elementStruct = name.empty() ? -1 : image_.GetStructureNumber(name);
-            } else if (!reader_.ReadInt32(page.elementStruct)) {
+            } else if (!in_.Int32(page.elementStruct)) {
                 return false;
             }
-            if (!reader_.ReadInt32(page.rank) || !reader_.ReadInt32(value)) return false;
+            if (!in_.Int32(page.rank) || !in_.Int32(value)) return false;
             page.allocated = value == 1;
             return true;
         }
         case PAGE_KIND_STRUCT: {
             if (byName ? !FunctionNumberOfName(page.constructor) || !FunctionNumberOfName(page.destructor)
-                       : !reader_.ReadInt32(page.constructor) || !reader_.ReadInt32(page.destructor))
+                       : !in_.Int32(page.constructor) || !in_.Int32(page.destructor))
                 return false;
             if (version >= kFirstWithDestructorFlag) {
-                if (!reader_.ReadInt32(value)) return false;
+                if (!in_.Int32(value)) return false;
                 page.destructorRun = value == 1;
             }
-            if (byName) {
-                std::string name;
-                if (!reader_.ReadString(name)) return false;
-                page.owner = -1;
-                if (!name.empty() && (page.owner = image_.GetOwnerNumber(name)) < 0) return false;
-            } else if (!reader_.ReadInt32(page.owner)) {
-                return false;
-            }
+            if (!(byName ? StructureOwnerOfName(page.owner) : in_.Int32(page.owner))) return false;
             return ReadTypes(page);
         }
         default:
@@ -157,26 +188,33 @@ class CSnapshotParser {
     bool ReadPages() {
         uint32_t count;
         // Every record takes at least its first int32.
-        if (!reader_.ReadUInt32(count) || count > static_cast<uint32_t>(reader_.Remaining() / 4)) return false;
+        if (!in_.UInt32(count) || count > in_.Remaining() / 4) return false;
         snapshot_.pageIndex.assign(count, -1);
+        snapshot_.pages.reserve(count);
         for (uint32_t number = 0; number < count; ++number) {
             int32_t kind;
-            if (!reader_.ReadInt32(kind)) return false;
+            if (!in_.Int32(kind)) return false;
             if (kind == -1) continue;
-            SSavedPage page;
+            SSavedPage& page = snapshot_.pages.emplace_back();
             page.kind = static_cast<uint32_t>(kind);
-            if (snapshot_.version >= kFirstWithReferenceCounts && !reader_.ReadInt32(page.refCount)) return false;
-            if (!ReadOwnerFields(page) || !ReadBlock(1, page.data, page.dataSize)) return false;
-            snapshot_.pageIndex[number] = static_cast<int32_t>(snapshot_.pages.size());
-            snapshot_.pages.push_back(page);
+            if (snapshot_.version >= kFirstWithReferenceCounts && !in_.Int32(page.refCount)) return false;
+            if (!ReadOwnerFields(page) || !in_.Block(1, page.data, page.dataSize)) return false;
+            snapshot_.pageIndex[number] = static_cast<int32_t>(snapshot_.pages.size() - 1);
         }
         return true;
     }
 
-    CByteReader& reader_;
+    struct SLastName {
+        std::string_view name;
+        int32_t number = -1;
+    };
+
+    CSnapshotCursor& in_;
     const CProgramImage& image_;
     SResumeLoadInfo& info_;
     SResumeSnapshot& snapshot_;
+    SLastName lastFunction_;
+    SLastName lastOwner_;
 };
 
 } // namespace
@@ -191,7 +229,8 @@ bool ReadResume(std::string_view fileName, CPomelVM& vm, SResumeLoadInfo& info, 
     if (!store.Read(fileName, folder, reader, true)) return false;
     SResumeSnapshot snapshot;
     if (!ReadResumeHeader(reader, key, true, snapshot.version)) return false;
-    CSnapshotParser parser(reader, vm.Image(), info, snapshot);
+    CSnapshotCursor cursor(reader.Data() + reader.Position(), reader.Data() + reader.Size());
+    CSnapshotParser parser(cursor, vm.Image(), info, snapshot);
     if (!parser.Parse() || !CheckSnapshot(snapshot, vm.Image(), vm.CodeCheck())) return false;
     vm.RestoreSnapshot(snapshot);
     return true;

@@ -1,5 +1,5 @@
 // Committing a checked resume snapshot: the machine's registers, call records and page
-// table replaced at once, then function values renumbered by name.
+// table replaced at once, function values renumbered by name on the way.
 #include "MemoryFrameManager.h"
 #include "PomelVM.h"
 #include "TypeCodes.h"
@@ -30,38 +30,39 @@ class CFunctionRenumbering {
     std::vector<int32_t> numbers_;
 };
 
-void RenumberFunctionValues(CMemoryFrameManager& pages, const CFunctionRenumbering& renumber) {
-    for (int32_t number = 0; number < pages.TableSize(); ++number) {
-        CMemoryFrame* page = pages.GetPage(number);
-        if (!page) continue;
-        int32_t* slots = page->Slots();
-        if (page->kind == PAGE_KIND_ARRAY) {
-            // Only the last dimension holds the functions; the pages above hold sub-arrays.
-            if (page->arrayCode != VMT_ARRAY_FUNCTION || page->dimensionLevel > 0) continue;
-            for (int32_t index = 0; index < page->SlotCount(); ++index)
-                slots[index] = renumber(slots[index]);
-        } else if (page->kind != PAGE_KIND_STRING) {
-            // The page's own codes: they describe its slots as they were saved.
-            for (size_t index = 0; index < page->types.size(); ++index)
-                if (page->types[index] == VMT_FUNCTION) slots[index] = renumber(slots[index]);
-        }
+void RenumberFunctionValues(CMemoryFrame& page, const CFunctionRenumbering& renumber) {
+    int32_t* slots = page.Slots();
+    if (page.kind == PAGE_KIND_ARRAY) {
+        // Only the last dimension holds the functions; the pages above hold sub-arrays.
+        if (page.arrayCode != VMT_ARRAY_FUNCTION || page.dimensionLevel > 0) return;
+        for (int32_t index = 0; index < page.SlotCount(); ++index)
+            slots[index] = renumber(slots[index]);
+    } else if (page.kind != PAGE_KIND_STRING) {
+        // The page's own codes: they describe its slots as they were saved.
+        for (size_t index = 0; index < page.types.size(); ++index)
+            if (page.types[index] == VMT_FUNCTION) slots[index] = renumber(slots[index]);
     }
 }
 
 } // namespace
 
 void CMemoryFrameManager::RestorePages(const SResumeSnapshot& snapshot) {
-    FreeAllPages();
+    // Every entry is emptied; those the snapshot fills again keep their buffers, so a load
+    // into a program of a similar size allocates next to nothing.
     const int32_t count = static_cast<int32_t>(snapshot.pageIndex.size());
+    for (int32_t number = 0; number < tableSize_; ++number) {
+        CMemoryFrame& page = Entry(number);
+        if (number >= count) page.TakeBuffer();
+        page.MarkFree();
+    }
+    tableSize_ = 0;
+    freeCount_ = 0;
+    const CFunctionRenumbering renumber(image_, snapshot.functionNames);
     for (int32_t number = 0; number < count; ++number) {
-        int32_t taken;
-        CMemoryFrame& page = *TakeFreeEntry(taken); // the table is empty: the next number
+        if (static_cast<size_t>(tableSize_) == chunks_.size() * kChunkEntries) AddChunk();
+        CMemoryFrame& page = Entry(tableSize_++);
         const SSavedPage* saved = snapshot.Page(number);
         if (!saved) continue;
-        if (!spares_.empty()) {
-            page.GiveBuffer(std::move(spares_.back()));
-            spares_.pop_back();
-        }
         page.Reset(saved->kind);
         page.refCount = saved->refCount;
         page.owner = saved->owner;
@@ -86,9 +87,12 @@ void CMemoryFrameManager::RestorePages(const SResumeSnapshot& snapshot) {
             page.Resize(static_cast<uint32_t>(saved->dataSize));
             std::memcpy(page.Bytes(), saved->data, static_cast<size_t>(saved->dataSize));
         }
+        if (snapshot.renumberFunctions) RenumberFunctionValues(page, renumber);
     }
     globalPage_ = snapshot.globalPage;
-    RebuildFreeNumbers();
+    // As RebuildFreeNumbers gives them: every empty entry, the highest reused first.
+    for (int32_t number = 0; number < count; ++number)
+        if (snapshot.pageIndex[number] < 0) PushFreeNumber(number);
 }
 
 bool CPomelVM::InNestedCall() const {
@@ -113,6 +117,5 @@ void CPomelVM::RestoreSnapshot(const SResumeSnapshot& snapshot) {
         record.call = CallInfo(record.frame->owner);
         record.arenaMark = arena_.Base();
     }
-    if (snapshot.renumberFunctions) RenumberFunctionValues(pages_, CFunctionRenumbering(image_, snapshot.functionNames));
     RefreshFrames();
 }

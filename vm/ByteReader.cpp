@@ -26,12 +26,6 @@ bool CByteReader::ReadBytes(int32_t n, void* destination) {
     return true;
 }
 
-bool CByteReader::Skip(int32_t n) {
-    if (n < 0 || Remaining() < n) return false;
-    position_ += n;
-    return true;
-}
-
 bool CByteReader::ReadString(std::string& text) {
     if (Remaining() <= 0) return false;
     const uint8_t* start = block_.Data() + position_;

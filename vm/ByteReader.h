@@ -41,8 +41,6 @@ public:
     bool ReadString(std::string& text);
     // Moves the position; false, moving nothing, for a position outside 0 .. size.
     bool Seek(int32_t position);
-    // Moves past n bytes, which must be there (a reader that keeps a pointer to them).
-    bool Skip(int32_t n);
 
     const uint8_t* Data() const { return block_.Data(); }
     int32_t Size() const { return block_.Size(); }

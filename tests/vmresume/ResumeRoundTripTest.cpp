@@ -43,6 +43,23 @@ TEST(ResumeRoundTrip, ALoadInTheSameRunContinuesAfterTheSaveWithTheSavedState) {
     }
 }
 
+TEST(ResumeRoundTrip, FunctionValuesAreRenumberedOnlyWhereFunctionsLie) {
+    // Function 1 in the last dimension of a two-dimensional array: the upper page holds
+    // page numbers, which the function name table must not touch.
+    const char* functions = ".global array_function fns dims=2\n.function void a\n  RETURN\n.end\n"
+                            ".function void target\n  RETURN\n.end\n";
+    const std::string element = "SH_GLOBALREF 0\nPUSH 1\nREF\nPUSH 0\n";
+    const std::string code = "PUSHGLOBALPAGE\nPUSH 0\nPUSH 2\nPUSH 2\nPUSH 2\nA_ALLOC\n" + element +
+                             "PUSH 1\nASSIGN\nPOP\n"
+                             "S_PUSH \"key\"\nS_PUSH \"<memory>f\"\nPUSHLOCALPAGE\nPUSH 0\nCALLSYS system.ResumeSave\n"
+                             "IFZ loaded\nS_PUSH \"key\"\nS_PUSH \"<memory>f\"\nCALLSYS system.ResumeLoad\nloaded:\n" +
+                             element + "REF";
+    VmFixture fixture;
+    ASSERT_TRUE(fixture.LoadAndRun(MainProgram(code, functions)));
+    EXPECT_THAT(fixture.errors.Messages(), IsEmpty());
+    EXPECT_THAT(fixture.Stack(), testing::ElementsAre(1));
+}
+
 // The snapshot of a first machine, copied to a second machine's save folder.
 class ResumeInNewMachine : public testing::Test {
   protected:

@@ -45,11 +45,13 @@ TEST(ResumeRoundTrip, ALoadInTheSameRunContinuesAfterTheSaveWithTheSavedState) {
 
 TEST(ResumeRoundTrip, FunctionValuesAreRenumberedOnlyWhereFunctionsLie) {
     // Function 1 in the last dimension of a two-dimensional array: the upper page holds
-    // page numbers, which the function name table must not touch.
-    const char* functions = ".global array_function fns dims=2\n.function void a\n  RETURN\n.end\n"
+    // page numbers (beyond the three function names, after the strings' pages), which the
+    // function name table must not touch.
+    const char* functions = ".global int zero\n.global string s1\n.global string s2\n.global string s3\n"
+                            ".global array_function fns dims=2\n.function void a\n  RETURN\n.end\n"
                             ".function void target\n  RETURN\n.end\n";
-    const std::string element = "SH_GLOBALREF 0\nPUSH 1\nREF\nPUSH 0\n";
-    const std::string code = "PUSHGLOBALPAGE\nPUSH 0\nPUSH 2\nPUSH 2\nPUSH 2\nA_ALLOC\n" + element +
+    const std::string element = "SH_GLOBALREF 4\nPUSH 1\nREF\nPUSH 0\n";
+    const std::string code = "PUSHGLOBALPAGE\nPUSH 4\nPUSH 2\nPUSH 2\nPUSH 2\nA_ALLOC\n" + element +
                              "PUSH 1\nASSIGN\nPOP\n"
                              "S_PUSH \"key\"\nS_PUSH \"<memory>f\"\nPUSHLOCALPAGE\nPUSH 0\nCALLSYS system.ResumeSave\n"
                              "IFZ loaded\nS_PUSH \"key\"\nS_PUSH \"<memory>f\"\nCALLSYS system.ResumeLoad\nloaded:\n" +

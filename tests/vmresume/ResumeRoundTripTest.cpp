@@ -44,9 +44,9 @@ TEST(ResumeRoundTrip, ALoadInTheSameRunContinuesAfterTheSaveWithTheSavedState) {
 }
 
 TEST(ResumeRoundTrip, FunctionValuesAreRenumberedOnlyWhereFunctionsLie) {
-    // Function 1 in the last dimension of a two-dimensional array: the upper page holds
-    // page numbers (beyond the three function names, after the strings' pages), which the
-    // function name table must not touch.
+    // Function 1 in the last dimension of a two-dimensional array. The upper page holds
+    // page numbers beyond the three function names (the strings' pages come first), which
+    // renumbering would make 0: the element would then be read from the globals' first slot, 0.
     const char* functions = ".global int zero\n.global string s1\n.global string s2\n.global string s3\n"
                             ".global array_function fns dims=2\n.function void a\n  RETURN\n.end\n"
                             ".function void target\n  RETURN\n.end\n";

@@ -45,6 +45,6 @@ struct SSnapshotModel {
     std::string Bytes() const;
 };
 
-// The fields of a page record, as the version 7 layout writes them.
+// Pieces of a snapshot's bytes: a NUL-ended string, a little-endian int32.
 std::string CString(const std::string& text);
 std::string Int32(int32_t value);

@@ -89,6 +89,22 @@ TEST(ResumeSystemCalls, FailuresOfTheCallsRaiseTheirErrors) {
     }
 }
 
+TEST(ResumeSystemCalls, WithoutTheConfigurationTheCallsRefuse) {
+    for (const char* call : {"system.ResumeSave", "system.ResumeLoad", "system.ResumeWriteComment",
+                             "system.ResumeReadComment"}) {
+        VmFixture fixture;
+        fixture.host.withIni = false;
+        AssembleFile(MainProgram(std::string("CALLSYS ") + call), fixture.scratch.Path("code.qvb"));
+        // Without the configuration the code file is the default name in the current folder.
+        const fs::path previous = fs::current_path();
+        fs::current_path(fixture.scratch.Path());
+        ASSERT_TRUE(fixture.vm->Init(&fixture.host));
+        fs::current_path(previous);
+        EXPECT_FALSE(fixture.vm->Run());
+        EXPECT_THAT(fixture.errors.Messages(), ElementsAre("IDrumalIni2インターフェイスがNULLです")) << call;
+    }
+}
+
 const char* const kNested = R"(
 .struct Saver constructor=Saver@0
   .member int written

@@ -87,6 +87,22 @@ TEST_F(ResumeDamagedSnapshot, TheModelOfTheRunningProgramLoads) {
     }
 }
 
+TEST_F(ResumeDamagedSnapshot, OlderLayoutsOfTheModelLoad) {
+    // Version 4 names owners by number, below it positions are plain offsets and the return
+    // stack comes early, and version 0 has no counts: every page gets 1.
+    for (int32_t version : {0, 1, 3, 4}) {
+        SCOPED_TRACE(version);
+        SSnapshotModel model = Model();
+        model.version = version;
+        model.pages[2].fields = Int32(0); // main, function 0
+        model.pages[1].refCount = 2;      // read from version 1 on
+        ASSERT_TRUE(Load(model.Bytes()));
+        EXPECT_EQ(fixture_.vm->Pages().GetPage(1)->refCount, version == 0 ? 1 : 2);
+        fixture_.vm->Pages().GetPage(1)->refCount = 1;
+        EXPECT_EQ(Snapshot(), state_);
+    }
+}
+
 TEST_F(ResumeDamagedSnapshot, BrokenSnapshotsFailAndChangeNothing) {
     struct SCase {
         const char* what;

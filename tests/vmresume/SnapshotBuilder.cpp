@@ -30,8 +30,9 @@ SSnapshotModel SSnapshotModel::AtStartOfMain(uint32_t mainChecksum) {
 }
 
 std::string SSnapshotModel::Bytes() const {
+    // Before version 4 a code position is its plain offset.
     auto position = [this](int32_t offset) {
-        if (offset < 0) return Int32(offset);
+        if (offset < 0 || version < 4) return Int32(offset);
         return Int32(offset) + CString(ipFunction) + Int32(offset) + Int32(static_cast<int32_t>(checksum));
     };
     std::string bytes = CString("RSM") + Int32(version) + CString(key);
@@ -42,16 +43,21 @@ std::string SSnapshotModel::Bytes() const {
     }
     bytes += position(ipInside) + Int32(0);
     bytes += Int32(static_cast<int32_t>(operandCount == UINT32_MAX ? operand.size() : operandCount)) + Cells(operand);
+    // Before version 4 the return stack comes right after the operand stack, plain.
+    if (version < 4) bytes += Counted(returns);
     bytes += Counted(localPages) + Counted(callKinds) + Counted(methodObjects);
-    bytes += Int32(static_cast<int32_t>(returns.size()));
-    for (int32_t offset : returns)
-        bytes += position(offset);
+    if (version >= 4) {
+        bytes += Int32(static_cast<int32_t>(returns.size()));
+        for (int32_t offset : returns)
+            bytes += position(offset);
+    }
     bytes += Int32(globalPage) + Int32(0) + Int32(static_cast<int32_t>(skippedPairs));
     bytes += Int32(static_cast<int32_t>(pageCount == UINT32_MAX ? pages.size() : pageCount));
     for (const SModelPage& page : pages) {
         bytes += Int32(page.kind);
         if (page.kind == -1) continue;
-        bytes += Int32(page.refCount) + page.fields;
+        if (version >= 1) bytes += Int32(page.refCount);
+        bytes += page.fields;
         if (page.typed)
             bytes += Int32(static_cast<int32_t>(page.claimedTypes >= 0 ? page.claimedTypes : page.types.size())) +
                      Cells(page.types);

@@ -1,5 +1,7 @@
-// Snapshot files made field by field, of versions 5 to 8, for the reader's tests: a small
-// model of a program standing at the start of its main function, which a test breaks.
+// Snapshot files made field by field, of versions 0 to 8, for the reader's tests: a small
+// model of a program standing at the start of its main function, which a test breaks. The
+// layout of the positions, the stacks and the counts follows the version; the fields of
+// the page kinds are the test's.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,7 @@
 struct SModelPage {
     int32_t kind = -1; // -1: an empty entry
     int32_t refCount = 1;
-    std::string fields; // what follows the count up to the type codes
+    std::string fields; // what follows the count (the kind before version 1) up to the type codes
     std::vector<int32_t> types;
     bool typed = true;        // strings and arrays have no type codes
     std::string data;         // slots or text

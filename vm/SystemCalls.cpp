@@ -416,8 +416,8 @@ constexpr SSystemCallEntry kSystemCalls[] = {
     {GetFuncStackName, false}, // 19 system.GetFuncStackName
     {Peek, false}, // 20 system.Peek
     {Sleep, false}, // 21 system.Sleep
-    {ResumeWriteComment, true}, // 22 system.ResumeWriteComment
-    {ResumeReadComment, true}, // 23 system.ResumeReadComment
+    {ResumeWriteComment, false}, // 22 system.ResumeWriteComment
+    {ResumeReadComment, false}, // 23 system.ResumeReadComment
     {GroupSave, false}, // 24 system.GroupSave
     {GroupLoad, false}, // 25 system.GroupLoad
     {DeleteSaveFile, true}, // 26 system.DeleteSaveFile

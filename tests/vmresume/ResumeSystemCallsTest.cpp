@@ -89,9 +89,8 @@ TEST(ResumeSystemCalls, FailuresOfTheCallsRaiseTheirErrors) {
     }
 }
 
-TEST(ResumeSystemCalls, WithoutTheConfigurationTheCallsRefuse) {
-    for (const char* call : {"system.ResumeSave", "system.ResumeLoad", "system.ResumeWriteComment",
-                             "system.ResumeReadComment"}) {
+TEST(ResumeSystemCalls, WithoutTheConfigurationSaveAndLoadRefuse) {
+    for (const char* call : {"system.ResumeSave", "system.ResumeLoad"}) {
         VmFixture fixture;
         fixture.host.withIni = false;
         AssembleFile(MainProgram(std::string("CALLSYS ") + call), fixture.scratch.Path("code.qvb"));
@@ -103,6 +102,25 @@ TEST(ResumeSystemCalls, WithoutTheConfigurationTheCallsRefuse) {
         EXPECT_FALSE(fixture.vm->Run());
         EXPECT_THAT(fixture.errors.Messages(), ElementsAre("IDrumalIni2インターフェイスがNULLです")) << call;
     }
+}
+
+// The comment calls make no configuration check: the save folder is then the user folder alone.
+TEST(ResumeSystemCalls, WithoutTheConfigurationCommentsLiveInTheUserFolder) {
+    VmFixture fixture;
+    fixture.host.withIni = false;
+    const std::string code = "PUSHGLOBALPAGE\nPUSH 0\nS_PUSH \"first\"\nA_PUSHBACK\n" +
+                             Call("system.ResumeWriteComment", "c.sav", "SH_GLOBALREF 0\n") +
+                             Call("system.ResumeReadComment", "c.sav", "SH_GLOBALREF 1\n");
+    AssembleFile(MainProgram(code, kCommentGlobals), fixture.scratch.Path("code.qvb"));
+    const fs::path previous = fs::current_path();
+    fs::current_path(fixture.scratch.Path());
+    ASSERT_TRUE(fixture.vm->Init(&fixture.host));
+    fs::current_path(previous);
+    fixture.vm->Run();
+    EXPECT_THAT(fixture.errors.Messages(), IsEmpty());
+    EXPECT_THAT(fixture.Stack(), ElementsAre(1, 1));
+    EXPECT_THAT(ArrayTexts(fixture, 1), ElementsAre("first"));
+    EXPECT_TRUE(fs::is_regular_file(fixture.scratch.Path("c.sav")));
 }
 
 const char* const kNested = R"(

@@ -32,6 +32,16 @@ bool ErrorBox(const char* format, ...) {
     return false;
 }
 
+bool CaptionedErrorBoxV(const char* caption, const char* format, va_list arguments) {
+    const std::string text = FormatStringV(format, arguments);
+    platform::MessageBoxRequest request;
+    request.caption = caption;
+    request.text = text;
+    request.buttons = platform::MessageBoxButtons::Ok;
+    platform::ShowMessageBox(request);
+    return false;
+}
+
 void SetErrorBoxOwner(void* window) {
     owner = window;
 }

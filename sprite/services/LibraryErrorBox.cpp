@@ -1,19 +1,12 @@
-// LibraryErrorBox through the platform's message box.
+// LibraryErrorBox through the shared captioned box.
 #include "LibraryErrorBox.h"
 
-#include "FormatString.h"
-#include "MessageBox.h"
-
-#include <cstdarg>
+#include "ErrorBox.h"
 
 bool LibraryErrorBox(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = FormatStringV(format, arguments);
+    CaptionedErrorBoxV("Ferrimont.dll", format, arguments);
     va_end(arguments);
-    platform::MessageBoxRequest request;
-    request.caption = "Ferrimont.dll";
-    request.text = text;
-    platform::ShowMessageBox(request);
     return false;
 }

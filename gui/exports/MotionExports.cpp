@@ -30,6 +30,30 @@ ORBISK_EXPORT void AddMotionCG(int32_t PartsNumber, int32_t BeginCGNumber, int32
     });
 }
 
+ORBISK_EXPORT void AddMotionHGaugeRate(int32_t PartsNumber, int32_t BeginNumerator, int32_t BeginDenominator,
+                                       int32_t EndNumerator, int32_t EndDenominator, int32_t BeginTime,
+                                       int32_t EndTime) {
+    ChangePart(PartsNumber, [&](CParts& part) {
+        part.Keys.HGaugeNumerator.Add({BeginNumerator, EndNumerator, BeginTime, EndTime});
+        part.Keys.HGaugeDenominator.Add({BeginDenominator, EndDenominator, BeginTime, EndTime});
+    });
+}
+
+ORBISK_EXPORT void AddMotionVGaugeRate(int32_t PartsNumber, int32_t BeginNumerator, int32_t BeginDenominator,
+                                       int32_t EndNumerator, int32_t EndDenominator, int32_t BeginTime,
+                                       int32_t EndTime) {
+    ChangePart(PartsNumber, [&](CParts& part) {
+        part.Keys.VGaugeNumerator.Add({BeginNumerator, EndNumerator, BeginTime, EndTime});
+        part.Keys.VGaugeDenominator.Add({BeginDenominator, EndDenominator, BeginTime, EndTime});
+    });
+}
+
+ORBISK_EXPORT void AddMotionNumeralNumber(int32_t PartsNumber, int32_t BeginNumber, int32_t EndNumber,
+                                          int32_t BeginTime, int32_t EndTime) {
+    ChangePart(PartsNumber,
+               [&](CParts& part) { part.Keys.NumeralNumber.Add({BeginNumber, EndNumber, BeginTime, EndTime}); });
+}
+
 #define LORROW_FLOAT_KEY_ADDER(exportName, list)                                                           \
     ORBISK_EXPORT void exportName(int32_t PartsNumber, float Begin, float End, int32_t BeginTime,          \
                                   int32_t EndTime) {                                                      \

@@ -32,18 +32,8 @@ CParts::~CParts() {
         slot->Release();
 }
 
-template <class Kind> Kind* CParts::GetSprite(int32_t state) {
-    if (static_cast<uint32_t>(state) > 3) return nullptr;
-    ISprite*& slot = slots_[state];
-    if (slot->GetType() != Kind::kType) {
-        slot->Release();
-        slot = new Kind(bindings_, projection_);
-    }
-    return static_cast<Kind*>(slot);
-}
-
-CCGSprite* CParts::GetCGSprite(int32_t state) {
-    return GetSprite<CCGSprite>(state);
+SpriteType CParts::SlotType(int32_t state) const {
+    return static_cast<uint32_t>(state) <= 3 ? slots_[state]->GetType() : SpriteType::CG;
 }
 
 int32_t CParts::GetShownState(int32_t state) {
@@ -249,6 +239,18 @@ void CParts::UpdateMotion(int32_t t) {
     if (!Keys.CG.IsEmpty()) {
         CCGSprite* sprite = GetCGSprite(GetShownState(currentState_));
         sprite->SetCG(Keys.CG.CGAt(t), sprite->CGType());
+    }
+    if (!Keys.HGaugeNumerator.IsEmpty() && !Keys.HGaugeDenominator.IsEmpty())
+        GetHGaugeSprite(GetShownState(currentState_))
+            ->SetRate(Keys.HGaugeNumerator.IntValueAtAsFloat(t), Keys.HGaugeDenominator.IntValueAtAsFloat(t));
+    if (!Keys.VGaugeNumerator.IsEmpty() && !Keys.VGaugeDenominator.IsEmpty())
+        GetVGaugeSprite(GetShownState(currentState_))
+            ->SetRate(Keys.VGaugeNumerator.IntValueAtAsFloat(t), Keys.VGaugeDenominator.IntValueAtAsFloat(t));
+    if (!Keys.NumeralNumber.IsEmpty()) {
+        // Rebuilt every motion frame, changed or not.
+        CNumeralSprite* numeral = GetNumeralSprite(GetShownState(currentState_));
+        numeral->Number = Keys.NumeralNumber.IntValueAt(t);
+        numeral->Rebuild();
     }
     if (!Keys.MagX.IsEmpty()) MagX = Keys.MagX.FloatValueAt(t);
     if (!Keys.MagY.IsEmpty()) MagY = Keys.MagY.FloatValueAt(t);

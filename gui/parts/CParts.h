@@ -2,6 +2,10 @@
 #pragma once
 
 #include "CCGSprite.h"
+#include "CGaugeSprite.h"
+#include "CLoopCGSprite.h"
+#include "CNumeralSprite.h"
+#include "CRectangleDetectionSprite.h"
 #include "EngineBindings.h"
 #include "MotionKeyList.h"
 #include "PartsProjection.h"
@@ -15,11 +19,13 @@ class CPartsList;
 // The key lists a motion reads, filled by the motion-key exports between motions.
 struct PartsMotionKeys {
     IntKeyList X, Y, Alpha, CG;
+    IntKeyList HGaugeNumerator, HGaugeDenominator, VGaugeNumerator, VGaugeDenominator, NumeralNumber;
     FloatKeyList MagX, MagY, RotateX, RotateY, RotateZ;
     IntKeyList VibrationWidth, VibrationHeight;
 
     template <class Visit> void ForEachList(Visit visit) {
-        for (IntKeyList* list : {&X, &Y, &Alpha, &CG, &VibrationWidth, &VibrationHeight})
+        for (IntKeyList* list : {&X, &Y, &Alpha, &CG, &HGaugeNumerator, &HGaugeDenominator, &VGaugeNumerator,
+                                 &VGaugeDenominator, &NumeralNumber, &VibrationWidth, &VibrationHeight})
             visit(*list);
         for (FloatKeyList* list : {&MagX, &MagY, &RotateX, &RotateY, &RotateZ})
             visit(*list);
@@ -65,9 +71,18 @@ class CParts final : public CRefCounted<IInterface, CParts> {
     int32_t VibrationOffsetY() const { return vibrationOffsetY_; }
     const PartsProjection& Projection() const { return projection_; }
 
-    // The slot's sprite as a CG sprite (a slot of another kind gets a new empty one);
-    // null for a state outside 0..3. Borrowed.
-    CCGSprite* GetCGSprite(int32_t state);
+    // The slot's sprite of one kind (a slot of another kind gets a new empty one of
+    // this kind); null for a state outside 0..3. Borrowed.
+    CCGSprite* GetCGSprite(int32_t state) { return GetSprite<CCGSprite>(state); }
+    CLoopCGSprite* GetLoopCGSprite(int32_t state) { return GetSprite<CLoopCGSprite>(state); }
+    CHGaugeSprite* GetHGaugeSprite(int32_t state) { return GetSprite<CHGaugeSprite>(state); }
+    CVGaugeSprite* GetVGaugeSprite(int32_t state) { return GetSprite<CVGaugeSprite>(state); }
+    CNumeralSprite* GetNumeralSprite(int32_t state) { return GetSprite<CNumeralSprite>(state); }
+    CRectangleDetectionSprite* GetRectangleDetectionSprite(int32_t state) {
+        return GetSprite<CRectangleDetectionSprite>(state);
+    }
+    // The kind now in a slot; CG for a state outside 0..3.
+    SpriteType SlotType(int32_t state) const;
     // The slot a state shows: its own when its sprite exists, else (pressed only) the
     // on-cursor slot when that exists, else the normal slot.
     int32_t GetShownState(int32_t state);
@@ -110,7 +125,15 @@ class CParts final : public CRefCounted<IInterface, CParts> {
     bool ParentVisible(bool messageWindowShow);
     bool OwnShowCondition(bool messageWindowShow) const;
     int32_t AlphaUnderParent();
-    template <class Kind> Kind* GetSprite(int32_t state);
+    template <class Kind> Kind* GetSprite(int32_t state) {
+        if (static_cast<uint32_t>(state) > 3) return nullptr;
+        ISprite*& slot = slots_[state];
+        if (slot->GetType() != Kind::kType) {
+            slot->Release();
+            slot = new Kind(bindings_, projection_);
+        }
+        return static_cast<Kind*>(slot);
+    }
 
     EngineBindings& bindings_;
     CPartsList& list_;

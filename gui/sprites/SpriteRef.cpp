@@ -5,13 +5,22 @@
 
 #include <algorithm>
 
+void SpriteRef::TakeNumber() {
+    if (!Holds()) spriteNumber_ = Api().SP_GetUnuseNum(Api().MinSpriteNumber);
+}
+
 bool SpriteRef::SetCG(int32_t cgNumber) {
     if (cgNumber <= 0) {
         Delete();
         return true;
     }
-    if (!Holds()) spriteNumber_ = Api().SP_GetUnuseNum(Api().MinSpriteNumber);
+    TakeNumber();
     return Api().SP_SetCG(spriteNumber_, cgNumber);
+}
+
+bool SpriteRef::SetCutCG(int32_t cgNumber, int32_t x, int32_t y, int32_t width, int32_t height) {
+    TakeNumber();
+    return Api().SP_SetCutCG(spriteNumber_, cgNumber, x, y, width, height);
 }
 
 bool SpriteRef::SetCGOfType(int32_t cgNumber, int32_t cgType, int32_t width, int32_t height) {
@@ -81,6 +90,18 @@ void SpriteRef::SetPos(int32_t x, int32_t y) {
     if (Holds()) Api().SP_SetPos(spriteNumber_, x, y);
 }
 
+void SpriteRef::SetSurfaceArea(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (Holds()) Api().SP_SetSurfaceArea(spriteNumber_, x, y, width, height);
+}
+
+int32_t SpriteRef::GetPosX() const {
+    return Holds() ? Api().SP_GetPosX(spriteNumber_) : 0;
+}
+
+int32_t SpriteRef::GetPosY() const {
+    return Holds() ? Api().SP_GetPosY(spriteNumber_) : 0;
+}
+
 void SpriteRef::SetTransformMode(int32_t mode) {
     if (Holds()) Api().SP_SetSpriteTransformMode(spriteNumber_, mode);
 }
@@ -122,4 +143,34 @@ int32_t SpriteRef::GetHeight() const {
 bool SpriteRef::IsPtIn(int32_t x, int32_t y, bool pixelDecide) const {
     if (!Holds()) return false;
     return pixelDecide ? Api().SP_IsPtIn(spriteNumber_, x, y) : Api().SP_IsPtInRect(spriteNumber_, x, y);
+}
+
+SpriteRef& SpriteRefList::Append() {
+    handles_.push_back(std::make_unique<SpriteRef>(bindings_));
+    return *handles_.back();
+}
+
+void SpriteRefList::SetZ(int32_t z) {
+    for (auto& handle : handles_)
+        handle->SetZ(z);
+}
+
+void SpriteRefList::SetShow(bool show) {
+    for (auto& handle : handles_)
+        handle->SetShow(show);
+}
+
+void SpriteRefList::SetAlpha(int32_t alpha) {
+    for (auto& handle : handles_)
+        handle->SetAlpha(alpha);
+}
+
+void SpriteRefList::SetDrawFilter(int32_t method) {
+    for (auto& handle : handles_)
+        handle->SetDrawFilter(method);
+}
+
+void SpriteRefList::SetAlphaClipperSpriteNumber(int32_t spriteNumber) {
+    for (auto& handle : handles_)
+        handle->SetAlphaClipperSpriteNumber(spriteNumber);
 }

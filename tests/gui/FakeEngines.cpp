@@ -1,6 +1,8 @@
 // The fakes' tables: plain functions over the one running fake of each kind.
 #include "FakeEngines.h"
 
+#include <algorithm>
+
 namespace {
 
 FakeSpriteEngine* spriteEngine = nullptr;
@@ -62,7 +64,16 @@ void FakeSpriteEngine::Fill(SpriteEngineApi& api) {
         sprite.height = size->second.second;
         return true;
     };
-    api.SP_SetCutCG = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return false; };
+    api.SP_SetCutCG = [](int32_t n, int32_t cg, int32_t x, int32_t, int32_t w, int32_t h) {
+        auto size = spriteEngine->cgSizes.find(cg);
+        if (size == spriteEngine->cgSizes.end()) return false;
+        FakeSprite& sprite = spriteEngine->sprites[n];
+        sprite.cg = cg;
+        sprite.cutX = x;
+        sprite.width = std::min(w, size->second.first - x);
+        sprite.height = std::min(h, size->second.second);
+        return true;
+    };
     api.SP_Delete = [](int32_t n) { return spriteEngine->sprites.erase(n) != 0; };
     api.SP_SetPos = [](int32_t n, int32_t x, int32_t y) {
         return Change(n, [&](FakeSprite& s) {
@@ -79,7 +90,9 @@ void FakeSpriteEngine::Fill(SpriteEngineApi& api) {
     api.Sprite_GetWritableSurface = [](int32_t) -> ISurface* { return nullptr; };
     api.Sprite_GetConstSurface = [](int32_t) -> ISurface* { return nullptr; };
     api.Sprite_SetSurface = [](int32_t, ISurface*) { return false; };
-    api.SP_SetSurfaceArea = [](int32_t, int32_t, int32_t, int32_t, int32_t) { return false; };
+    api.SP_SetSurfaceArea = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h) {
+        return Change(n, [&](FakeSprite& s) { s.area = {x, y, w, h}; });
+    };
     api.SP_GetSurfaceArea = [](int32_t, int32_t*, int32_t*, int32_t*, int32_t*) { return false; };
     api.SP_SetSpriteTransformMode = [](int32_t n, int32_t mode) {
         return Change(n, [&](FakeSprite& s) { s.transformMode = mode; });
@@ -114,7 +127,10 @@ void FakeSpriteEngine::Fill(SpriteEngineApi& api) {
     api.SP_SetAlphaClipperSpriteNumber = [](int32_t n, int32_t c) {
         return Change(n, [&](FakeSprite& s) { s.clipper = c; });
     };
-    api.CG_GetFormat = [](int32_t) { return 0; };
+    api.CG_GetFormat = [](int32_t cg) {
+        auto format = spriteEngine->cgFormats.find(cg);
+        return format == spriteEngine->cgFormats.end() ? 0 : format->second;
+    };
 }
 
 FakeSoundLibrary::FakeSoundLibrary() {

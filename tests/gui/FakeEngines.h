@@ -19,6 +19,8 @@ struct FakeSprite {
     int32_t clipper = -1;
     int32_t transformMode = 0;
     std::array<float, 24> quad{};
+    std::array<int32_t, 4> area{}; // the source rectangle last set
+    int32_t cutX = 0;              // where a cut CG begins in its CG
 };
 
 // One at a time: the tables' plain functions reach the fakes of the running test.
@@ -31,6 +33,7 @@ class FakeSpriteEngine {
 
     std::map<int32_t, FakeSprite> sprites;
     std::map<int32_t, std::pair<int32_t, int32_t>> cgSizes; // CGs that load, and their size
+    std::map<int32_t, int32_t> cgFormats;                     // format codes other than 0
     int32_t screenWidth = 640, screenHeight = 480;
     int32_t mouseX = -1, mouseY = -1;
     bool button = false;

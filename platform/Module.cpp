@@ -116,6 +116,12 @@ void* FindExport(ModuleHandle module, const char* exportName) {
     return address;
 }
 
+bool IsLoadedExport(const void* address, const char* exportName) {
+    Dl_info info{};
+    return address && exportName && dladdr(address, &info) != 0 && info.dli_saddr == address && info.dli_sname &&
+           std::strcmp(info.dli_sname, exportName) == 0;
+}
+
 std::string LastModuleError() {
     return lastError;
 }

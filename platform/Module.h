@@ -22,6 +22,9 @@ void FreeModule(ModuleHandle module);
 ModuleHandle FindLoadedModule(std::string_view name);
 // An exported function or object of a library, or null.
 void* FindExport(ModuleHandle module, const char* exportName);
+// Whether `address` is still the export `exportName` of a loaded library: false once that
+// library has been unloaded. Asks the loader only, so it also serves static destructors.
+bool IsLoadedExport(const void* address, const char* exportName);
 // The last loader failure text of this thread (UTF-8), for messages and logs.
 std::string LastModuleError();
 

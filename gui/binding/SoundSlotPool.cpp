@@ -16,6 +16,10 @@ bool BindSoundLibrary(SoundLibraryApi& api) {
     return true;
 }
 
+bool IsSoundLibraryLoaded(const SoundLibraryApi& api) {
+    return platform::IsLoadedExport(reinterpret_cast<const void*>(api.Sound_Stop), "Sound_Stop");
+}
+
 int32_t SoundSlot::SoundNumber() const {
     return SoundSlotPool::FirstNumber + Index;
 }

@@ -22,6 +22,8 @@ struct SoundLibraryApi {
 // Fills the table from the loaded module "Mossbell.dll"; false when it is not loaded or
 // at the first missing export.
 bool BindSoundLibrary(SoundLibraryApi& api);
+// Whether the module the table was filled from is still loaded.
+bool IsSoundLibraryLoaded(const SoundLibraryApi& api);
 
 enum class SoundSlotState : int32_t { Free = 0, InUse = 1, ReleaseAfterPlay = 2 };
 

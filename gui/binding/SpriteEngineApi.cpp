@@ -16,6 +16,10 @@ bool BindSpriteEngine(SpriteEngineApi& api) {
     return true;
 }
 
+bool IsSpriteEngineLoaded(const SpriteEngineApi& api) {
+    return platform::IsLoadedExport(reinterpret_cast<const void*>(api.SP_Delete), "SP_Delete");
+}
+
 bool CallSetSpriteTransformPos(const SpriteEngineApi& api, int32_t nSP, const float (&v)[24]) {
     if (!api.SP_SetSpriteTransformPos) return false;
     return api.SP_SetSpriteTransformPos(nSP, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10],

@@ -62,6 +62,10 @@ struct SpriteEngineApi {
 // they held); false then, and when the module is not loaded (table unchanged).
 bool BindSpriteEngine(SpriteEngineApi& api);
 
+// Whether the module the table was filled from is still loaded: libraries are unloaded in
+// the reverse of the game's LoadDLL order, which may put the sprite engine first.
+bool IsSpriteEngineLoaded(const SpriteEngineApi& api);
+
 // The 24 floats (x, y, z, w, u, v of the top-left, top-right, bottom-left and
 // bottom-right vertices) handed to SP_SetSpriteTransformPos unchanged.
 bool CallSetSpriteTransformPos(const SpriteEngineApi& api, int32_t nSP, const float (&vertices)[24]);

@@ -6,6 +6,10 @@
 #include "LibraryErrorBox.h"
 
 LorrowEngine::~LorrowEngine() {
+    // A library unloaded before this one took its sprites and sounds with it: forget the
+    // tables rather than call into code that is gone.
+    if (!IsSpriteEngineLoaded(bindings_.sprite)) bindings_.sprite = SpriteEngineApi{};
+    if (!IsSoundLibraryLoaded(bindings_.sounds.Api())) bindings_.sounds.Api() = SoundLibraryApi{};
     ReleaseEngine();
     bindings_.sounds.Sweep();
 }

@@ -82,7 +82,8 @@ bool SpriteRef::StretchToSize(int32_t width, int32_t height) {
 
 void SpriteRef::Delete() {
     if (!Holds()) return;
-    Api().SP_Delete(spriteNumber_);
+    // Null only once the sprite engine has been unloaded before us.
+    if (Api().SP_Delete) Api().SP_Delete(spriteNumber_);
     spriteNumber_ = -1;
 }
 

@@ -122,4 +122,15 @@ TEST_F(LorrowExportsTest, AParentThatWouldCloseACycleIsIgnored) {
     EXPECT_EQ(Export<PartGetter>("GetPartsX")(1), 10);
 }
 
+TEST_F(LorrowExportsTest, UnloadingTheSpriteEngineFirstLeavesNothingToCallAtOurUnload) {
+    Load();
+    ASSERT_TRUE(Init());
+    // A CG that fails to load keeps its engine sprite number, which our unload would delete.
+    Export<SetCGFunction>("SetPartsCG")(1, 77, 0, 1);
+    host.callbacks.ReleaseCallbacks();
+    libraries.pop_back();
+    lorrow.reset();
+    SUCCEED() << "no call into the unloaded sprite engine";
+}
+
 } // namespace

@@ -116,6 +116,13 @@ void* FindExport(ModuleHandle module, const char* exportName) {
     return address;
 }
 
+void KeepLibraryOfAddressLoaded(const void* address) {
+    Dl_info info{};
+    if (!address || dladdr(address, &info) == 0 || !info.dli_fname) return;
+    // The extra load is never dropped; with RTLD_NODELETE the library stays even past it.
+    dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 bool IsLoadedExport(const void* address, const char* exportName) {
     Dl_info info{};
     return address && exportName && dladdr(address, &info) != 0 && info.dli_saddr == address && info.dli_sname &&

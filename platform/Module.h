@@ -25,6 +25,9 @@ void* FindExport(ModuleHandle module, const char* exportName);
 // Whether `address` is still the export `exportName` of a loaded library: false once that
 // library has been unloaded. Asks the loader only, so it also serves static destructors.
 bool IsLoadedExport(const void* address, const char* exportName);
+// Keeps the library that holds `address` loaded until the process ends (nothing when no
+// loaded library holds it): for system libraries whose set-up is not undone by unloading.
+void KeepLibraryOfAddressLoaded(const void* address);
 // The last loader failure text of this thread (UTF-8), for messages and logs.
 std::string LastModuleError();
 

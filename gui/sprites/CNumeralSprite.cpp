@@ -4,6 +4,7 @@
 #include "Anchor.h"
 
 #include <algorithm>
+#include <cstdint>
 
 void CNumeralSprite::SetCG(int32_t cgNumber) {
     cgNumber_ = cgNumber;
@@ -41,13 +42,14 @@ void CNumeralSprite::Rebuild() {
         SpriteRef& handle = glyphs_.Append();
         if (!linked_) {
             // A glyph whose CG does not load shows nothing and counts width 0.
-            if (static_cast<int64_t>(cgNumber_) + glyph >= 1) handle.SetCG(cgNumber_ + glyph);
+            const int64_t cg = static_cast<int64_t>(cgNumber_) + glyph;
+            if (cg >= 1 && cg <= INT32_MAX) handle.SetCG(static_cast<int32_t>(cg));
         } else if (cgNumber_ >= 1) {
-            int32_t x = 0;
+            int64_t x = 0;
             for (int32_t i = 0; i < glyph && i < static_cast<int32_t>(widths_.size()); ++i)
                 x += widths_[i];
             const int32_t width = glyph < static_cast<int32_t>(widths_.size()) ? widths_[glyph] : 0;
-            handle.SetCutCG(cgNumber_, x, 0, width, 65535);
+            handle.SetCutCG(cgNumber_, static_cast<int32_t>(x), 0, width, 65535);
         }
         totalWidth_ += handle.GetWidth();
         height_ = std::max(height_, handle.GetHeight());

@@ -26,7 +26,7 @@ class CRectangleDetectionSprite final : public SpriteKind<CRectangleDetectionSpr
     bool IsExist() override { return true; }
     int32_t GetSpriteNumber() override { return -1; }
     bool IsPtIn(int32_t x, int32_t y, bool) override {
-        return x >= x_ && x < x_ + Width && y >= y_ && y < y_ + Height;
+        return x >= x_ && x < int64_t{x_} + Width && y >= y_ && y < int64_t{y_} + Height;
     }
 
   private:

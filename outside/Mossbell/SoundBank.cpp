@@ -3,6 +3,7 @@
 
 #include "FileHandle.h"
 #include "MessageBox.h"
+#include "Module.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -27,7 +28,11 @@ std::vector<uint8_t> ReadSoundFile(const std::string& path) {
 
 Mix_Chunk* Decode(const void* data, size_t size) {
     SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    return stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    if (!stream) return nullptr;
+    // Closed here: the mixer does not free the stream of a sound it cannot read.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 0);
+    SDL_RWclose(stream);
+    return chunk;
 }
 
 } // namespace
@@ -39,7 +44,14 @@ SoundBank::~SoundBank() {
         Mix_FreeChunk(sound.chunk);
     sounds_.clear();
     Mix_CloseAudio();
+    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+SoundBank::SoundBank() {
+    // The mixer's decoder libraries do not undo their set-up when unloaded: they stay for
+    // the process, as SDL itself does, and a restart does not load them anew.
+    platform::KeepLibraryOfAddressLoaded(reinterpret_cast<const void*>(&Mix_OpenAudio));
 }
 
 bool SoundBank::OpenMixer() {

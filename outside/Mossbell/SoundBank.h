@@ -9,7 +9,7 @@ struct Mix_Chunk;
 
 class SoundBank {
   public:
-    SoundBank() = default;
+    SoundBank();
     SoundBank(const SoundBank&) = delete;
     SoundBank& operator=(const SoundBank&) = delete;
     // Frees every sound and closes the mixer.

@@ -1,5 +1,6 @@
 // A game run by the real bin/Orbisk, headless: parts with CG sprites built, placed along
-// a parent chain and moved by a motion, drawn by the sprite engine into the frame dump.
+// a parent chain and moved by a motion with a sound, drawn by the sprite engine into the
+// frame dump.
 #include "ArchiveWriter.h"
 #include "AssembledCode.h"
 #include "BuiltFiles.h"
@@ -8,6 +9,7 @@
 #include "ImageFiles.h"
 #include "ProgramLaunch.h"
 #include "TemporaryFolder.h"
+#include "WaveImage.h"
 
 #include "Encoding.h"
 
@@ -70,6 +72,10 @@ const char* const kProgram = R"(
   .hllfunc void BeginClick ()
   .hllfunc int GetClickPartsNumber ()
   .hllfunc void EndClick ()
+  .hllfunc void AddMotionSound (int SoundNumber, int BeginTime)
+.end
+.library Mossbell
+  .hllfunc int Sound_IsPlay (int Number)
 .end
 .function void frame
   PUSH 16
@@ -147,6 +153,10 @@ const char* const kProgram = R"(
   PUSH 0
   PUSH 1000
   CALLHLL Lorrow, AddMotionPos
+  ; the game's sound 5 at 100 ms: the first number of the pool
+  PUSH 5
+  PUSH 100
+  CALLHLL Lorrow, AddMotionSound
   CALLHLL Lorrow, BeginMotion
   PUSH 500
   CALLHLL Lorrow, SetMotionTime
@@ -155,6 +165,9 @@ const char* const kProgram = R"(
   CALLFUNC frame
   PUSH 8001
   CALLHLL Tamsel, SP_GetPosY
+  CALLFUNC show
+  PUSH 1000
+  CALLHLL Mossbell, Sound_IsPlay
   CALLFUNC show
   CALLHLL Lorrow, EndMotion
   CALLHLL Lorrow, BeginClick
@@ -188,6 +201,8 @@ TEST(GuiEndToEnd, PartsAreBuiltPlacedMovedAndDrawnThroughTheSpriteEngine) {
                                       {true, true}, archive, error))
         << error;
     WriteFileBytes(game / "codeCG.vrc", std::string(archive.begin(), archive.end()));
+    fs::create_directories(game / "Sound");
+    WriteFileBytes(game / "Sound" / "5.wav", WaveImage(2000));
     AssembleFile(kProgram, game / "code.qvb");
 
     ChildEnvironment environment;
@@ -205,10 +220,11 @@ TEST(GuiEndToEnd, PartsAreBuiltPlacedMovedAndDrawnThroughTheSpriteEngine) {
     EXPECT_EQ(exitCode, 0);
     // Init twice, both CGs set, part 1's sprite centred (80, 40) and 40 wide, the child at
     // 100 + 10, its CG read back, the motion running, the child at 200 + 10 + 10 half way
-    // (the parent's Y of 200 with its anchor offset of 0 for the child), no click.
+    // (the parent's Y of 200 with its anchor offset of 0 for the child), the motion's
+    // sound playing, no click.
     EXPECT_THAT(ReadFileLines(scratch.Path("msgbox.log")),
                 ElementsAre("部品\t1", "部品\t1", "部品\t1", "部品\t1", "部品\t80", "部品\t40", "部品\t40",
-                            "部品\t110", "部品\t2", "部品\t1", "部品\t210", "部品\t0"));
+                            "部品\t110", "部品\t2", "部品\t1", "部品\t210", "部品\t1", "部品\t0"));
     const std::string dump = ReadFileBytes(scratch.Path("frame.bmp"));
     const std::vector<uint8_t> bmp(dump.begin(), dump.end());
     ASSERT_GT(bmp.size(), 54u);

@@ -1,45 +1,17 @@
 // The sound engine's six exports on SDL's dummy audio driver, with sounds made here.
 #include "LoadedModule.h"
 #include "TemporaryFolder.h"
+#include "WaveImage.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// A RIFF WAVE image: 8-bit mono at 22050 Hz, a square wave of `milliseconds`.
-std::vector<uint8_t> WaveImage(int milliseconds) {
-    const uint32_t samples = 22050u * static_cast<uint32_t>(milliseconds) / 1000u;
-    std::vector<uint8_t> image;
-    auto text = [&](const char* t) { image.insert(image.end(), t, t + 4); };
-    auto word = [&](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            image.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    text("RIFF");
-    word(36 + samples, 4);
-    text("WAVE");
-    text("fmt ");
-    word(16, 4);
-    word(1, 2);     // PCM
-    word(1, 2);     // mono
-    word(22050, 4); // rate
-    word(22050, 4); // bytes per second
-    word(1, 2);     // block
-    word(8, 2);     // bits
-    text("data");
-    word(samples, 4);
-    for (uint32_t i = 0; i < samples; ++i)
-        image.push_back((i / 25) % 2 ? 0xC0 : 0x40);
-    return image;
-}
 
 class MossbellTest : public ::testing::Test {
   protected:

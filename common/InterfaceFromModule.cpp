@@ -3,11 +3,14 @@
 
 #include "Module.h"
 
-IInterface* CreateInterfaceFromModule(const char* moduleName, const GUID* iid) {
+IInterface* CreateInterfaceFromModule(const char* moduleName, const GUID* iid, CreateInterfaceFunction* creator) {
+    if (creator) *creator = nullptr;
     if (!moduleName) return nullptr;
     platform::ModuleHandle module = platform::FindLoadedModule(moduleName);
     if (!module) return nullptr;
     auto createInterface =
         reinterpret_cast<CreateInterfaceFunction>(platform::FindExport(module, "CreateInterface"));
-    return createInterface ? createInterface(iid) : nullptr;
+    IInterface* object = createInterface ? createInterface(iid) : nullptr;
+    if (creator && object) *creator = createInterface;
+    return object;
 }

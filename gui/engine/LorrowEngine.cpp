@@ -10,6 +10,9 @@ LorrowEngine::~LorrowEngine() {
     // tables rather than call into code that is gone.
     if (!IsSpriteEngineLoaded(bindings_.sprite)) bindings_.sprite = SpriteEngineApi{};
     if (!IsSoundLibraryLoaded(bindings_.sounds.Api())) bindings_.sounds.Api() = SoundLibraryApi{};
+    bindings_.decompressor.ForgetIfUnloaded();
+    bindings_.graph.ForgetIfUnloaded();
+    bindings_.surfaceFactory.ForgetIfUnloaded();
     ReleaseEngine();
     bindings_.sounds.Sweep();
 }

@@ -15,7 +15,22 @@
 #include <fstream>
 #include <memory>
 
+// Present only in sanitizer builds.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
 namespace {
+
+// Allocations made meanwhile are not reported as leaks.
+class LeakCheckPause {
+  public:
+    LeakCheckPause() {
+        if (__lsan_disable) __lsan_disable();
+    }
+    ~LeakCheckPause() {
+        if (__lsan_enable) __lsan_enable();
+    }
+};
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -122,15 +137,21 @@ TEST_F(LorrowExportsTest, AParentThatWouldCloseACycleIsIgnored) {
     EXPECT_EQ(Export<PartGetter>("GetPartsX")(1), 10);
 }
 
-TEST_F(LorrowExportsTest, UnloadingTheSpriteEngineFirstLeavesNothingToCallAtOurUnload) {
+TEST_F(LorrowExportsTest, LibrariesUnloadedBeforeUsLeaveNothingToCallAtOurUnload) {
     Load();
-    ASSERT_TRUE(Init());
-    // A CG that fails to load keeps its engine sprite number, which our unload would delete.
+    {
+        // The objects that the outside libraries make for us are lost with their libraries.
+        LeakCheckPause pause;
+        ASSERT_TRUE(Init());
+    }
+    // A CG that fails to load keeps its engine sprite number, which our unload would delete;
+    // the surface factory, graphics and compression objects would be released.
     Export<SetCGFunction>("SetPartsCG")(1, 77, 0, 1);
     host.callbacks.ReleaseCallbacks();
-    libraries.pop_back();
+    libraries.clear();
+    modules.reset();
     lorrow.reset();
-    SUCCEED() << "no call into the unloaded sprite engine";
+    SUCCEED() << "no call into an unloaded library";
 }
 
 } // namespace

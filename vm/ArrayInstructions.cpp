@@ -11,7 +11,7 @@
 namespace {
 
 // The array page a number names, or null.
-CMemoryFrame* ArrayPage(CPomelVM& vm, int32_t number) {
+CMemoryFrame* ArrayPage(CInstructionContext vm, int32_t number) {
     CMemoryFrame* page = vm.Pages().GetPage(number);
     return page && page->kind == PAGE_KIND_ARRAY ? page : nullptr;
 }
@@ -25,20 +25,20 @@ struct SArrayMessages {
 
 // The array held in variable (page, index); null after the error of the case, each text
 // taking the instruction's name.
-CMemoryFrame* VariableArray(CPomelVM& vm, const char* name, int32_t page, int32_t index, const SArrayMessages& texts,
-                            int32_t* number = nullptr) {
+CMemoryFrame* VariableArray(CInstructionContext vm, const char* name, int32_t page, int32_t index,
+                            const SArrayMessages& texts, int32_t* number = nullptr) {
     const CMemoryFrame* variables = vm.Pages().GetPage(page);
     if (!variables) {
-        vm.FatalError(texts.noPage, name);
+        FatalError(vm, texts.noPage, name);
         return nullptr;
     }
     if (!variables->HasSlot(index)) {
-        vm.FatalError(texts.noSlot, name);
+        FatalError(vm, texts.noSlot, name);
         return nullptr;
     }
     const int32_t held = variables->Slots()[index];
     CMemoryFrame* array = ArrayPage(vm, held);
-    if (!array) vm.FatalError(texts.noArray, name);
+    if (!array) FatalError(vm, texts.noArray, name);
     if (number) *number = held;
     return array;
 }
@@ -48,14 +48,15 @@ constexpr SArrayMessages kResizeTexts{"ページフレームの取得に失敗�
                                       "配列ページフレームの取得に失敗：命令コード【 %s 】"};
 // The array held in variable (page, index) for the edits that take it as it is; without
 // an array page the instruction ends silently (compiled code always has one).
-CMemoryFrame* LookedUpArray(CPomelVM& vm, const char* name, int32_t page, int32_t index, int32_t& number) {
+CMemoryFrame* LookedUpArray(CInstructionContext vm, const char* name, int32_t page, int32_t index,
+                            int32_t& number) {
     const CMemoryFrame* variables = vm.Pages().GetPage(page);
     if (!variables) {
-        vm.InstructionError(name, "ページフレームの取得に失敗１");
+        InstructionError(vm, name, "ページフレームの取得に失敗１");
         return nullptr;
     }
     if (!variables->HasSlot(index)) {
-        vm.InstructionError(name, "配列ページ番号の取得に失敗１");
+        InstructionError(vm, name, "配列ページ番号の取得に失敗１");
         return nullptr;
     }
     number = variables->Slots()[index];
@@ -64,49 +65,51 @@ CMemoryFrame* LookedUpArray(CPomelVM& vm, const char* name, int32_t page, int32_
 
 // The array held in a variable gets `count` elements: freed below 1, allocated with one
 // dimension when it was not.
-bool ResizeArrayVariable(CPomelVM& vm, int32_t page, int32_t index, int32_t count, const char* name) {
+bool ResizeArrayVariable(CInstructionContext vm, int32_t page, int32_t index, int32_t count,
+                         const char* name) {
     int32_t number;
     CMemoryFrame* array = VariableArray(vm, name, page, index, kResizeTexts, &number);
     if (!array) return false;
     CMemoryFrameManager& pages = vm.Pages();
     if (array->allocated) {
         if (count < 1) {
-            if (!pages.FreeArrayPage(number)) return vm.InstructionError(name, "配列削除に失敗しました\nPage = %d", number);
+            if (!pages.FreeArrayPage(number))
+                return InstructionError(vm, name, "配列削除に失敗しました\nPage = %d", number);
             return true;
         }
-        if (!pages.ReallocArray(number, count)) return vm.FatalError("配列再確保に失敗しました：命令コード【 %s 】", name);
+        if (!pages.ReallocArray(number, count))
+            return FatalError(vm, "配列再確保に失敗しました：命令コード【 %s 】", name);
         return true;
     }
     if (count < 1) return true;
     const int32_t dims[] = {count};
-    if (!pages.AllocArray(number, dims, true)) return vm.FatalError("配列確保に失敗しました：命令コード【 %s 】", name);
+    if (!pages.AllocArray(number, dims, true))
+        return FatalError(vm, "配列確保に失敗しました：命令コード【 %s 】", name);
     return true;
 }
 
 // Where a fused form finds its array variable.
 struct Local {
-    static int32_t* Slot(CPomelVM& vm, int32_t n) { return vm.LocalSlot(n); }
+    static int32_t* Slot(CInstructionContext vm, int32_t n) { return vm.LocalSlot(n); }
 };
 struct Member {
-    static int32_t* Slot(CPomelVM& vm, int32_t n) { return vm.ObjectSlot(n); }
+    static int32_t* Slot(CInstructionContext vm, int32_t n) { return vm.ObjectSlot(n); }
 };
 struct Global {
-    static int32_t* Slot(CPomelVM& vm, int32_t n) { return vm.GlobalSlot(n); }
+    static int32_t* Slot(CInstructionContext vm, int32_t n) { return vm.GlobalSlot(n); }
 };
 
-template <class Where>
-bool PushSlotCount(CPomelVM& vm) {
+template <class Where> bool PushSlotCount(CInstructionContext vm) {
     int32_t* slot = Where::Slot(vm, vm.ReadOperand());
     if (!slot) return false;
     const CMemoryFrame* array = ArrayPage(vm, *slot);
-    if (!array) return vm.InstructionError(vm.CurrentMnemonic(), "配列ページフレームの取得に失敗しました");
+    if (!array) return InstructionError(vm, vm.CurrentMnemonic(), "配列ページフレームの取得に失敗しました");
     return vm.Push(array->SlotCount());
 }
 
 // The fused push-backs: a copy of local l's structure or string appended to the array in
 // variable v. A failed append shows no message.
-template <class Where, bool kStruct>
-bool PushBackLocal(CPomelVM& vm) {
+template <class Where, bool kStruct> bool PushBackLocal(CInstructionContext vm) {
     const int32_t v = vm.ReadOperand();
     const int32_t l = vm.ReadOperand();
     int32_t* array = Where::Slot(vm, v);
@@ -126,128 +129,143 @@ bool ReleaseTopElement(CMemoryFrameManager& pages, int32_t array, CMemoryFrame& 
 
 } // namespace
 
-bool Op_A_ALLOC(CPomelVM& vm) {
+bool Op_A_ALLOC(CInstructionContext vm) {
     int32_t rank;
     if (!vm.Pop(rank)) return false;
     if (rank < 0 || rank > CMemoryFrameManager::kMaxArrayRank)
-        return vm.FatalError("配列確保に失敗しました：命令コード【 A_ALLOC 】");
+        return FatalError(vm, "配列確保に失敗しました：命令コード【 A_ALLOC 】");
     int32_t dims[CMemoryFrameManager::kMaxArrayRank];
     int32_t index, page;
     if (!vm.PopCells(dims, rank) || !vm.Pop(index, page)) return false;
     int32_t* slot = FindSlot(vm, page, index);
     if (!slot)
-        return vm.InstructionError("A_ALLOC", "配列ページ番号の取得に失敗しました\nPage = %d, Index = %d", page, index);
+        return InstructionError(vm, "A_ALLOC", "配列ページ番号の取得に失敗しました\nPage = %d, Index = %d",
+                                page, index);
     const int32_t number = *slot;
     CMemoryFrame* array = ArrayPage(vm, number);
-    if (!array) return vm.FatalError("array.Alloc()\n配列ページフレームの取得に失敗しました");
+    if (!array) return FatalError(vm, "array.Alloc()\n配列ページフレームの取得に失敗しました");
     if (array->allocated && !vm.Pages().FreeArrayPage(number)) return false;
     if (!vm.Pages().AllocArray(number, std::span<const int32_t>(dims, rank), true))
-        return vm.FatalError("配列確保に失敗しました：命令コード【 A_ALLOC 】");
+        return FatalError(vm, "配列確保に失敗しました：命令コード【 A_ALLOC 】");
     return true;
 }
 
-bool Op_A_REALLOC(CPomelVM& vm) {
+bool Op_A_REALLOC(CInstructionContext vm) {
     int32_t rank;
     if (!vm.Pop(rank)) return false;
-    if (rank != 1) return vm.FatalError("この命令は一次元のみ使用可能です【 A_REALLOC 】");
+    if (rank != 1) return FatalError(vm, "この命令は一次元のみ使用可能です【 A_REALLOC 】");
     int32_t count, index, page;
     if (!vm.Pop(count, index, page)) return false;
     return ResizeArrayVariable(vm, page, index, count, "A_REALLOC");
 }
 
-bool Op_A_FREE(CPomelVM& vm) {
+bool Op_A_FREE(CInstructionContext vm) {
     int32_t index, page;
     if (!vm.Pop(index, page)) return false;
     int32_t* slot = FindSlot(vm, page, index);
     if (!slot)
-        return vm.InstructionError("A_FREE", "配列ページ番号の取得に失敗しました\nPage = %d, Index = %d", page, index);
+        return InstructionError(vm, "A_FREE", "配列ページ番号の取得に失敗しました\nPage = %d, Index = %d",
+                                page, index);
     const int32_t number = *slot;
-    if (!ArrayPage(vm, number)) return vm.FatalError("配列ページフレームの取得に失敗：命令コード【 A_FREE 】");
+    if (!ArrayPage(vm, number))
+        return FatalError(vm, "配列ページフレームの取得に失敗：命令コード【 A_FREE 】");
     if (!vm.Pages().FreeArrayPage(number))
-        return vm.InstructionError("A_FREE", "配列削除に失敗しました\nPage = %d", number);
+        return InstructionError(vm, "A_FREE", "配列削除に失敗しました\nPage = %d", number);
     return true;
 }
 
-bool Op_A_NUMOF(CPomelVM& vm) {
+bool Op_A_NUMOF(CInstructionContext vm) {
     int32_t dimension, index, page;
     if (!vm.Pop(dimension, index, page)) return false;
     int32_t* slot = FindSlot(vm, page, index);
-    if (!slot) return vm.InstructionError("A_NUMOF", "配列ページの取得に失敗しました");
-    if (*slot == -1) return vm.InstructionError("A_NUMOF", "NULL配列オブジェクトに対してNumof関数が呼ばれました");
-    if (!ArrayPage(vm, *slot)) return vm.InstructionError("A_NUMOF", "配列ページフレームの取得に失敗しました");
+    if (!slot) return InstructionError(vm, "A_NUMOF", "配列ページの取得に失敗しました");
+    if (*slot == -1)
+        return InstructionError(vm, "A_NUMOF", "NULL配列オブジェクトに対してNumof関数が呼ばれました");
+    if (!ArrayPage(vm, *slot))
+        return InstructionError(vm, "A_NUMOF", "配列ページフレームの取得に失敗しました");
     int32_t count;
     if (!vm.Pages().GetDimCount(*slot, dimension, count))
-        return vm.InstructionError("A_NUMOF", "配列要素の取得に失敗しました");
+        return InstructionError(vm, "A_NUMOF", "配列要素の取得に失敗しました");
     return vm.Push(count);
 }
 
-bool Op_A_NUMOF_GLOB_1(CPomelVM& vm) { return PushSlotCount<Global>(vm); }
-bool Op_A_NUMOF_STRUCT_1(CPomelVM& vm) { return PushSlotCount<Member>(vm); }
+bool Op_A_NUMOF_GLOB_1(CInstructionContext vm) {
+    return PushSlotCount<Global>(vm);
+}
+bool Op_A_NUMOF_STRUCT_1(CInstructionContext vm) {
+    return PushSlotCount<Member>(vm);
+}
 
-bool Op_A_COPY(CPomelVM& vm) {
+bool Op_A_COPY(CInstructionContext vm) {
     int32_t count, sourceStart, source, destinationStart, index, page;
     if (!vm.Pop(count, sourceStart, source, destinationStart, index, page)) return false;
     const CMemoryFrame* variables = vm.Pages().GetPage(page);
-    if (!variables) return vm.FatalError("ページフレームの取得に失敗１：命令コード【 A_COPY 】");
-    if (!variables->HasSlot(index)) return vm.FatalError("配列ページ番号の取得に失敗１：命令コード【 A_COPY 】");
+    if (!variables) return FatalError(vm, "ページフレームの取得に失敗１：命令コード【 A_COPY 】");
+    if (!variables->HasSlot(index))
+        return FatalError(vm, "配列ページ番号の取得に失敗１：命令コード【 A_COPY 】");
     const int32_t destination = variables->Slots()[index];
     const CMemoryFrame* to = ArrayPage(vm, destination);
-    if (!to) return vm.FatalError("配列ページフレームの取得に失敗２：命令コード【 A_COPY 】");
+    if (!to) return FatalError(vm, "配列ページフレームの取得に失敗２：命令コード【 A_COPY 】");
     const CMemoryFrame* from = vm.Pages().GetPage(source);
-    if (!from) return vm.FatalError("配列ページフレームの取得に失敗３：命令コード【 A_COPY 】");
+    if (!from) return FatalError(vm, "配列ページフレームの取得に失敗３：命令コード【 A_COPY 】");
     int32_t copied = count;
     if (!vm.Pages().CopyArrayRange(destination, destinationStart, source, sourceStart, copied))
-        return vm.FatalError("配列のコピーに失敗：命令コード【 A_COPY 】\nSrcIndex = %d, DestIndex = %d, Length = %d\n"
-                             "DestLength = %d, SrcLength = %d",
-                             sourceStart, destinationStart, copied, to->GetArrayCount(), from->GetArrayCount());
+        return FatalError(
+            vm,
+            "配列のコピーに失敗：命令コード【 A_COPY 】\nSrcIndex = %d, DestIndex = %d, Length = %d\n"
+            "DestLength = %d, SrcLength = %d",
+            sourceStart, destinationStart, copied, to->GetArrayCount(), from->GetArrayCount());
     return vm.Push(copied);
 }
 
-bool Op_A_FILL(CPomelVM& vm) {
+bool Op_A_FILL(CInstructionContext vm) {
     int32_t value, count, start, index, page;
     if (!vm.Pop(value, count, start, index, page)) return false;
     const CMemoryFrame* variables = vm.Pages().GetPage(page);
-    if (!variables) return vm.FatalError("ページフレームの取得に失敗１：命令コード【 A_FILL 】");
-    if (!variables->HasSlot(index)) return vm.FatalError("配列ページ番号の取得に失敗：命令コード【 A_FILL 】");
+    if (!variables) return FatalError(vm, "ページフレームの取得に失敗１：命令コード【 A_FILL 】");
+    if (!variables->HasSlot(index))
+        return FatalError(vm, "配列ページ番号の取得に失敗：命令コード【 A_FILL 】");
     const int32_t number = variables->Slots()[index];
     const CMemoryFrame* array = ArrayPage(vm, number);
-    if (!array) return vm.FatalError("関数ページフレームの取得に失敗２：命令コード【 A_FILL 】");
+    if (!array) return FatalError(vm, "関数ページフレームの取得に失敗２：命令コード【 A_FILL 】");
     const int32_t arrayCode = array->arrayCode;
     int32_t filled = count;
     if (!vm.Pages().FillArray(number, start, filled, value))
-        return vm.FatalError("配列のＦＩＬＬに失敗：命令コード【 A_FILL 】");
+        return FatalError(vm, "配列のＦＩＬＬに失敗：命令コード【 A_FILL 】");
     // A string or structure value was only copied: its temporary goes.
     if (arrayCode == VMT_ARRAY_STRING && !vm.Pages().ReleasePage(value))
-        return vm.FatalError("popオブジェクトの開放に失敗：命令コード【 A_FILL 】");
+        return FatalError(vm, "popオブジェクトの開放に失敗：命令コード【 A_FILL 】");
     if (arrayCode == VMT_ARRAY_STRUCT && !vm.Pages().ReleasePage(value))
-        return vm.FatalError("命令コード【 A_FILL 】\n構造体一時オブジェクトの解放に失敗しました");
+        return FatalError(vm, "命令コード【 A_FILL 】\n構造体一時オブジェクトの解放に失敗しました");
     return vm.Push(filled);
 }
 
-bool Op_A_REF(CPomelVM& vm) {
+bool Op_A_REF(CInstructionContext vm) {
     int32_t source;
     if (!vm.Pop(source)) return false;
     int32_t copy = -1;
     if (!vm.Pages().CloneArray(source, copy)) {
         // A copy made half way is not left behind.
         if (copy != -1) vm.Pages().ReleasePage(copy);
-        return vm.FatalError("配列一時オブジェクトの作成に失敗しました");
+        return FatalError(vm, "配列一時オブジェクトの作成に失敗しました");
     }
     return vm.Push(copy);
 }
 
-bool Op_A_PUSHBACK(CPomelVM& vm) {
+bool Op_A_PUSHBACK(CInstructionContext vm) {
     int32_t value, index, page;
     if (!vm.Pop(value, index, page)) return false;
     const CMemoryFrame* variables = vm.Pages().GetPage(page);
-    if (!variables) return vm.FatalError("ページフレームの取得に失敗：命令コード【 A_PUSHBACK 】");
-    if (!variables->HasSlot(index)) return vm.FatalError("配列ページ番号の取得に失敗：命令コード【 A_PUSHBACK 】");
+    if (!variables) return FatalError(vm, "ページフレームの取得に失敗：命令コード【 A_PUSHBACK 】");
+    if (!variables->HasSlot(index))
+        return FatalError(vm, "配列ページ番号の取得に失敗：命令コード【 A_PUSHBACK 】");
     const int32_t number = variables->Slots()[index];
     CMemoryFrame* array = ArrayPage(vm, number);
-    if (!array) return vm.FatalError("配列ページフレーム【 %d 】の取得に失敗：命令コード【 A_PUSHBACK 】", number);
+    if (!array)
+        return FatalError(vm, "配列ページフレーム【 %d 】の取得に失敗：命令コード【 A_PUSHBACK 】", number);
     if (!ResizeArrayVariable(vm, page, index, array->GetArrayCount() + 1, "A_PUSHBACK")) return false;
     const int32_t last = array->SlotCount() - 1;
-    if (last < 0) return vm.FatalError("ページが存在しない%d：命令コード【 A_PUSHBACK 】", page);
+    if (last < 0) return FatalError(vm, "ページが存在しない%d：命令コード【 A_PUSHBACK 】", page);
     CMemoryFrameManager& pages = vm.Pages();
     switch (vmtype::ElementOf(array->arrayCode)) {
     case VMT_STRING: {
@@ -255,24 +273,24 @@ bool Op_A_PUSHBACK(CPomelVM& vm) {
         const int32_t made = array->Slots()[last];
         array->Slots()[last] = -1;
         if (made != -1 && !pages.ReleasePage(made))
-            return vm.FatalError("ページ削除に失敗%d：命令コード【 A_PUSHBACK 】", page);
+            return FatalError(vm, "ページ削除に失敗%d：命令コード【 A_PUSHBACK 】", page);
         CMemoryFrame* text = pages.GetPage(value);
-        if (!text) return vm.InstructionError("A_PUSHBACK", "stringエラー");
+        if (!text) return InstructionError(vm, "A_PUSHBACK", "stringエラー");
         text->temporary = false;
         array->Slots()[last] = value;
         return true;
     }
     case VMT_STRUCT:
         if (!pages.AssignStruct(array->Slots()[last], value))
-            return vm.FatalError("構造体のコピーに失敗しました：命令コード【 A_PUSHBACK 】");
+            return FatalError(vm, "構造体のコピーに失敗しました：命令コード【 A_PUSHBACK 】");
         if (!pages.ReleasePage(value))
-            return vm.FatalError("命令コード【 A_PUSHBACK 】\n構造体一時オブジェクトの解放に失敗しました");
+            return FatalError(vm, "命令コード【 A_PUSHBACK 】\n構造体一時オブジェクトの解放に失敗しました");
         return true;
     default: array->Slots()[last] = value; return true;
     }
 }
 
-bool Op_A_POPBACK(CPomelVM& vm) {
+bool Op_A_POPBACK(CInstructionContext vm) {
     int32_t index, page;
     if (!vm.Pop(index, page)) return false;
     CMemoryFrame* array = VariableArray(vm, "A_POPBACK", page, index, kResizeTexts);
@@ -281,29 +299,41 @@ bool Op_A_POPBACK(CPomelVM& vm) {
     return ResizeArrayVariable(vm, page, index, array->SlotCount() - 1, "A_POPBACK");
 }
 
-bool Op_SH_STRUCT_A_PUSHBACK_LOCAL_STRUCT(CPomelVM& vm) { return PushBackLocal<Member, true>(vm); }
-bool Op_SH_GLOBAL_A_PUSHBACK_LOCAL_STRUCT(CPomelVM& vm) { return PushBackLocal<Global, true>(vm); }
-bool Op_SH_LOCAL_A_PUSHBACK_LOCAL_STRUCT(CPomelVM& vm) { return PushBackLocal<Local, true>(vm); }
-bool Op_SH_LOCAL_APUSHBACK_LOCALSREF(CPomelVM& vm) { return PushBackLocal<Local, false>(vm); }
-bool Op_SH_GLOBAL_APUSHBACK_LOCALSREF(CPomelVM& vm) { return PushBackLocal<Global, false>(vm); }
-bool Op_SH_STRUCT_APUSHBACK_LOCALSREF(CPomelVM& vm) { return PushBackLocal<Member, false>(vm); }
+bool Op_SH_STRUCT_A_PUSHBACK_LOCAL_STRUCT(CInstructionContext vm) {
+    return PushBackLocal<Member, true>(vm);
+}
+bool Op_SH_GLOBAL_A_PUSHBACK_LOCAL_STRUCT(CInstructionContext vm) {
+    return PushBackLocal<Global, true>(vm);
+}
+bool Op_SH_LOCAL_A_PUSHBACK_LOCAL_STRUCT(CInstructionContext vm) {
+    return PushBackLocal<Local, true>(vm);
+}
+bool Op_SH_LOCAL_APUSHBACK_LOCALSREF(CInstructionContext vm) {
+    return PushBackLocal<Local, false>(vm);
+}
+bool Op_SH_GLOBAL_APUSHBACK_LOCALSREF(CInstructionContext vm) {
+    return PushBackLocal<Global, false>(vm);
+}
+bool Op_SH_STRUCT_APUSHBACK_LOCALSREF(CInstructionContext vm) {
+    return PushBackLocal<Member, false>(vm);
+}
 
-bool Op_A_EMPTY(CPomelVM& vm) {
+bool Op_A_EMPTY(CInstructionContext vm) {
     int32_t index, page;
     if (!vm.Pop(index, page)) return false;
     const CMemoryFrame* variables = vm.Pages().GetPage(page);
-    if (!variables) return vm.InstructionError("A_EMPTY", "ページフレームの取得に失敗１");
-    if (!variables->HasSlot(index)) return vm.InstructionError("A_EMPTY", "配列ページ番号の取得に失敗１");
+    if (!variables) return InstructionError(vm, "A_EMPTY", "ページフレームの取得に失敗１");
+    if (!variables->HasSlot(index)) return InstructionError(vm, "A_EMPTY", "配列ページ番号の取得に失敗１");
     const int32_t number = variables->Slots()[index];
     const CMemoryFrame* array = ArrayPage(vm, number);
-    if (!array) return vm.InstructionError("A_EMPTY", "関数ページフレームの取得に失敗２");
+    if (!array) return InstructionError(vm, "A_EMPTY", "関数ページフレームの取得に失敗２");
     if (!array->allocated) return vm.Push(1);
     int32_t dims[CMemoryFrameManager::kMaxArrayRank];
-    if (!vm.Pages().GetDims(number, dims)) return vm.InstructionError("A_EMPTY", "次元要素数の取得に失敗");
+    if (!vm.Pages().GetDims(number, dims)) return InstructionError(vm, "A_EMPTY", "次元要素数の取得に失敗");
     return vm.Push(dims[0] == 0 ? 1 : 0);
 }
 
-bool Op_SH_IF_STRUCT_A_NOT_EMPTY(CPomelVM& vm) {
+bool Op_SH_IF_STRUCT_A_NOT_EMPTY(CInstructionContext vm) {
     const int32_t m = vm.ReadOperand();
     const int32_t target = vm.ReadOperand();
     int32_t* slot = vm.ObjectSlot(m);
@@ -314,7 +344,7 @@ bool Op_SH_IF_STRUCT_A_NOT_EMPTY(CPomelVM& vm) {
     return true;
 }
 
-bool Op_A_ERASE(CPomelVM& vm) {
+bool Op_A_ERASE(CInstructionContext vm) {
     int32_t position, index, page, number;
     if (!vm.Pop(position, index, page)) return false;
     CMemoryFrame* array = LookedUpArray(vm, "A_ERASE", page, index, number);
@@ -322,7 +352,7 @@ bool Op_A_ERASE(CPomelVM& vm) {
     const int32_t count = array->SlotCount();
     if (position < 0 || position >= count) return vm.Push(0);
     if (!ReleaseTopElement(vm.Pages(), number, *array, position))
-        return vm.FatalError("array.Eraseでのオブジェクト削除に失敗しました");
+        return FatalError(vm, "array.Eraseでのオブジェクト削除に失敗しました");
     // A destructor run by the release may have changed the array: measure it again.
     const int32_t now = array->SlotCount();
     if (position < now) {
@@ -333,7 +363,7 @@ bool Op_A_ERASE(CPomelVM& vm) {
     return vm.Push(1);
 }
 
-bool Op_A_INSERT(CPomelVM& vm) {
+bool Op_A_INSERT(CInstructionContext vm) {
     int32_t value, position, index, page, number;
     if (!vm.Pop(value, position, index, page)) return false;
     CMemoryFrame* array = LookedUpArray(vm, "A_INSERT", page, index, number);
@@ -346,8 +376,9 @@ bool Op_A_INSERT(CPomelVM& vm) {
     const int32_t count = array->SlotCount();
     if (count == 0) {
         const CMemoryFrame* variables = vm.Pages().GetPage(page);
-        if (variables->owner < 0) return vm.InstructionError("A_INSERT", "配列構造体の取得に失敗１");
-        if (!vm.Image().GetOwner(variables->owner)) return vm.InstructionError("A_INSERT", "配列構造体の取得に失敗２");
+        if (variables->owner < 0) return InstructionError(vm, "A_INSERT", "配列構造体の取得に失敗１");
+        if (!vm.Image().GetOwner(variables->owner))
+            return InstructionError(vm, "A_INSERT", "配列構造体の取得に失敗２");
         // One dimension of one element, the value itself: no element page is made.
         if (!array->allocated) {
             array->dimensionLevel = 0;
@@ -366,7 +397,7 @@ bool Op_A_INSERT(CPomelVM& vm) {
     return true;
 }
 
-bool Op_A_REVERSE(CPomelVM& vm) {
+bool Op_A_REVERSE(CInstructionContext vm) {
     int32_t index, page, number;
     if (!vm.Pop(index, page)) return false;
     CMemoryFrame* array = LookedUpArray(vm, "A_REVERSE", page, index, number);

@@ -185,7 +185,7 @@ bool Op_A_FIND(CPomelVM& vm) {
     return vm.Push(found);
 }
 
-bool Op_SH_A_FIND_SREF(CPomelVM& vm) {
+bool Op_SH_A_FIND_SREF(CInstructionContext vm) {
     int32_t textIndex, textPage, end, start, index, page;
     if (!vm.Pop(textIndex, textPage, end, start, index, page)) return false;
     int32_t* arraySlot = FindSlot(vm, page, index);
@@ -193,7 +193,7 @@ bool Op_SH_A_FIND_SREF(CPomelVM& vm) {
     if (!array || array->kind != PAGE_KIND_ARRAY || array->SlotCount() == 0) return vm.Push(-1);
     int32_t* textSlot = FindSlot(vm, textPage, textIndex);
     const CMemoryFrame* text = textSlot ? vm.Pages().GetPage(*textSlot) : nullptr;
-    if (!text) return vm.InstructionError("SH_A_FIND_SREF", "関数ページフレームの取得に失敗%d", textPage);
+    if (!text) return InstructionError(vm, "SH_A_FIND_SREF", "関数ページフレームの取得に失敗%d", textPage);
     const std::string_view wanted = TextOf(text);
     const CMemoryFrameManager& pages = vm.Pages();
     return vm.Push(FindIndex(*array, start, end, [&](int32_t e) { return TextOf(pages.GetPage(e)) == wanted; }));

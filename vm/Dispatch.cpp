@@ -1,6 +1,7 @@
 // The dispatch loop: opcode fetch (with its bounds check, or without it for a code proven
 // whole at load), the inline instructions with the calls and returns of direct functions,
 // the handler table, and the loop's one way out on an error.
+#include "InstructionContext.h"
 #include "Instructions.h"
 #include "PomelVM.h"
 #include "VariableAccess.h"
@@ -66,22 +67,7 @@ inline int32_t Wrap(uint32_t value) {
     return static_cast<int32_t>(value);
 }
 
-// The instructions the loop carries out itself: the simple stack, arithmetic, slot and
-// branch instructions, the function and method calls and the return. Each has a case
-// below; its table entry runs that case once.
-// clang-format off
-#define VM_INLINE_OPCODES(X) \
-    X(PUSH) X(POP) X(PUSHGLOBALPAGE) X(PUSHLOCALPAGE) X(PUSHSTRUCTPAGE) X(INV) X(NOT) X(COMPL) X(ADD) X(SUB) \
-    X(MUL) X(AND) X(OR) X(XOR) X(LSHIFT) X(RSHIFT) X(LT) X(GT) X(LTE) X(GTE) X(NOTE) X(EQUALE) X(DUP) X(DUP2) \
-    X(SWAP) X(CMP) X(CHECKUDO) X(JUMP) X(IFZ) X(IFNZ) X(FTOI) X(ITOF) X(F_INV) X(F_PUSH) X(ITOB) X(ITOLI) \
-    X(SH_GLOBALREF) X(SH_LOCALREF) X(SH_STRUCTREF) X(SH_LOCALINC) X(SH_LOCALDEC) X(SH_LOCALASSIGN) \
-    X(SH_LOCALASSIGN_SUB_IMM) X(SH_MEM_ASSIGN_LOCAL) X(SH_MEM_ASSIGN_IMM) X(SH_GLOBAL_ASSIGN_LOCAL) \
-    X(SH_GLOBAL_ASSIGN_IMM) X(SH_STRUCT_ASSIGN_LOCALREF_ITOB) X(SH_LOCAL_ASSIGN_STRUCTREF) X(SH_IF_LOC_LT_IMM) \
-    X(SH_IF_LOC_GE_IMM) X(SH_IF_LOC_GT_IMM) X(SH_IF_LOC_NE_IMM) X(SH_IF_STRUCTREF_NE_LOCALREF) \
-    X(SH_IF_STRUCTREF_GT_IMM) X(SH_IF_STRUCTREF_NE_IMM) X(SH_IF_STRUCTREF_EQ_IMM) X(SH_IF_STRUCTREF_Z) X(INC) X(DEC) \
-    X(CALLFUNC) X(CALLMETHOD) X(THISCALLMETHOD_NOPARAM) X(RETURN)
-// clang-format on
-
+// Which opcodes the loop carries out itself (VM_INLINE_OPCODES).
 constexpr auto kInlineOpcode = [] {
     struct {
         bool flags[kDispatchTableSize];
@@ -759,13 +745,28 @@ done : SAVE_REGISTERS();
 VM_INLINE_OPCODES(VM_INLINE_HANDLER)
 #undef VM_INLINE_HANDLER
 
+namespace {
+
+// A handler of the narrow view becomes a table entry through this forward (one jump).
+template <auto kHandler> bool ThroughContext(CPomelVM& vm) {
+    return kHandler(CInstructionContext(vm));
+}
+template <auto kHandler> constexpr InstructionHandler TableEntry() {
+    if constexpr (std::is_same_v<decltype(kHandler), InstructionHandler>)
+        return kHandler;
+    else
+        return &ThroughContext<kHandler>;
+}
+
+} // namespace
+
 const InstructionHandler kDispatchTable[kDispatchTableSize] = {
-#define VM_OPCODE(number, name, kinds, meaning) &Op_##name,
-#define VM_UNDEFINED_OPCODE(number, name) &Op_Undefined,
+#define VM_OPCODE(number, name, kinds, meaning) TableEntry<&Op_##name>(),
+#define VM_UNDEFINED_OPCODE(number, name) TableEntry<&Op_Undefined>(),
 #include "Opcodes.def"
 #undef VM_OPCODE
 #undef VM_UNDEFINED_OPCODE
-    &Op_Undefined,
+    TableEntry<&Op_Undefined>(),
 };
 
 void CPomelVM::ExecuteInstruction() {

@@ -91,48 +91,79 @@ int32_t ReadDecimal(const std::string& text) {
 
 } // namespace
 
-bool Op_F_ADD(CPomelVM& vm) { return BinaryWith<OnFloats<Add>>(vm); }
-bool Op_F_SUB(CPomelVM& vm) { return BinaryWith<OnFloats<Subtract>>(vm); }
-bool Op_F_MUL(CPomelVM& vm) { return BinaryWith<OnFloats<Multiply>>(vm); }
-bool Op_F_DIV(CPomelVM& vm) { return BinaryWith<OnFloats<Divide>>(vm); }
-bool Op_F_LT(CPomelVM& vm) { return BinaryWith<OnFloats<Less>>(vm); }
-bool Op_F_GT(CPomelVM& vm) { return BinaryWith<OnFloats<Greater>>(vm); }
-bool Op_F_LTE(CPomelVM& vm) { return BinaryWith<OnFloats<LessOrEqual>>(vm); }
-bool Op_F_GTE(CPomelVM& vm) { return BinaryWith<OnFloats<GreaterOrEqual>>(vm); }
-bool Op_F_NOTE(CPomelVM& vm) { return BinaryWith<OnFloats<NotEqual>>(vm); }
-bool Op_F_EQUALE(CPomelVM& vm) { return BinaryWith<OnFloats<Equal>>(vm); }
+bool Op_F_ADD(CInstructionContext vm) {
+    return BinaryWith<OnFloats<Add>>(vm);
+}
+bool Op_F_SUB(CInstructionContext vm) {
+    return BinaryWith<OnFloats<Subtract>>(vm);
+}
+bool Op_F_MUL(CInstructionContext vm) {
+    return BinaryWith<OnFloats<Multiply>>(vm);
+}
+bool Op_F_DIV(CInstructionContext vm) {
+    return BinaryWith<OnFloats<Divide>>(vm);
+}
+bool Op_F_LT(CInstructionContext vm) {
+    return BinaryWith<OnFloats<Less>>(vm);
+}
+bool Op_F_GT(CInstructionContext vm) {
+    return BinaryWith<OnFloats<Greater>>(vm);
+}
+bool Op_F_LTE(CInstructionContext vm) {
+    return BinaryWith<OnFloats<LessOrEqual>>(vm);
+}
+bool Op_F_GTE(CInstructionContext vm) {
+    return BinaryWith<OnFloats<GreaterOrEqual>>(vm);
+}
+bool Op_F_NOTE(CInstructionContext vm) {
+    return BinaryWith<OnFloats<NotEqual>>(vm);
+}
+bool Op_F_EQUALE(CInstructionContext vm) {
+    return BinaryWith<OnFloats<Equal>>(vm);
+}
 
-bool Op_F_ASSIGN(CPomelVM& vm) { return AssignWith<OP_F_ASSIGN, TakeOperand>(vm); }
-bool Op_F_PLUSA(CPomelVM& vm) { return AssignWith<OP_F_PLUSA, OnFloats<Add>>(vm); }
-bool Op_F_MINUSA(CPomelVM& vm) { return AssignWith<OP_F_MINUSA, OnFloats<Subtract>>(vm); }
-bool Op_F_MULA(CPomelVM& vm) { return AssignWith<OP_F_MULA, OnFloats<Multiply>>(vm); }
-bool Op_F_DIVA(CPomelVM& vm) { return AssignWith<OP_F_DIVA, OnFloats<Divide>>(vm); }
+bool Op_F_ASSIGN(CInstructionContext vm) {
+    return AssignWith<OP_F_ASSIGN, TakeOperand>(vm);
+}
+bool Op_F_PLUSA(CInstructionContext vm) {
+    return AssignWith<OP_F_PLUSA, OnFloats<Add>>(vm);
+}
+bool Op_F_MINUSA(CInstructionContext vm) {
+    return AssignWith<OP_F_MINUSA, OnFloats<Subtract>>(vm);
+}
+bool Op_F_MULA(CInstructionContext vm) {
+    return AssignWith<OP_F_MULA, OnFloats<Multiply>>(vm);
+}
+bool Op_F_DIVA(CInstructionContext vm) {
+    return AssignWith<OP_F_DIVA, OnFloats<Divide>>(vm);
+}
 
-bool Op_I_STRING(CPomelVM& vm) {
+bool Op_I_STRING(CInstructionContext vm) {
     int32_t value;
     if (!vm.Pop(value)) return false;
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
     int32_t page;
     if (!vm.Pages().CreateStringPage(text, page))
-        return vm.FatalError("文字列フレームの作成に失敗：命令コード【 I_STRING 】");
+        return FatalError(vm, "文字列フレームの作成に失敗：命令コード【 I_STRING 】");
     return vm.Push(page);
 }
 
 // Precision -1 is "%f"; below -1 it is taken as -1. The text is cut to 255 characters; a
 // float has no more than 149 decimals, so a precision above 255 prints the same digits.
-bool Op_FTOS(CPomelVM& vm) {
+bool Op_FTOS(CInstructionContext vm) {
     int32_t precision, bits;
     if (!vm.Pop(precision, bits)) return false;
     char text[256];
     int digits = precision < 0 ? 6 : std::min(precision, 255);
     std::snprintf(text, sizeof text, "%.*f", digits, static_cast<double>(CellToFloat(bits)));
     int32_t page;
-    if (!vm.Pages().CreateStringPage(text, page)) return vm.InstructionError("FTOS", "文字列フレームの作成に失敗");
+    if (!vm.Pages().CreateStringPage(text, page))
+        return InstructionError(vm, "FTOS", "文字列フレームの作成に失敗");
     return vm.Push(page);
 }
 
-bool Op_STOI(CPomelVM& vm) {
+bool Op_STOI(CInstructionContext vm) {
     std::string text;
     if (!vm.PopStringArgument("STOI", text)) return false;
     return vm.Push(ReadDecimal(WithAsciiDigits(text)));

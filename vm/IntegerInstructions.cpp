@@ -52,18 +52,40 @@ struct ShiftRight {
 
 } // namespace
 
-bool Op_DIV(CPomelVM& vm) { return BinaryWith<Divide>(vm); }
-bool Op_MOD(CPomelVM& vm) { return BinaryWith<Remainder>(vm); }
+bool Op_DIV(CInstructionContext vm) {
+    return BinaryWith<Divide>(vm);
+}
+bool Op_MOD(CInstructionContext vm) {
+    return BinaryWith<Remainder>(vm);
+}
 
-bool Op_PLUSA(CPomelVM& vm) { return AssignWith<OP_PLUSA, Plus>(vm); }
-bool Op_MINUSA(CPomelVM& vm) { return AssignWith<OP_MINUSA, Minus>(vm); }
-bool Op_MULA(CPomelVM& vm) { return AssignWith<OP_MULA, Times>(vm); }
-bool Op_DIVA(CPomelVM& vm) { return AssignWith<OP_DIVA, Divide>(vm); }
-bool Op_MODA(CPomelVM& vm) { return AssignWith<OP_MODA, Remainder>(vm); }
-bool Op_ANDA(CPomelVM& vm) { return AssignWith<OP_ANDA, BitAnd>(vm); }
-bool Op_ORA(CPomelVM& vm) { return AssignWith<OP_ORA, BitOr>(vm); }
-bool Op_XORA(CPomelVM& vm) { return AssignWith<OP_XORA, BitXor>(vm); }
-bool Op_LSHIFTA(CPomelVM& vm) { return AssignWith<OP_LSHIFTA, ShiftLeft>(vm); }
-bool Op_RSHIFTA(CPomelVM& vm) { return AssignWith<OP_RSHIFTA, ShiftRight>(vm); }
-
-
+bool Op_PLUSA(CInstructionContext vm) {
+    return AssignWith<OP_PLUSA, Plus>(vm);
+}
+bool Op_MINUSA(CInstructionContext vm) {
+    return AssignWith<OP_MINUSA, Minus>(vm);
+}
+bool Op_MULA(CInstructionContext vm) {
+    return AssignWith<OP_MULA, Times>(vm);
+}
+bool Op_DIVA(CInstructionContext vm) {
+    return AssignWith<OP_DIVA, Divide>(vm);
+}
+bool Op_MODA(CInstructionContext vm) {
+    return AssignWith<OP_MODA, Remainder>(vm);
+}
+bool Op_ANDA(CInstructionContext vm) {
+    return AssignWith<OP_ANDA, BitAnd>(vm);
+}
+bool Op_ORA(CInstructionContext vm) {
+    return AssignWith<OP_ORA, BitOr>(vm);
+}
+bool Op_XORA(CInstructionContext vm) {
+    return AssignWith<OP_XORA, BitXor>(vm);
+}
+bool Op_LSHIFTA(CInstructionContext vm) {
+    return AssignWith<OP_LSHIFTA, ShiftLeft>(vm);
+}
+bool Op_RSHIFTA(CInstructionContext vm) {
+    return AssignWith<OP_RSHIFTA, ShiftRight>(vm);
+}

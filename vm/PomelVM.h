@@ -55,8 +55,10 @@ enum class ReturnResult { Continued = 0, BottomReached = 1, Failed = 2 };
 
 // The machine. One static instance lives in the Quennic library; tests make their own.
 //
-// Instruction handlers (Instructions.h) work through the public operations below. The
-// contract they rely on:
+// Instruction handlers (Instructions.h) work through the public operations below: the
+// families that only compute through the narrow view of them, CInstructionContext, the
+// calls, switches and system and library calls on the machine itself. The contract they
+// rely on:
 //  - the instruction pointer stands just after the opcode, and every operand word that
 //    the opcode table lists for the instruction is there (the dispatcher checked the
 //    length, or the load-time code walk proved every instruction whole), so ReadOperand

@@ -64,31 +64,66 @@ struct ShiftRight {
 
 } // namespace
 
-bool Op_LI_ADD(CPomelVM& vm) { return BinaryWith<Saturating<Add>>(vm); }
-bool Op_LI_SUB(CPomelVM& vm) { return BinaryWith<Saturating<Subtract>>(vm); }
-bool Op_LI_MUL(CPomelVM& vm) { return BinaryWith<Saturating<Multiply>>(vm); }
-bool Op_LI_DIV(CPomelVM& vm) { return BinaryWith<Saturating<Divide>>(vm); }
-bool Op_LI_MOD(CPomelVM& vm) { return BinaryWith<Saturating<Remainder>>(vm); }
+bool Op_LI_ADD(CInstructionContext vm) {
+    return BinaryWith<Saturating<Add>>(vm);
+}
+bool Op_LI_SUB(CInstructionContext vm) {
+    return BinaryWith<Saturating<Subtract>>(vm);
+}
+bool Op_LI_MUL(CInstructionContext vm) {
+    return BinaryWith<Saturating<Multiply>>(vm);
+}
+bool Op_LI_DIV(CInstructionContext vm) {
+    return BinaryWith<Saturating<Divide>>(vm);
+}
+bool Op_LI_MOD(CInstructionContext vm) {
+    return BinaryWith<Saturating<Remainder>>(vm);
+}
 
-bool Op_LI_PLUSA(CPomelVM& vm) { return AssignWith<OP_LI_PLUSA, Saturating<Add>>(vm); }
-bool Op_LI_MINUSA(CPomelVM& vm) { return AssignWith<OP_LI_MINUSA, Saturating<Subtract>>(vm); }
-bool Op_LI_MULA(CPomelVM& vm) { return AssignWith<OP_LI_MULA, Saturating<Multiply>>(vm); }
-bool Op_LI_DIVA(CPomelVM& vm) { return AssignWith<OP_LI_DIVA, Saturating<Divide>>(vm); }
-bool Op_LI_MODA(CPomelVM& vm) { return AssignWith<OP_LI_MODA, Saturating<Remainder>>(vm); }
-bool Op_LI_ANDA(CPomelVM& vm) { return AssignWith<OP_LI_ANDA, Saturating<BitAnd>>(vm); }
-bool Op_LI_ORA(CPomelVM& vm) { return AssignWith<OP_LI_ORA, Saturating<BitOr>>(vm); }
-bool Op_LI_XORA(CPomelVM& vm) { return AssignWith<OP_LI_XORA, Saturating<BitXor>>(vm); }
-bool Op_LI_LSHIFTA(CPomelVM& vm) { return AssignWith<OP_LI_LSHIFTA, Saturating<ShiftLeft>>(vm); }
-bool Op_LI_RSHIFTA(CPomelVM& vm) { return AssignWith<OP_LI_RSHIFTA, Saturating<ShiftRight>>(vm); }
+bool Op_LI_PLUSA(CInstructionContext vm) {
+    return AssignWith<OP_LI_PLUSA, Saturating<Add>>(vm);
+}
+bool Op_LI_MINUSA(CInstructionContext vm) {
+    return AssignWith<OP_LI_MINUSA, Saturating<Subtract>>(vm);
+}
+bool Op_LI_MULA(CInstructionContext vm) {
+    return AssignWith<OP_LI_MULA, Saturating<Multiply>>(vm);
+}
+bool Op_LI_DIVA(CInstructionContext vm) {
+    return AssignWith<OP_LI_DIVA, Saturating<Divide>>(vm);
+}
+bool Op_LI_MODA(CInstructionContext vm) {
+    return AssignWith<OP_LI_MODA, Saturating<Remainder>>(vm);
+}
+bool Op_LI_ANDA(CInstructionContext vm) {
+    return AssignWith<OP_LI_ANDA, Saturating<BitAnd>>(vm);
+}
+bool Op_LI_ORA(CInstructionContext vm) {
+    return AssignWith<OP_LI_ORA, Saturating<BitOr>>(vm);
+}
+bool Op_LI_XORA(CInstructionContext vm) {
+    return AssignWith<OP_LI_XORA, Saturating<BitXor>>(vm);
+}
+bool Op_LI_LSHIFTA(CInstructionContext vm) {
+    return AssignWith<OP_LI_LSHIFTA, Saturating<ShiftLeft>>(vm);
+}
+bool Op_LI_RSHIFTA(CInstructionContext vm) {
+    return AssignWith<OP_LI_RSHIFTA, Saturating<ShiftRight>>(vm);
+}
 
-bool Op_LI_INC(CPomelVM& vm) { return StepWith<OP_LI_INC, Saturating<Add>, 1>(vm); }
-bool Op_LI_DEC(CPomelVM& vm) { return StepWith<OP_LI_DEC, Saturating<Subtract>, 1>(vm); }
+bool Op_LI_INC(CInstructionContext vm) {
+    return StepWith<OP_LI_INC, Saturating<Add>, 1>(vm);
+}
+bool Op_LI_DEC(CInstructionContext vm) {
+    return StepWith<OP_LI_DEC, Saturating<Subtract>, 1>(vm);
+}
 
-bool Op_LI_ASSIGN(CPomelVM& vm) {
+bool Op_LI_ASSIGN(CInstructionContext vm) {
     int32_t value, index, page;
     if (!vm.Pop(value, index, page)) return false;
-    if (page == -1) return vm.FatalError("命令コード【 LI_ASSIGN 】\n無効な実体に代入しようとしました");
-    if (!vm.Pages().GetPage(page)) return vm.FatalError("ページが存在しない%d：命令コード【 LI_ASSIGN 】", page);
+    if (page == -1) return FatalError(vm, "命令コード【 LI_ASSIGN 】\n無効な実体に代入しようとしました");
+    if (!vm.Pages().GetPage(page))
+        return FatalError(vm, "ページが存在しない%d：命令コード【 LI_ASSIGN 】", page);
     int32_t stored = value >= 1 ? value : 0;
     int32_t* slot = WritableSlot(vm, "LI_ASSIGN", page, index, stored);
     if (!slot) return false;
@@ -127,17 +162,17 @@ bool Op_ASSERT(CPomelVM& vm) {
     return false;
 }
 
-bool Op_SP_INC(CPomelVM& vm) {
+bool Op_SP_INC(CInstructionContext vm) {
     int32_t page;
     if (!vm.Pop(page)) return false;
     if (page == -1 || vm.Pages().AddRefPage(page)) return true;
-    return vm.FatalError("命令コード【 SP_INC 】\nページ%dをインクリメントできません", page);
+    return FatalError(vm, "命令コード【 SP_INC 】\nページ%dをインクリメントできません", page);
 }
 
 // The last count releases the page (a structure's destructor runs).
-bool Op_SP_DEC(CPomelVM& vm) {
+bool Op_SP_DEC(CInstructionContext vm) {
     int32_t page;
     if (!vm.Pop(page)) return false;
     if (page >= 0 && vm.Pages().DecRefPage(page)) return true;
-    return vm.InstructionError("SP_DEC", "ページ%dをデクリメントできません", page);
+    return InstructionError(vm, "SP_DEC", "ページ%dをデクリメントできません", page);
 }

@@ -21,7 +21,7 @@ bool AssignSameStruct(CMemoryFrameManager& pages, int32_t destination, int32_t s
 }
 
 // A new structure of `structNumber` copied from `source`, which must be one of that type.
-bool CloneAs(CPomelVM& vm, int32_t structNumber, int32_t source, int32_t& page) {
+bool CloneAs(CInstructionContext vm, int32_t structNumber, int32_t source, int32_t& page) {
     CMemoryFrameManager& pages = vm.Pages();
     return vm.Image().GetStructure(structNumber) &&
            IsStructPage(pages.GetPage(source), vm.Image().FirstStructureOwner() + structNumber) &&
@@ -29,10 +29,12 @@ bool CloneAs(CPomelVM& vm, int32_t structNumber, int32_t source, int32_t& page) 
 }
 
 // The structure page held in the variable (page, index), after the instruction's errors.
-bool StructInVariable(CPomelVM& vm, const char* mnemonic, int32_t page, int32_t index, int32_t& structPage) {
+bool StructInVariable(CInstructionContext vm, const char* mnemonic, int32_t page, int32_t index,
+                      int32_t& structPage) {
     const CMemoryFrame* frame = vm.Pages().GetPage(page);
-    if (!frame) return vm.FatalError("ページフレームの取得に失敗：命令コード【 %s 】", mnemonic);
-    if (!frame->HasSlot(index)) return vm.FatalError("構造体ページ番号の取得に失敗：命令コード【 %s 】", mnemonic);
+    if (!frame) return FatalError(vm, "ページフレームの取得に失敗：命令コード【 %s 】", mnemonic);
+    if (!frame->HasSlot(index))
+        return FatalError(vm, "構造体ページ番号の取得に失敗：命令コード【 %s 】", mnemonic);
     structPage = frame->Slots()[index];
     return true;
 }
@@ -87,63 +89,64 @@ bool SwapPages(CMemoryFrameManager& pages, SwapKind kind, int32_t a, int32_t b) 
 
 } // namespace
 
-bool Op_NEW(CPomelVM& vm) {
+bool Op_NEW(CInstructionContext vm) {
     int32_t structNumber;
     if (!vm.Pop(structNumber)) return false;
     int32_t page = -1;
     if (!vm.Pages().CreateStruct(structNumber, page, true))
-        return vm.InstructionError("NEW", "構造体フレームの作成に失敗しました StructNum = %d", structNumber);
+        return InstructionError(vm, "NEW", "構造体フレームの作成に失敗しました StructNum = %d", structNumber);
     return vm.Push(page);
 }
 
-bool Op_DELETE(CPomelVM& vm) {
+bool Op_DELETE(CInstructionContext vm) {
     int32_t page;
     if (!vm.Pop(page)) return false;
     if (page == -1 || vm.Pages().ReleasePage(page)) return true;
-    return vm.InstructionError("DeletePage", "ページ削除に失敗しました Page = %d", page);
+    return InstructionError(vm, "DeletePage", "ページ削除に失敗しました Page = %d", page);
 }
 
-bool Op_SR_POP(CPomelVM& vm) {
+bool Op_SR_POP(CInstructionContext vm) {
     int32_t page;
     if (!vm.Pop(page)) return false;
     if (vm.Pages().ReleasePage(page)) return true;
-    return vm.FatalError("存在しない構造体フレームを削除しようとしている：命令コード【 SR_POP 】");
+    return FatalError(vm, "存在しない構造体フレームを削除しようとしている：命令コード【 SR_POP 】");
 }
 
 // destination, source, ignored -> source (the source cell keeps its count).
-bool Op_SR_ASSIGN(CPomelVM& vm) {
+bool Op_SR_ASSIGN(CInstructionContext vm) {
     int32_t ignored, source, destination;
     if (!vm.Pop(ignored, source, destination)) return false;
-    if (destination == -1) return vm.FatalError("構造体代入先が存在しません");
-    if (source == -1) return vm.FatalError("構造体代入元が存在しません");
+    if (destination == -1) return FatalError(vm, "構造体代入先が存在しません");
+    if (source == -1) return FatalError(vm, "構造体代入元が存在しません");
     if (!AssignSameStruct(vm.Pages(), destination, source))
-        return vm.FatalError("構造体のコピーに失敗しました：命令コード【 SR_ASSIGN 】");
+        return FatalError(vm, "構造体のコピーに失敗しました：命令コード【 SR_ASSIGN 】");
     return vm.Push(source);
 }
 
-bool Op_SR_REF(CPomelVM& vm) {
+bool Op_SR_REF(CInstructionContext vm) {
     int32_t structNumber = vm.ReadOperand();
     int32_t index, page, source;
     if (!vm.Pop(index, page) || !StructInVariable(vm, "SR_REF", page, index, source)) return false;
     int32_t copy = -1;
     if (!CloneAs(vm, structNumber, source, copy))
-        return vm.FatalError("構造体のコピー生成に失敗：命令コード【 SR_REF 】");
+        return FatalError(vm, "構造体のコピー生成に失敗：命令コード【 SR_REF 】");
     return vm.Push(copy);
 }
 
-bool Op_SR_REF2(CPomelVM& vm) {
+bool Op_SR_REF2(CInstructionContext vm) {
     int32_t structNumber = vm.ReadOperand();
     int32_t source;
     if (!vm.Pop(source)) return false;
     int32_t copy = -1;
     if (!CloneAs(vm, structNumber, source, copy))
-        return vm.FatalError("構造体のコピー生成に失敗：命令コード【 SR_REF2 】\nStructPage = %d, StructNumber = %d",
-                             source, structNumber);
+        return FatalError(
+            vm, "構造体のコピー生成に失敗：命令コード【 SR_REF2 】\nStructPage = %d, StructNumber = %d",
+            source, structNumber);
     return vm.Push(copy);
 }
 
 // destination, page, index ->; a failing assignment reports nothing.
-bool Op_SH_SR_ASSIGN(CPomelVM& vm) {
+bool Op_SH_SR_ASSIGN(CInstructionContext vm) {
     int32_t index, page, source, destination;
     if (!vm.Pop(index, page) || !StructInVariable(vm, "SH_SR_ASSIGN", page, index, source) || !vm.Pop(destination))
         return false;
@@ -152,7 +155,7 @@ bool Op_SH_SR_ASSIGN(CPomelVM& vm) {
 }
 
 // A copy that fails pushes -1, so later instructions touch no stale page.
-bool Op_SH_STRUCT_SR_REF(CPomelVM& vm) {
+bool Op_SH_STRUCT_SR_REF(CInstructionContext vm) {
     int32_t m = vm.ReadOperand();
     int32_t structNumber = vm.ReadOperand();
     int32_t* member = vm.ObjectSlot(m);
@@ -162,31 +165,35 @@ bool Op_SH_STRUCT_SR_REF(CPomelVM& vm) {
     return vm.Push(copy);
 }
 
-bool Op_OBJSWAP(CPomelVM& vm) {
+bool Op_OBJSWAP(CInstructionContext vm) {
     int32_t type, slotB, pageB, slotA, pageA;
     if (!vm.Pop(type, slotB, pageB, slotA, pageA)) return false;
     SwapKind kind = SwapKindOf(type);
-    if (kind == SwapKind::None) return vm.InstructionError("OBJSWAP", "未対応の型です");
+    if (kind == SwapKind::None) return InstructionError(vm, "OBJSWAP", "未対応の型です");
     CMemoryFrameManager& pages = vm.Pages();
     int32_t a, b;
     if (!pages.GetSlot(pageA, slotA, a))
-        return vm.InstructionError("OBJSWAP", "データ取得に失敗しました\nPage = %d, Index = %d", pageA, slotA);
+        return InstructionError(vm, "OBJSWAP", "データ取得に失敗しました\nPage = %d, Index = %d", pageA,
+                                slotA);
     if (!pages.GetSlot(pageB, slotB, b))
-        return vm.InstructionError("OBJSWAP", "データ取得に失敗しました\nPage = %d, Index = %d", pageB, slotB);
+        return InstructionError(vm, "OBJSWAP", "データ取得に失敗しました\nPage = %d, Index = %d", pageB,
+                                slotB);
     if (kind == SwapKind::Value) {
         if (!pages.SetSlot(pageA, slotA, b))
-            return vm.InstructionError("OBJSWAP", "データ設定に失敗しました\nPage = %d, Index = %d", pageA, slotA);
+            return InstructionError(vm, "OBJSWAP", "データ設定に失敗しました\nPage = %d, Index = %d", pageA,
+                                    slotA);
         if (!pages.SetSlot(pageB, slotB, a))
-            return vm.InstructionError("OBJSWAP", "データ設定に失敗しました\nPage = %d, Index = %d", pageB, slotB);
+            return InstructionError(vm, "OBJSWAP", "データ設定に失敗しました\nPage = %d, Index = %d", pageB,
+                                    slotB);
         return true;
     }
     if (!SwapPages(pages, kind, a, b))
-        return vm.InstructionError("OBJSWAP", "メモリイメージのスワップに失敗しました\nPage = %d, %d", a, b);
+        return InstructionError(vm, "OBJSWAP", "メモリイメージのスワップに失敗しました\nPage = %d, %d", a, b);
     return true;
 }
 
 // Locals l and l + 1 hold a reference; a reference to a page that is gone writes nothing.
-bool Op_SH_LOCREF_ASSIGN_MEM(CPomelVM& vm) {
+bool Op_SH_LOCREF_ASSIGN_MEM(CInstructionContext vm) {
     int32_t l = vm.ReadOperand();
     int32_t m = vm.ReadOperand();
     int32_t* page = vm.LocalSlot(l);
@@ -197,7 +204,7 @@ bool Op_SH_LOCREF_ASSIGN_MEM(CPomelVM& vm) {
     return true;
 }
 
-bool Op_SH_LOCALSTRUCT_ASSIGN_IMM(CPomelVM& vm) {
+bool Op_SH_LOCALSTRUCT_ASSIGN_IMM(CInstructionContext vm) {
     int32_t l = vm.ReadOperand();
     int32_t k = vm.ReadOperand();
     int32_t value = vm.ReadOperand();
@@ -209,7 +216,7 @@ bool Op_SH_LOCALSTRUCT_ASSIGN_IMM(CPomelVM& vm) {
     return true;
 }
 
-bool Op_SH_STRUCTREF_GT_IMM(CPomelVM& vm) {
+bool Op_SH_STRUCTREF_GT_IMM(CInstructionContext vm) {
     int32_t m = vm.ReadOperand();
     int32_t value = vm.ReadOperand();
     int32_t* member = vm.ObjectSlot(m);
@@ -217,7 +224,7 @@ bool Op_SH_STRUCTREF_GT_IMM(CPomelVM& vm) {
 }
 
 // 1 when local l lies outside [low, high).
-bool Op_SH_LOC_LT_IMM_OR_LOC_GE_IMM(CPomelVM& vm) {
+bool Op_SH_LOC_LT_IMM_OR_LOC_GE_IMM(CInstructionContext vm) {
     int32_t l = vm.ReadOperand();
     int32_t low = vm.ReadOperand();
     int32_t high = vm.ReadOperand();

@@ -20,32 +20,32 @@ bool CallWith(CPomelVM& vm, int32_t function, const int32_t* arguments, int32_t 
 
 } // namespace
 
-bool Op_SWITCH(CPomelVM& vm) {
+bool Op_SWITCH(CInstructionContext vm) {
     const int32_t table = vm.ReadOperand();
     int32_t value;
     if (!vm.Pop(value)) return false;
     const SSwitch* cases = vm.Image().GetSwitch(table);
-    if (!cases) return vm.FatalError("無効なswitchテーブルです。命令コード【 CMD_SWITCH 】");
+    if (!cases) return FatalError(vm, "無効なswitchテーブルです。命令コード【 CMD_SWITCH 】");
     if (cases->kind != SSwitch::kIntegerKeys) return true;
     int32_t target;
     if (CProgramImage::FindIntegerCase(*cases, value, target)) return vm.JumpTo(target);
     return cases->defaultAddress == -1 || vm.JumpTo(cases->defaultAddress);
 }
 
-bool Op_STRSWITCH(CPomelVM& vm) {
+bool Op_STRSWITCH(CInstructionContext vm) {
     const int32_t table = vm.ReadOperand();
     int32_t page;
     if (!vm.Pop(page)) return false;
     const SSwitch* cases = vm.Image().GetSwitch(table);
-    if (!cases) return vm.FatalError("無効なswitchテーブルです。命令コード【 CMD_STRSWITCH 】");
+    if (!cases) return FatalError(vm, "無効なswitchテーブルです。命令コード【 CMD_STRSWITCH 】");
     const CMemoryFrame* text = vm.Pages().GetPage(page);
-    if (!text) return vm.FatalError("ページフレームの取得に失敗：命令コード【 CMD_STRSWITCH】");
+    if (!text) return FatalError(vm, "ページフレームの取得に失敗：命令コード【 CMD_STRSWITCH】");
     int32_t target = -1;
     if (cases->kind == SSwitch::kStringKeys &&
         !CProgramImage::FindStringCase(*cases, std::string_view(text->Text(), text->TextLength()), target))
         target = cases->defaultAddress;
     if (!vm.Pages().ReleasePage(page))
-        return vm.FatalError("存在しない文字列フレームを削除しようとしている：命令コード【 STRSWITCH 】");
+        return FatalError(vm, "存在しない文字列フレームを削除しようとしている：命令コード【 STRSWITCH 】");
     return target == -1 || vm.JumpTo(target);
 }
 
@@ -105,18 +105,18 @@ bool Op_CALLONJUMP(CPomelVM& vm) {
     return CallWith(vm, function, &value, 1);
 }
 
-bool Op_FUNC(CPomelVM& vm) {
+bool Op_FUNC(CInstructionContext vm) {
     const SFunction* function = vm.Image().GetFunction(vm.ReadOperand());
-    return !function || vm.FatalError("%s関数の中に処理が突入しました。", function->name.c_str());
+    return !function || FatalError(vm, "%s関数の中に処理が突入しました。", function->name.c_str());
 }
 
-bool Op_ENDFUNC(CPomelVM& vm) {
+bool Op_ENDFUNC(CInstructionContext vm) {
     const SFunction* function = vm.Image().GetFunction(vm.ReadOperand());
-    return !function || vm.FatalError("【 %s 】関数の終端に到達しました", function->name.c_str());
+    return !function || FatalError(vm, "【 %s 】関数の終端に到達しました", function->name.c_str());
 }
 
-bool Op_EOF(CPomelVM& vm) {
+bool Op_EOF(CInstructionContext vm) {
     std::string name;
     if (!vm.Image().GetSourceFileName(vm.ReadOperand(), name)) return true;
-    return vm.FatalError("%sファイルの終端に処理が到達しました", name.c_str());
+    return FatalError(vm, "%sファイルの終端に処理が到達しました", name.c_str());
 }

@@ -2,7 +2,7 @@
 #include "HeadlessGame.h"
 
 #include "BuiltFiles.h"
-#include "FileContents.h"
+#include "HeadlessRun.h"
 #include "ProgramLaunch.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +13,9 @@ namespace fs = std::filesystem;
 
 HeadlessGame::HeadlessGame(const fs::path& builtGame, int32_t frames) {
     fs::copy(builtGame, game_, fs::copy_options::recursive);
-    fs::create_directories(scratch_.Path("run"));
-    environment_.Unset("ORBISK_QUAD_SCALAR");
-    environment_.Unset("ORBISK_MSGBOX_ANSWER");
-    environment_.Set("ORBISK_HEADLESS", "1");
-    environment_.Set("ORBISK_MSGBOX_LOG", scratch_.Path("msgbox.log"));
+    SetHeadlessRun(environment_, scratch_);
     environment_.Set("ORBISK_EXIT_AFTER_FRAMES", std::to_string(frames));
     environment_.Set("ORBISK_FRAME_DUMP", scratch_.Path("frame.bmp"));
-    environment_.Set("HOME", scratch_.Path());
-    environment_.Set("XDG_RUNTIME_DIR", scratch_.Path("run"));
-    environment_.Set("XDG_CONFIG_HOME", scratch_.Path("config"));
-    environment_.Set("XDG_DATA_HOME", scratch_.Path("data"));
 }
 
 int HeadlessGame::Run() {
@@ -34,7 +26,7 @@ int HeadlessGame::Run() {
 }
 
 std::vector<std::string> HeadlessGame::Boxes() const {
-    return ReadFileLines(scratch_.Path("msgbox.log"));
+    return HeadlessRunBoxes(scratch_);
 }
 
 FramePicture HeadlessGame::Frame() const {

@@ -3,6 +3,7 @@
 #include "BuiltFiles.h"
 #include "ChildEnvironment.h"
 #include "FileContents.h"
+#include "HeadlessRun.h"
 #include "ProgramLaunch.h"
 #include "TemporaryFolder.h"
 
@@ -30,19 +31,10 @@ class HostEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
         fs::create_directories(game_ / "DLL");
-        fs::create_directories(runtime_);
-        // Orbisk inherits this process's environment but for the test libraries' settings
-        // and the message-box answer.
+        SetHeadlessRun(environment_, scratch_);
+        // The test libraries' settings of this process's environment are left out too.
         environment_.LeaveOutInherited("HOST_TEST_");
-        environment_.Unset("ORBISK_MSGBOX_ANSWER");
-        Set("ORBISK_HEADLESS", "1");
-        Set("ORBISK_MSGBOX_LOG", scratch_.Path("msgbox.log"));
         Set("HOST_TEST_TRACE", trace_.string());
-        Set("XDG_RUNTIME_DIR", runtime_.string());
-        // The user folder is made below the home folder: keep it in the scratch folder.
-        Set("HOME", scratch_.Path());
-        Set("XDG_CONFIG_HOME", scratch_.Path("config"));
-        Set("XDG_DATA_HOME", scratch_.Path("data"));
     }
 
     void Set(const std::string& name, const std::string& value) { environment_.Set(name, value); }
@@ -66,7 +58,7 @@ class HostEndToEnd : public testing::Test {
 
     int Run(const std::string& libraryFolder = kLibraries) { return Wait(Start(libraryFolder)); }
 
-    std::vector<std::string> Boxes() const { return ReadFileLines(scratch_.Path("msgbox.log")); }
+    std::vector<std::string> Boxes() const { return HeadlessRunBoxes(scratch_); }
     std::vector<std::string> Trace() const { return ReadFileLines(trace_); }
 
     // The host's IMainSystem as the broker recorded it.
@@ -89,7 +81,7 @@ class HostEndToEnd : public testing::Test {
 
     TemporaryFolder scratch_{"host"};
     fs::path game_ = scratch_.Path("game");
-    fs::path runtime_ = scratch_.Path("run");
+    fs::path runtime_ = scratch_.Path("run"); // the runtime folder of the headless runs
     fs::path trace_ = scratch_.Path("trace.log");
     ChildEnvironment environment_;
 };
@@ -187,7 +179,7 @@ TEST_F(HostEndToEnd, AGameNameOrSaveFolderThatLeavesTheUserFolderEndsStartUp) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ini);
-        fs::remove(scratch_.Path("msgbox.log"));
+        fs::remove(HeadlessRunBoxLog(scratch_));
         WriteIni(std::string(c.ini) + "BootName = \"HostTestBoot\"\n");
         EXPECT_EQ(Run(), 255);
         EXPECT_THAT(Boxes(), ElementsAre(c.box));

@@ -8,6 +8,7 @@
 #include "BuiltFiles.h"
 #include "ChildEnvironment.h"
 #include "FileContents.h"
+#include "HeadlessRun.h"
 #include "ProgramLaunch.h"
 #include "TemporaryFolder.h"
 
@@ -50,16 +51,9 @@ class DebugPluginsEndToEnd : public testing::Test {
     void SetUp() override {
         fs::create_directories(game_ / "DP");
         fs::create_directories(commandLineFolder_);
-        fs::create_directories(scratch_.Path("run"));
+        SetHeadlessRun(environment_, scratch_);
         environment_.LeaveOutInherited("HOST_PLUGIN_");
-        environment_.Unset("ORBISK_MSGBOX_ANSWER");
-        Set("ORBISK_HEADLESS", "1");
-        Set("ORBISK_MSGBOX_LOG", scratch_.Path("msgbox.log"));
         Set("HOST_PLUGIN_TRACE", scratch_.Path("trace.log"));
-        Set("HOME", scratch_.Path());
-        Set("XDG_RUNTIME_DIR", scratch_.Path("run"));
-        Set("XDG_CONFIG_HOME", scratch_.Path("config"));
-        Set("XDG_DATA_HOME", scratch_.Path("data"));
         WriteFileBytes(
             game_ / "Orbisk.ini",
             platform::Utf8ToCp932("GameName = \"ゲーム\"\nBootName = \"PluginEndToEnd\"\nLoadDLL = { "
@@ -82,7 +76,7 @@ class DebugPluginsEndToEnd : public testing::Test {
             std::chrono::minutes(1));
     }
 
-    std::vector<std::string> Boxes() const { return ReadFileLines(scratch_.Path("msgbox.log")); }
+    std::vector<std::string> Boxes() const { return HeadlessRunBoxes(scratch_); }
     std::vector<std::string> Trace() const { return ReadFileLines(scratch_.Path("trace.log")); }
     size_t Count(const std::string& line) const {
         const std::vector<std::string> trace = Trace();

@@ -7,6 +7,7 @@
 #include "ChildEnvironment.h"
 #include "DebugFileBytes.h"
 #include "FileContents.h"
+#include "HeadlessRun.h"
 #include "ProgramLaunch.h"
 #include "SocketListener.h"
 
@@ -28,14 +29,8 @@ class VmDebuggerEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
         fs::create_directories(game_ / "DLL");
-        fs::create_directories(scratch_.Path("run"));
         fs::copy_file(DEBUG_PROBE_LIBRARY, game_ / "DLL" / "DebugProbe.so");
-        environment_.Set("ORBISK_HEADLESS", "1");
-        environment_.Set("ORBISK_MSGBOX_LOG", scratch_.Path("msgbox.log"));
-        environment_.Set("HOME", scratch_.Path());
-        environment_.Set("XDG_RUNTIME_DIR", scratch_.Path("run"));
-        environment_.Set("XDG_CONFIG_HOME", scratch_.Path("config"));
-        environment_.Set("XDG_DATA_HOME", scratch_.Path("data"));
+        SetHeadlessRun(environment_, scratch_);
         environment_.Set("DEBUG_PROBE_TRACE", scratch_.Path("probe.log"));
         WriteFileBytes(game_ / "Orbisk.ini",
                        platform::Utf8ToCp932("GameName = \"ゲーム\"\nBootName = \"VmDebugger\"\nLoadDLL = { "

@@ -5,6 +5,7 @@
 #include "BuiltFiles.h"
 #include "ChildEnvironment.h"
 #include "FileContents.h"
+#include "HeadlessRun.h"
 #include "ProgramLaunch.h"
 
 #include "Encoding.h"
@@ -27,16 +28,7 @@ class VmEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
         fs::create_directories(game_);
-        fs::create_directories(scratch_.Path("run"));
-        // Orbisk inherits this process's environment but for the message-box answer,
-        // unless the test gives one.
-        environment_.Unset("ORBISK_MSGBOX_ANSWER");
-        environment_.Set("ORBISK_HEADLESS", "1");
-        environment_.Set("ORBISK_MSGBOX_LOG", scratch_.Path("msgbox.log"));
-        environment_.Set("HOME", scratch_.Path());
-        environment_.Set("XDG_RUNTIME_DIR", scratch_.Path("run"));
-        environment_.Set("XDG_CONFIG_HOME", scratch_.Path("config"));
-        environment_.Set("XDG_DATA_HOME", scratch_.Path("data"));
+        SetHeadlessRun(environment_, scratch_);
         WriteFileBytes(game_ / "Orbisk.ini",
                        platform::Utf8ToCp932("GameName = \"ゲーム\"\nBootName = \"VmEndToEnd\"\nLoadDLL = { "
                                              "\"Sablewick.dll\" }\n"));
@@ -57,7 +49,7 @@ class VmEndToEnd : public testing::Test {
             std::chrono::minutes(1));
     }
 
-    std::vector<std::string> Boxes() const { return ReadFileLines(scratch_.Path("msgbox.log")); }
+    std::vector<std::string> Boxes() const { return HeadlessRunBoxes(scratch_); }
 
     TemporaryFolder scratch_{"vm-e2e"};
     fs::path game_ = scratch_.Path("game");

@@ -44,11 +44,13 @@ bool FlashCharacters::DefineCharacter(uint16_t id, const CSWFTag& record, const 
 }
 
 bool FlashCharacters::DefineShape(const CSWFTagDefineShape& shape) {
-    return DefineCharacter(shape.ShapeId, shape, platform::SystemText("シェイプID = %d は既に登録されています"));
+    return DefineCharacter(shape.ShapeId, shape,
+                           platform::SystemText("シェイプID = %d は既に登録されています"));
 }
 
 bool FlashCharacters::DefineSprite(const CSWFTagDefineSprite& sprite) {
-    return DefineCharacter(sprite.CharacterId, sprite, platform::SystemText("キャラクタID = %d は既に登録されています"));
+    return DefineCharacter(sprite.CharacterId, sprite,
+                           platform::SystemText("キャラクタID = %d は既に登録されています"));
 }
 
 bool FlashCharacters::DefineBitmap(const CSWFTagDefineBitsLossless2& bitmap) {
@@ -62,7 +64,8 @@ bool FlashCharacters::DefineBitmap(const CSWFTagDefineBitsLossless2& bitmap) {
     ISurface* surface = bitmap.HasAlpha ? factory->Create(bitmap.Width, bitmap.Height, 32)
                                         : factory->CreatePixelOnly(bitmap.Width, bitmap.Height, 32);
     if (!surface) return false;
-    if (surface->Width() < bitmap.Width || surface->Height() < bitmap.Height || surface->BitsPerPixel() != 32) {
+    if (surface->Width() < bitmap.Width || surface->Height() < bitmap.Height ||
+        surface->BitsPerPixel() != 32) {
         surface->Release();
         return false;
     }

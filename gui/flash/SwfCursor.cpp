@@ -49,7 +49,8 @@ bool SwfCursor::ReadU16(uint16_t& value) {
 bool SwfCursor::ReadU32(uint32_t& value) {
     const uint8_t* bytes = nullptr;
     if (!ReadBytes(4, bytes)) return false;
-    value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    value =
+        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
     return true;
 }
 

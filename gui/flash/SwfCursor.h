@@ -16,8 +16,8 @@ class SwfCursor {
     bool ReadU8(uint8_t& value);
     bool ReadU16(uint16_t& value);
     bool ReadU32(uint32_t& value);
-    bool ReadString(std::string& value); // up to a NUL, which is consumed, not stored
-    bool ReadBits(int count, uint32_t& value); // count 0 to 32, unsigned
+    bool ReadString(std::string& value);            // up to a NUL, which is consumed, not stored
+    bool ReadBits(int count, uint32_t& value);      // count 0 to 32, unsigned
     bool ReadSignedBits(int count, int32_t& value); // sign-extended from the top bit read
     // The next `count` whole bytes, left in place; the position moves past them.
     bool ReadBytes(uint64_t count, const uint8_t*& bytes);
@@ -32,7 +32,6 @@ class SwfCursor {
     void AlignToByte();
 
   private:
-
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
     size_t position_ = 0;

@@ -21,7 +21,9 @@ enum : int32_t {
 };
 
 // Pixels of a twips value, truncated toward zero.
-int32_t TwipsToPixels(int32_t twips) { return twips / 20; }
+int32_t TwipsToPixels(int32_t twips) {
+    return twips / 20;
+}
 
 } // namespace
 
@@ -31,22 +33,25 @@ void SwfMovie::Clear() {
     FrameCount = 0;
     XMin = XMax = YMin = YMax = 0;
     Warnings.clear();
-    expanded_.clear();
-    expanded_.shrink_to_fit();
-    cursor_.Reset(nullptr, 0);
+    EndRead();
 }
 
 bool SwfMovie::Load(const uint8_t* data, size_t size) {
     Clear();
     const bool loaded = ReadHeader(data, size) && ReadTags();
-    // The records own their data: the expanded body is not needed past the load.
-    expanded_.clear();
-    expanded_.shrink_to_fit();
-    cursor_.Reset(nullptr, 0);
+    EndRead();
     return loaded;
 }
 
-void SwfMovie::Warn(const std::string& text) { Warnings += text; }
+void SwfMovie::EndRead() {
+    // The records own their data: neither the bytes nor the expanded body are needed.
+    std::vector<uint8_t>().swap(expanded_);
+    cursor_.Reset(nullptr, 0);
+}
+
+void SwfMovie::Warn(const std::string& text) {
+    Warnings += text;
+}
 
 bool SwfMovie::Inflate(uint8_t* destination, uint64_t destinationSize, const uint8_t* source,
                        uint64_t sourceSize) {
@@ -71,7 +76,8 @@ bool SwfMovie::ReadHeader(const uint8_t* data, size_t size) {
         // FileLength counts the 8 header bytes, so the last 8 bytes of the buffer stay
         // zero and read as End tags after the movie's own.
         const uint64_t bodySize = size - kHeaderSize;
-        if (!ExpandedSizeFits(fileLength > kHeaderSize ? fileLength - kHeaderSize : 0, bodySize)) return false;
+        if (!ExpandedSizeFits(fileLength > kHeaderSize ? fileLength - kHeaderSize : 0, bodySize))
+            return false;
         expanded_.assign(fileLength, 0);
         if (!Inflate(expanded_.data(), fileLength, data + kHeaderSize, bodySize)) return false;
         cursor_.Reset(expanded_.data(), expanded_.size());
@@ -195,7 +201,8 @@ bool SwfMovie::ReadDefineSound(uint64_t length) {
         return false;
     constexpr uint32_t kUncompressedLittleEndian = 3;
     if (format != kUncompressedLittleEndian || length < kFixedFields + 1) {
-        Warn(FormatString(platform::SystemText("DefineSoundタグ：未対応のフォーマット【 %d 】です"), int(format)));
+        Warn(FormatString(platform::SystemText("DefineSoundタグ：未対応のフォーマット【 %d 】です"),
+                          int(format)));
         return true;
     }
     const uint8_t* samples = nullptr;

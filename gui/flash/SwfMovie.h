@@ -24,14 +24,15 @@ class SwfMovie {
     // Deletes every tag, zeroes the header values and empties the warnings.
     void Clear();
 
-    uint16_t FrameRate = 0;  // 8.8 fixed: 256 is one frame a second
-    uint16_t FrameCount = 0; // as stored
+    uint16_t FrameRate = 0;                         // 8.8 fixed: 256 is one frame a second
+    uint16_t FrameCount = 0;                        // as stored
     int32_t XMin = 0, XMax = 0, YMin = 0, YMax = 0; // pixels
     std::vector<std::unique_ptr<CSWFTag>> Tags;
     // Unsupported tags, actions and sound formats met by the last load (system encoding).
     std::string Warnings;
 
   private:
+    void EndRead();
     bool ReadHeader(const uint8_t* data, size_t size);
     bool ReadTags();
     bool ReadTagHeader(int32_t& code, uint64_t& length);

@@ -65,7 +65,8 @@ bool SwfMovie::ReadAction(uint8_t code, uint64_t end, CSWFTagDoAction& tag) {
     case kActionPlay:
         return true;
     default:
-        Warn(FormatString(platform::SystemText("未対応アクションタグ【 %s 】\n"), SwfActionName(code).c_str()));
+        Warn(FormatString(platform::SystemText("未対応アクションタグ【 %s 】\n"),
+                          SwfActionName(code).c_str()));
         return true;
     }
 }

@@ -24,7 +24,8 @@ bool SwfMovie::ReadMatrix(SwfMatrix& matrix) {
 bool SwfMovie::ReadColorTransform(SwfColorTransform& transform) {
     cursor_.AlignToByte();
     uint32_t hasAdd = 0, hasMult = 0, bits = 0;
-    if (!cursor_.ReadBits(1, hasAdd) || !cursor_.ReadBits(1, hasMult) || !cursor_.ReadBits(4, bits)) return false;
+    if (!cursor_.ReadBits(1, hasAdd) || !cursor_.ReadBits(1, hasMult) || !cursor_.ReadBits(4, bits))
+        return false;
     transform.HasAdd = hasAdd != 0;
     transform.HasMult = hasMult != 0;
     const int n = int(bits);
@@ -103,11 +104,13 @@ bool SwfMovie::ReadPlaceObject3() {
     if (hasName && !cursor_.ReadString(dropped)) return false;
     if (hasClipDepth && !cursor_.ReadU16(droppedU16)) return false;
     if (hasFilterList)
-        services_.ShowMessage(platform::SystemText("PlaceObject3タグのSurfaceFilterListの読み込みに対応していません"));
+        services_.ShowMessage(
+            platform::SystemText("PlaceObject3タグのSurfaceFilterListの読み込みに対応していません"));
     if (tag->HasBlendMode && !cursor_.ReadU8(tag->BlendMode)) return false;
     if (hasCacheAsBitmap && !cursor_.ReadU8(droppedU8)) return false;
     if (hasClipActions)
-        services_.ShowMessage(platform::SystemText("PlaceObject3タグのClipActionsの読み込みに対応していません"));
+        services_.ShowMessage(
+            platform::SystemText("PlaceObject3タグのClipActionsの読み込みに対応していません"));
     Tags.push_back(std::move(tag));
     return true;
 }

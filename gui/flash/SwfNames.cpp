@@ -38,15 +38,9 @@ constexpr CodeName kTagNames[] = {
 };
 
 constexpr CodeName kActionNames[] = {
-    {0x04, "ActionNextFrame"},
-    {0x06, "ActionPlay"},
-    {0x07, "ActionStop"},
-    {0x17, "ActionPop"},
-    {0x1C, "ActionGetVariable"},
-    {0x3D, "ActionCallFunction"},
-    {0x52, "ActionCallMethod"},
-    {0x81, "ActionGotoFrame"},
-    {0x88, "ActionConstantPool"},
+    {0x04, "ActionNextFrame"},  {0x06, "ActionPlay"},        {0x07, "ActionStop"},
+    {0x17, "ActionPop"},        {0x1C, "ActionGetVariable"}, {0x3D, "ActionCallFunction"},
+    {0x52, "ActionCallMethod"}, {0x81, "ActionGotoFrame"},   {0x88, "ActionConstantPool"},
     {0x96, "ActionPush"},
 };
 

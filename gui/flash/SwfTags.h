@@ -45,7 +45,7 @@ class CSWFTagDefineShape final : public CSWFTag {
   public:
     CSWFTagDefineShape() : CSWFTag(kDefineShape) {}
     uint16_t ShapeId = 0;
-    uint16_t BitmapId = 0; // 0 when no bitmap fill was read
+    uint16_t BitmapId = 0;                          // 0 when no bitmap fill was read
     int32_t XMin = 0, XMax = 0, YMin = 0, YMax = 0; // pixels
 };
 

@@ -31,7 +31,9 @@ uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
     return value;
 }
 
-uint16_t U16At(const std::vector<uint8_t>& bytes, size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); }
+uint16_t U16At(const std::vector<uint8_t>& bytes, size_t at) {
+    return uint16_t(bytes[at] | bytes[at + 1] << 8);
+}
 
 TEST_F(FlashCharactersTest, ShapesSpritesAndBitmapsByIdentifier) {
     SwfBuilder builder;
@@ -82,7 +84,8 @@ TEST_F(FlashCharactersTest, DuplicateIdentifiersFailTheDefinitionWithTheirMessag
          "DoDefineBitsLossless2において、重複するCharacterIdが出現しました"},
         {"shape", SwfBuilder().Tag(2, DefineShapeBody(3, 1)).Tag(2, DefineShapeBody(3, 2)),
          "シェイプID = 3 は既に登録されています"},
-        {"sprite after shape", SwfBuilder().Tag(2, DefineShapeBody(5, 1)).Tag(39, SwfBits().U16(5).U16(0).Data()),
+        {"sprite after shape",
+         SwfBuilder().Tag(2, DefineShapeBody(5, 1)).Tag(39, SwfBits().U16(5).U16(0).Data()),
          "キャラクタID = 5 は既に登録されています"},
     };
     for (const auto& c : cases) {
@@ -161,8 +164,9 @@ TEST_F(FlashCharactersTest, SoundsArePreparedPlayedAndGivenBack) {
     builder.Tag(CSWFTag::kDefineSound, DefineSoundBody(6, 3, 1, 0, 0, {5}));
     builder.Tag(CSWFTag::kDefineSound, DefineSoundBody(4, 3, 2, 0, 0, {6, 7})); // replaces the first
     ASSERT_TRUE(Define(builder));
-    EXPECT_EQ(sounds.log, (std::vector<std::string>{"allocate 1000", "prepare 1000", "allocate 1001", "prepare 1001",
-                                                    "free 1000", "allocate 1002", "prepare 1002"}));
+    EXPECT_EQ(sounds.log,
+              (std::vector<std::string>{"allocate 1000", "prepare 1000", "allocate 1001", "prepare 1001",
+                                        "free 1000", "allocate 1002", "prepare 1002"}));
     EXPECT_EQ(sounds.lastImage.size(), 46u);
     EXPECT_EQ(characters.FindSoundNumber(4), 1002);
 
@@ -209,10 +213,11 @@ TEST_F(FlashCharactersTest, DestructionGivesEverythingBack) {
     ISurface* surface = nullptr;
     {
         FlashCharacters scoped(services, sounds);
-        const std::vector<uint8_t> bytes = SwfBuilder()
-                                               .Tag(CSWFTag::kDefineSound, DefineSoundBody(4, 3, 2, 1, 0, {1, 2}))
-                                               .Tag(36, DefineBitsLosslessBody(1, 1, 1, {255, 1, 2, 3}))
-                                               .Build();
+        const std::vector<uint8_t> bytes =
+            SwfBuilder()
+                .Tag(CSWFTag::kDefineSound, DefineSoundBody(4, 3, 2, 1, 0, {1, 2}))
+                .Tag(36, DefineBitsLosslessBody(1, 1, 1, {255, 1, 2, 3}))
+                .Build();
         ASSERT_TRUE(movie.Load(bytes.data(), bytes.size()));
         ASSERT_TRUE(scoped.DefineCharacters(movie));
         surface = scoped.FindBitmap(1);

@@ -6,7 +6,9 @@
 FlashTestServices::FlashTestServices()
     : decompressor_("Sablewick.so", IID_IDecompressor), factory_("Glimmerine.so", IID_ISurfaceFactory) {}
 
-void FlashTestServices::ShowMessage(const char* text) { messages.push_back(platform::Cp932ToUtf8(text)); }
+void FlashTestServices::ShowMessage(const char* text) {
+    messages.push_back(platform::Cp932ToUtf8(text));
+}
 
 int32_t RecordingSoundPort::Allocate() {
     if (freeNumbers == 0) return -1;
@@ -32,13 +34,22 @@ bool RecordingSoundPort::Play(int32_t number) {
     return true;
 }
 
-void RecordingSoundPort::Stop(int32_t number) { log.push_back("stop " + std::to_string(number)); }
+void RecordingSoundPort::Stop(int32_t number) {
+    log.push_back("stop " + std::to_string(number));
+}
 
-std::string WarningsText(const SwfMovie& movie) { return platform::Cp932ToUtf8(movie.Warnings); }
+std::string WarningsText(const SwfMovie& movie) {
+    return platform::Cp932ToUtf8(movie.Warnings);
+}
 
 std::vector<uint8_t> DefineShapeBody(uint16_t shapeId, uint16_t bitmapId) {
     SwfBits bits;
-    bits.U16(shapeId).Rect(0, 200, 0, 100).U8(1).U8(0x41).U16(bitmapId).Matrix(std::pair{20 << 16, 20 << 16}, {}, 0, 0);
+    bits.U16(shapeId)
+        .Rect(0, 200, 0, 100)
+        .U8(1)
+        .U8(0x41)
+        .U16(bitmapId)
+        .Matrix(std::pair{20 << 16, 20 << 16}, {}, 0, 0);
     return bits.Data();
 }
 

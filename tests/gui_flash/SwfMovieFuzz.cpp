@@ -16,11 +16,13 @@ SwfBuilder SampleMovie() {
     actions.U8(0x07).U8(0x81).U16(2).U16(3);
     const std::vector<uint8_t> pool = SwfBits().U16(2).String("gotoAndPlay").String("a").Data();
     actions.U8(0x88).U16(uint32_t(pool.size())).Bytes(pool);
-    const std::vector<uint8_t> push = SwfBits().U8(7).U32(2).U8(0).String("x").U8(8).U8(0).U8(1).U32(0).Data();
+    const std::vector<uint8_t> push =
+        SwfBits().U8(7).U32(2).U8(0).String("x").U8(8).U8(0).U8(1).U32(0).Data();
     actions.U8(0x96).U16(uint32_t(push.size())).Bytes(push).U8(0x3D).U8(0x17).U8(0);
 
     SwfBits inner;
-    inner.Bytes(SwfTagBytes(CSWFTag::kPlaceObject2, PlaceObject2Body(1, 2))).Bytes(SwfTagBytes(CSWFTag::kShowFrame, {}));
+    inner.Bytes(SwfTagBytes(CSWFTag::kPlaceObject2, PlaceObject2Body(1, 2)))
+        .Bytes(SwfTagBytes(CSWFTag::kShowFrame, {}));
 
     SwfBuilder builder;
     builder.Tag(69, {0, 0, 0, 0});
@@ -30,7 +32,9 @@ SwfBuilder SampleMovie() {
     builder.Tag(CSWFTag::kDefineSprite, SwfBits().U16(3).U16(1).Bytes(inner.Data()).Data());
     builder.Tag(CSWFTag::kDefineSound, DefineSoundBody(4, 3, 1, 0, 0, {0, 1, 2, 3, 4, 5}));
     builder.Tag(CSWFTag::kPlaceObject2, PlaceObject2Body(1, 2));
-    builder.Tag(70, SwfBits().U8(0x06).U8(0x02).U16(2).U16(3).Matrix(std::pair{1 << 16, 1 << 16}, {}, 0, 0).U8(1).Data());
+    builder.Tag(
+        70,
+        SwfBits().U8(0x06).U8(0x02).U16(2).U16(3).Matrix(std::pair{1 << 16, 1 << 16}, {}, 0, 0).U8(1).Data());
     builder.Tag(CSWFTag::kDoAction, actions.Data());
     builder.Tag(CSWFTag::kStartSound, SwfBits().U16(4).U8(0).Data());
     builder.Tag(CSWFTag::kShowFrame);

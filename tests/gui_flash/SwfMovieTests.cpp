@@ -88,7 +88,8 @@ TEST_F(SwfMovieTest, HugeStatedLengthsAllocateNothing) {
     SwfBuilder member;
     member.Tag(CSWFTag::kShowFrame);
     member.FileLength = 0xFFFFFFFF;
-    std::vector<uint8_t> bitmap = SwfBuilder().Tag(36, DefineBitsLosslessBody(1, 65535, 65535, {1, 2, 3, 4})).Build();
+    std::vector<uint8_t> bitmap =
+        SwfBuilder().Tag(36, DefineBitsLosslessBody(1, 65535, 65535, {1, 2, 3, 4})).Build();
 
     MemoryLimit limit(uint64_t(64) << 20);
     EXPECT_FALSE(Load(member.BuildCompressed()));
@@ -227,7 +228,8 @@ TEST_F(SwfMovieTest, DefineSoundFormats) {
     // Shorter than its fixed fields, or reaching past the end of the data.
     const std::vector<uint8_t> body = DefineSoundBody(4, 3, 3, 1, 1, samples);
     EXPECT_FALSE(Load(SwfBuilder().Tag(CSWFTag::kDefineSound, body, false, 6).Build()));
-    EXPECT_FALSE(Load(SwfBuilder().Tag(CSWFTag::kDefineSound, body, false, uint32_t(body.size() + 1)).Build()));
+    EXPECT_FALSE(
+        Load(SwfBuilder().Tag(CSWFTag::kDefineSound, body, false, uint32_t(body.size() + 1)).Build()));
     EXPECT_FALSE(Load(SwfBuilder().Tag(CSWFTag::kDefineSound, body, true, 0xFFFFFFFF).Build()));
 }
 
@@ -237,7 +239,7 @@ TEST_F(SwfMovieTest, DefineBitsLosslessForms) {
     builder.Tag(36, DefineBitsLosslessBody(7, 2, 1, pixels));
     builder.Tag(20, DefineBitsLosslessBody(8, 1, 2, pixels, 4));
     builder.Tag(36, SwfBits().U16(9).U8(3).U16(2).U16(2).U8(255).Data()); // colour-mapped: nothing
-    builder.Tag(36, DefineBitsLosslessBody(10, 2, 1, pixels, 6));          // unknown format: nothing
+    builder.Tag(36, DefineBitsLosslessBody(10, 2, 1, pixels, 6));         // unknown format: nothing
     ASSERT_TRUE(Load(builder.Build()));
     ASSERT_EQ(movie.Tags.size(), 2u);
     const auto* alpha = TagAt<CSWFTagDefineBitsLossless2>(movie, 0);
@@ -264,7 +266,8 @@ TEST_F(SwfMovieTest, DefineBitsLosslessForms) {
     // More pixels than stated, a corrupt stream, a cut tag, a length past the end and no
     // decompressor fail the load.
     EXPECT_FALSE(Load(SwfBuilder().Tag(36, DefineBitsLosslessBody(7, 1, 1, pixels)).Build()));
-    EXPECT_FALSE(Load(SwfBuilder().Tag(36, SwfBits().U16(7).U8(5).U16(1).U16(1).U32(0xDEADBEEF).Data()).Build()));
+    EXPECT_FALSE(
+        Load(SwfBuilder().Tag(36, SwfBits().U16(7).U8(5).U16(1).U16(1).U32(0xDEADBEEF).Data()).Build()));
     EXPECT_FALSE(Load(SwfBuilder().Tag(36, {7, 0, 5}).Build()));
     const std::vector<uint8_t> body = DefineBitsLosslessBody(7, 2, 1, pixels);
     EXPECT_FALSE(Load(SwfBuilder().Tag(36, body, false, uint32_t(body.size() + 10)).Build()));
@@ -278,8 +281,9 @@ TEST_F(SwfMovieTest, DefineShapeTakesTheLastBitmapFill) {
     shape.U8(0x40).U16(11).Matrix({}, {}, 0, 0);
     shape.U8(0x43).U16(12).Matrix(std::pair{1, 2}, std::pair{3, 4}, 5, 6);
     shape.U8(0x10); // a gradient: its fields are not skipped
-    ASSERT_TRUE(Load(SwfBuilder().Tag(CSWFTag::kDefineShape, shape.Data()).Tag(CSWFTag::kDefineShape,
-                                                                              SwfBits().U16(4).Rect(0, 0, 0, 0).U8(0).Data())
+    ASSERT_TRUE(Load(SwfBuilder()
+                         .Tag(CSWFTag::kDefineShape, shape.Data())
+                         .Tag(CSWFTag::kDefineShape, SwfBits().U16(4).Rect(0, 0, 0, 0).U8(0).Data())
                          .Build()));
     const auto* tag = TagAt<CSWFTagDefineShape>(movie, 0);
     ASSERT_TRUE(tag);
@@ -291,7 +295,8 @@ TEST_F(SwfMovieTest, DefineShapeTakesTheLastBitmapFill) {
     EXPECT_EQ(TagAt<CSWFTagDefineShape>(movie, 1)->BitmapId, 0);
 
     // More fill styles than the data holds.
-    EXPECT_FALSE(Load(SwfBuilder().Tag(CSWFTag::kDefineShape, SwfBits().U16(3).Rect(0, 0, 0, 0).U8(5).U8(0x41).Data())
+    EXPECT_FALSE(Load(SwfBuilder()
+                          .Tag(CSWFTag::kDefineShape, SwfBits().U16(3).Rect(0, 0, 0, 0).U8(5).U8(0x41).Data())
                           .Build()));
     EXPECT_TRUE(movie.Tags.empty());
 }
@@ -302,8 +307,9 @@ TEST_F(SwfMovieTest, PlaceObject2Fields) {
     place.U8(0xFF).U16(9).U16(21);
     place.Matrix(std::pair{0x18000, -0x8000}, std::pair{0x100, -0x100}, -400, 1200);
     place.ColorTransform(std::vector<int32_t>{256, 128, -64, 255}, std::vector<int32_t>{-255, 0, 17, 255});
-    ASSERT_TRUE(Load(SwfBuilder().Tag(CSWFTag::kPlaceObject2, place.Data()).Tag(CSWFTag::kPlaceObject2,
-                                                                                 SwfBits().U8(0x01).U16(2).Data())
+    ASSERT_TRUE(Load(SwfBuilder()
+                         .Tag(CSWFTag::kPlaceObject2, place.Data())
+                         .Tag(CSWFTag::kPlaceObject2, SwfBits().U8(0x01).U16(2).Data())
                          .Build()));
     const auto* tag = TagAt<CSWFTagPlaceObject2>(movie, 0);
     ASSERT_TRUE(tag);
@@ -361,7 +367,8 @@ TEST_F(SwfMovieTest, PlaceObject3ReadsAndDropsItsExtras) {
     EXPECT_TRUE(services.messages.empty());
 
     // Filter lists and clip actions are announced, and the load goes on.
-    ASSERT_TRUE(Load(SwfBuilder().Tag(70, SwfBits().U8(0x80).U8(0x01).U16(1).Data()).Tag(CSWFTag::kShowFrame).Build()));
+    ASSERT_TRUE(Load(
+        SwfBuilder().Tag(70, SwfBits().U8(0x80).U8(0x01).U16(1).Data()).Tag(CSWFTag::kShowFrame).Build()));
     EXPECT_EQ(movie.Tags.size(), 2u);
     EXPECT_EQ(services.messages,
               (std::vector<std::string>{"PlaceObject3タグのSurfaceFilterListの読み込みに対応していません",
@@ -393,9 +400,12 @@ TEST_F(SwfMovieTest, DefineSpriteKeepsItsPlacements) {
     EXPECT_TRUE(TagAt<CSWFTagDefineSprite>(movie, 1)->Placements.empty());
 
     // More frames than the data holds, and a cut inner placement.
-    EXPECT_FALSE(Load(SwfBuilder().Tag(CSWFTag::kDefineSprite, SwfBits().U16(30).U16(3).Bytes(inner.Data()).Data()).Build()));
+    EXPECT_FALSE(Load(SwfBuilder()
+                          .Tag(CSWFTag::kDefineSprite, SwfBits().U16(30).U16(3).Bytes(inner.Data()).Data())
+                          .Build()));
     EXPECT_TRUE(movie.Tags.empty());
-    const std::vector<uint8_t> cut = SwfBits().U16(30).U16(1).Bytes(SwfTagBytes(CSWFTag::kPlaceObject2, {0x02, 1})).Data();
+    const std::vector<uint8_t> cut =
+        SwfBits().U16(30).U16(1).Bytes(SwfTagBytes(CSWFTag::kPlaceObject2, {0x02, 1})).Data();
     EXPECT_FALSE(Load(SwfBuilder().Tag(CSWFTag::kDefineSprite, cut).Build()));
 }
 

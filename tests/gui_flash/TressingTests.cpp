@@ -12,9 +12,10 @@ namespace {
 TEST(Tressing, IdentifierMatchesItsWrittenForm) {
     GUID written{};
     unsigned int data4[8];
-    ASSERT_EQ(std::sscanf("{60F803ED-0FA6-4286-99B8-9399F5839C47}", "{%8x-%4hx-%4hx-%2x%2x-%2x%2x%2x%2x%2x%2x}",
-                          &written.Data1, &written.Data2, &written.Data3, &data4[0], &data4[1], &data4[2], &data4[3],
-                          &data4[4], &data4[5], &data4[6], &data4[7]),
+    ASSERT_EQ(std::sscanf("{60F803ED-0FA6-4286-99B8-9399F5839C47}",
+                          "{%8x-%4hx-%4hx-%2x%2x-%2x%2x%2x%2x%2x%2x}", &written.Data1, &written.Data2,
+                          &written.Data3, &data4[0], &data4[1], &data4[2], &data4[3], &data4[4], &data4[5],
+                          &data4[6], &data4[7]),
               11);
     for (int i = 0; i < 8; ++i)
         written.Data4[i] = uint8_t(data4[i]);
@@ -32,7 +33,8 @@ TEST(Tressing, HandsOnMovieMembersAndRefusesTheRest) {
     for (const std::vector<uint8_t>& member : {builder.Build(), builder.BuildCompressed()}) {
         IMemory* decoded = decoder->Decode(member.data(), int32_t(member.size()));
         ASSERT_TRUE(decoded);
-        EXPECT_EQ(std::vector<uint8_t>(decoded->GetBuffer(), decoded->GetBuffer() + decoded->GetSize()), member);
+        EXPECT_EQ(std::vector<uint8_t>(decoded->GetBuffer(), decoded->GetBuffer() + decoded->GetSize()),
+                  member);
         EXPECT_EQ(decoded->Release(), 0);
     }
 

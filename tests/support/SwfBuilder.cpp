@@ -11,9 +11,13 @@ SwfBits& SwfBits::U8(uint32_t value) {
     return *this;
 }
 
-SwfBits& SwfBits::U16(uint32_t value) { return U8(value).U8(value >> 8); }
+SwfBits& SwfBits::U16(uint32_t value) {
+    return U8(value).U8(value >> 8);
+}
 
-SwfBits& SwfBits::U32(uint32_t value) { return U16(value).U16(value >> 16); }
+SwfBits& SwfBits::U32(uint32_t value) {
+    return U16(value).U16(value >> 16);
+}
 
 SwfBits& SwfBits::String(const std::string& text) {
     for (char c : text)
@@ -36,7 +40,9 @@ SwfBits& SwfBits::Bits(uint32_t value, int count) {
     return *this;
 }
 
-SwfBits& SwfBits::SignedBits(int32_t value, int count) { return Bits(uint32_t(value), count); }
+SwfBits& SwfBits::SignedBits(int32_t value, int count) {
+    return Bits(uint32_t(value), count);
+}
 
 int SignedBitsFor(std::initializer_list<int32_t> values) {
     int bits = 1;
@@ -57,7 +63,8 @@ SwfBits& SwfBits::Rect(int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax, i
 }
 
 SwfBits& SwfBits::Matrix(std::optional<std::pair<int32_t, int32_t>> scale,
-                         std::optional<std::pair<int32_t, int32_t>> rotate, int32_t translateX, int32_t translateY) {
+                         std::optional<std::pair<int32_t, int32_t>> rotate, int32_t translateX,
+                         int32_t translateY) {
     Align();
     for (const auto& pair : {scale, rotate}) {
         Bits(pair ? 1 : 0, 1);
@@ -71,7 +78,8 @@ SwfBits& SwfBits::Matrix(std::optional<std::pair<int32_t, int32_t>> scale,
     return *this;
 }
 
-SwfBits& SwfBits::ColorTransform(std::optional<std::vector<int32_t>> mult, std::optional<std::vector<int32_t>> add) {
+SwfBits& SwfBits::ColorTransform(std::optional<std::vector<int32_t>> mult,
+                                 std::optional<std::vector<int32_t>> add) {
     Align();
     int n = 1;
     for (const auto& terms : {mult, add})
@@ -117,7 +125,8 @@ std::vector<uint8_t> SwfBuilder::Body() const {
 
 namespace {
 
-std::vector<uint8_t> WithHeader(char signature, uint8_t version, uint32_t fileLength, const std::vector<uint8_t>& body) {
+std::vector<uint8_t> WithHeader(char signature, uint8_t version, uint32_t fileLength,
+                                const std::vector<uint8_t>& body) {
     SwfBits bits;
     bits.U8(uint8_t(signature)).U8('W').U8('S').U8(version).U32(fileLength).Bytes(body);
     return bits.Data();

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Bytes and bit fields in file order: byte writes start at the next whole byte, bit
@@ -21,10 +23,12 @@ class SwfBits {
     // A RECT with the smallest field width that holds the four values (or `bits` when given).
     SwfBits& Rect(int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax, int bits = -1);
     // A MATRIX; scale and rotate only when given.
-    SwfBits& Matrix(std::optional<std::pair<int32_t, int32_t>> scale, std::optional<std::pair<int32_t, int32_t>> rotate,
-                    int32_t translateX, int32_t translateY);
+    SwfBits& Matrix(std::optional<std::pair<int32_t, int32_t>> scale,
+                    std::optional<std::pair<int32_t, int32_t>> rotate, int32_t translateX,
+                    int32_t translateY);
     // A CXFORMWITHALPHA; each set of four terms only when given.
-    SwfBits& ColorTransform(std::optional<std::vector<int32_t>> mult, std::optional<std::vector<int32_t>> add);
+    SwfBits& ColorTransform(std::optional<std::vector<int32_t>> mult,
+                            std::optional<std::vector<int32_t>> add);
     const std::vector<uint8_t>& Data() const { return bytes_; }
 
   private:
@@ -40,7 +44,7 @@ class SwfBuilder {
   public:
     char Signature = 'F';
     uint8_t Version = 10;
-    std::optional<uint32_t> FileLength; // the true length when not set
+    std::optional<uint32_t> FileLength;                   // the true length when not set
     int32_t XMin = 0, XMax = 6400, YMin = 0, YMax = 4800; // twips
     uint16_t FrameRate = 12 * 256;
     uint16_t FrameCount = 1;

@@ -223,7 +223,9 @@ class VmCallProfiler : public testing::Test {
     void SetUp() override {
         previous_ = fs::current_path();
         fs::current_path(fixture_.scratch.Path());
-        fixture_.scratch.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" +
+        fixture_.scratch.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" +
+                                                       fixture_.scratch.Path("opening") + "' && mv '" +
+                                                       fixture_.scratch.Path("opening") + "' '" +
                                                        fixture_.scratch.Path("opened.txt") + "'\n");
         fs::permissions(fixture_.scratch.Path("bin/xdg-open"), fs::perms::owner_all);
         const char* path = std::getenv("PATH");
@@ -393,12 +395,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VmCallProfiler, WithoutTheConfigurationTheMeasurementEndsWithoutAReport) {
     WriteDebugFile();
     fixture_.host.withIni = false;
-    ASSERT_TRUE(fixture_.Load(Program(".function void f\n  RETURN\n.end\n",
-                                      "  CALLSYS system.Peek\n  CALLFUNC f\n")));
+    ASSERT_TRUE(fixture_.Load(
+        Program(".function void f\n  RETURN\n.end\n", "  CALLSYS system.Peek\n  CALLFUNC f\n")));
     fixture_.vm->Run();
     EXPECT_THAT(fixture_.errors.Messages(), IsEmpty());
     EXPECT_FALSE(fixture_.vm->Profiling());
-    EXPECT_EQ(fixture_.vm->Profiler().FunctionRecords().at(fixture_.vm->Image().GetFunctionNumber("f")).callCount, 1);
+    EXPECT_EQ(
+        fixture_.vm->Profiler().FunctionRecords().at(fixture_.vm->Image().GetFunctionNumber("f")).callCount,
+        1);
     EXPECT_FALSE(fs::exists(fixture_.scratch.Path("SaveData")));
     EXPECT_FALSE(fs::exists(fixture_.scratch.Path("opened.txt")));
 }

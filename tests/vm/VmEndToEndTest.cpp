@@ -122,7 +122,8 @@ TEST_F(VmEndToEnd, ScrollLockInDebugModeWritesTheCallProfileAndOpensIt) {
                    platform::Utf8ToCp932("GameName = \"ゲーム\"\nBootName = \"VmEndToEnd\"\nLoadDLL = { "
                                          "\"Sablewick.dll\", \"ProfilerTest.dll\" }\n"));
     WriteFileBytes(scratch_.Path("bin/xdg-open"),
-                   "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + scratch_.Path("opened.txt") + "'\n");
+                   "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + scratch_.Path("opening") + "' && mv '" +
+                       scratch_.Path("opening") + "' '" + scratch_.Path("opened.txt") + "'\n");
     fs::permissions(scratch_.Path("bin/xdg-open"), fs::perms::owner_all);
     const char* path = std::getenv("PATH");
     environment_.Set("PATH", scratch_.Path("bin") + ":" + (path ? path : "/usr/bin:/bin"));
@@ -190,7 +191,8 @@ TEST_F(VmEndToEnd, ASaveNameThatLeavesTheSaveFolderFailsAndWritesNothingOutside)
     WriteFileBytes(saves / "main", "the source save");
     // Each copier copies the save named like its caller to the save named like itself.
     auto copier = [](const char* name) {
-        return std::string(".function int \"") + name + "\"\n  PUSH 0\n  CALLSYS system.GetFuncStackName\n"
+        return std::string(".function int \"") + name +
+               "\"\n  PUSH 0\n  CALLSYS system.GetFuncStackName\n"
                "  PUSH 1\n  CALLSYS system.GetFuncStackName\n  CALLSYS system.CopySaveFile\n  RETURN\n.end\n";
     };
     std::string source = ".main main\n";
@@ -421,7 +423,8 @@ TEST_F(VmEndToEnd, AProgramDrivesTheSpriteEngineThroughItsExports) {
   CALLHLL Tamsel, Init
 )";
     source += kShowInt;
-    source += "  PUSH 3\n  PUSH 8\n  PUSH 4\n  PUSH 255\n  PUSH 0\n  PUSH 0\n  PUSH 255\n  CALLHLL Tamsel, SP_Create\n";
+    source += "  PUSH 3\n  PUSH 8\n  PUSH 4\n  PUSH 255\n  PUSH 0\n  PUSH 0\n  PUSH 255\n  CALLHLL Tamsel, "
+              "SP_Create\n";
     source += kShowInt;
     source += "  PUSH 3\n  PUSH 40\n  PUSH -7\n  CALLHLL Tamsel, SP_SetPos\n";
     source += kShowInt;
@@ -431,7 +434,8 @@ TEST_F(VmEndToEnd, AProgramDrivesTheSpriteEngineThroughItsExports) {
     }
     source += "  PUSH 0\n  CALLSYS system.Exit\n.end\n";
     EXPECT_EQ(Run(source), 0);
-    EXPECT_THAT(Boxes(), ElementsAre("ゲーム\t1", "ゲーム\t1", "ゲーム\t1", "ゲーム\t40", "ゲーム\t-7", "ゲーム\t1"));
+    EXPECT_THAT(Boxes(),
+                ElementsAre("ゲーム\t1", "ゲーム\t1", "ゲーム\t1", "ゲーム\t40", "ゲーム\t-7", "ゲーム\t1"));
 }
 
 } // namespace

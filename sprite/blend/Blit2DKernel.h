@@ -83,6 +83,28 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
         }
         _mm_store_si128(reinterpret_cast<__m128i*>(d), result);
     }
+
+    // Four single pixels at once, with unaligned loads and stores: each gets the bytes that
+    // Pixel<false> gives it, the target's A byte kept where the single form keeps it.
+    void FourSinglesSse2(uint8_t* d, const uint8_t* s, const uint8_t* k) const {
+        const __m128i t = transform_.Apply(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+        if constexpr (!kBlended && Method::kUnblendedStoresAlpha) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), t);
+        } else {
+            const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            __m128i colour;
+            if constexpr (!kBlended) {
+                colour = SingleSse2Unblended(target, t);
+            } else {
+                const __m128i clip =
+                    kAlphaClip ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(k)) : _mm_setzero_si128();
+                colour = SingleSse2Blended(target, t, factor_.Of(clip, t));
+            }
+            const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                             _mm_or_si128(_mm_andnot_si128(alpha, colour), _mm_and_si128(alpha, target)));
+        }
+    }
 #endif
 
     // One row of Width pixels. A UseSse2 member splits each row anew by the address of its
@@ -100,13 +122,13 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
                 singles = phase == 0 ? 0 : phase == 8 ? std::min(width, 2) : width;
                 groups = (width - singles) / 4;
             }
-            Singles(d, s, k, singles);
+            Singles<Groups>(d, s, k, singles);
 #pragma GCC unroll 2
             for (int32_t g = 0; g < groups; ++g) {
                 Groups::Run(*this, d, s, k);
                 Step(d, s, k, 4);
             }
-            Singles(d, s, k, width - singles - 4 * groups);
+            Singles<Groups>(d, s, k, width - singles - 4 * groups);
         }
     }
 
@@ -125,7 +147,30 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
         return (pixel >> (8 * c)) & 0xFF;
     }
 
+#if defined(__SSE2__)
+    static __m128i SingleSse2Unblended(__m128i d, __m128i t) {
+        if constexpr (Method::kSinglesAsGroups)
+            return Method::Sse2Unblended(d, t);
+        else
+            return Method::Sse2SingleUnblended(d, t);
+    }
+    static __m128i SingleSse2Blended(__m128i d, __m128i t, const Blit2DFactorLanes& f) {
+        if constexpr (Method::kSinglesAsGroups)
+            return Method::Sse2Blended(d, t, f);
+        else
+            return Method::Sse2SingleBlended(d, t, f);
+    }
+#endif
+
+    // Groups that take single pixels four at a time do so while four are left.
+    template <class Groups>
     void Singles(uint8_t*& d, const uint8_t*& s, const uint8_t*& k, int32_t count) const {
+        if constexpr (Groups::kFourSinglesAtOnce) {
+            for (; count >= 4; count -= 4) {
+                Groups::RunFourSingles(*this, d, s, k);
+                Step(d, s, k, 4);
+            }
+        }
         for (int32_t i = 0; i < count; ++i) {
             Pixel<false>(d, s, k);
             Step(d, s, k, 1);
@@ -143,8 +188,9 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
     const BlendTables* tables_;
 };
 
-// How the groups of four pixels are computed.
+// How the groups of four pixels are computed, and whether single pixels are too.
 struct PortableGroups {
+    static constexpr bool kFourSinglesAtOnce = false;
     template <class Pixels>
     static void Run(const Pixels& pixels, uint8_t* d, const uint8_t* s, const uint8_t* k) {
         pixels.GroupPortable(d, s, k);
@@ -153,6 +199,11 @@ struct PortableGroups {
 
 #if defined(__SSE2__)
 struct Sse2Groups {
+    static constexpr bool kFourSinglesAtOnce = true;
+    template <class Pixels>
+    static void RunFourSingles(const Pixels& pixels, uint8_t* d, const uint8_t* s, const uint8_t* k) {
+        pixels.FourSinglesSse2(d, s, k);
+    }
     template <class Pixels>
     static void Run(const Pixels& pixels, uint8_t* d, const uint8_t* s, const uint8_t* k) {
         pixels.GroupSse2(d, s, k);

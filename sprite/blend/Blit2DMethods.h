@@ -1,7 +1,9 @@
 // Blit2DMethods: the four draw methods of the two-dimensional kernels, as policies. Each says
 // how a target byte d and a transformed source byte t combine, without and with a blend
 // factor f (0 to 255): singly (the colour bytes of a pixel), in a group of four pixels in
-// portable code (all four bytes), and in a group with SSE2.
+// portable code (all four bytes), and in a group with SSE2. A method whose single form is
+// not its group form (kSinglesAsGroups false) also gives the single form with SSE2, for
+// single pixels taken four at a time.
 #pragma once
 
 #include "BlendTables.h"
@@ -20,6 +22,7 @@ constexpr int TowardByte(int d, int v, int f) {
 struct NormalMethod {
     static constexpr bool kUnblendedStoresAlpha = true;
     static constexpr bool kUnblendedReadsTarget = false;
+    static constexpr bool kSinglesAsGroups = true;
 
     static int Unblended(int d, int t, const BlendTables*) { return t; }
     static int Blended(int d, int t, int f, const BlendTables*) { return TowardByte(d, t, f); }
@@ -42,6 +45,7 @@ struct NormalMethod {
 struct AddMethod {
     static constexpr bool kUnblendedStoresAlpha = false;
     static constexpr bool kUnblendedReadsTarget = true;
+    static constexpr bool kSinglesAsGroups = true; // SaturateTable[x] is min(255, x)
 
     static int Unblended(int d, int t, const BlendTables* tables) { return tables->SaturateTable[d + t]; }
     static int Blended(int d, int t, int f, const BlendTables* tables) {
@@ -70,6 +74,7 @@ struct AddMethod {
 struct MultiplyMethod {
     static constexpr bool kUnblendedStoresAlpha = false;
     static constexpr bool kUnblendedReadsTarget = true;
+    static constexpr bool kSinglesAsGroups = true;
 
     static int Unblended(int d, int t, const BlendTables*) { return (t * d) >> 8; }
     static int Blended(int d, int t, int f, const BlendTables*) { return TowardByte(d, (t * d) >> 8, f); }
@@ -97,6 +102,7 @@ struct MultiplyMethod {
 struct ScreenMethod {
     static constexpr bool kUnblendedStoresAlpha = false;
     static constexpr bool kUnblendedReadsTarget = true;
+    static constexpr bool kSinglesAsGroups = false;
 
     static int Unblended(int d, int t, const BlendTables* tables) { return tables->ScreenTable[256 * d + t]; }
     static int Blended(int d, int t, int f, const BlendTables* tables) {
@@ -120,7 +126,28 @@ struct ScreenMethod {
         return JoinLanesHigh(_mm_srli_epi16(Subtracted(tl.br, dl.br, f), 8), Subtracted(tl.ga, dl.ga, f));
     }
 
+    // The single form without the table: ScreenTable[256 x d + t] is
+    // 255 - floor((255 - d) x (255 - t) / 255), and the floor of a product of two bytes over
+    // 255 is the high half of its product with 0x8081, shifted down by 7.
+    static __m128i Sse2SingleUnblended(__m128i d, __m128i t) {
+        const Blit2DLanes dl = SplitLanes(d);
+        const Blit2DLanes tl = SplitLanes(t);
+        return JoinLanesHigh(TableLanes(dl.br, tl.br), _mm_slli_epi16(TableLanes(dl.ga, tl.ga), 8));
+    }
+    static __m128i Sse2SingleBlended(__m128i d, __m128i t, const Blit2DFactorLanes& f) {
+        const Blit2DLanes dl = SplitLanes(d);
+        const Blit2DLanes tl = SplitLanes(t);
+        return JoinLanesHigh(TowardLanes(dl.br, TableLanes(dl.br, tl.br), f.low),
+                             TowardLanesHigh(HighBytes(d), dl.ga, TableLanes(dl.ga, tl.ga), f.low));
+    }
+
   private:
+    static __m128i TableLanes(__m128i d, __m128i t) {
+        const __m128i full = _mm_set1_epi16(0x00FF);
+        const __m128i product = _mm_mullo_epi16(_mm_sub_epi16(full, d), _mm_sub_epi16(full, t));
+        return _mm_sub_epi16(full, _mm_srli_epi16(_mm_mulhi_epu16(product, _mm_set1_epi16(short(0x8081))), 7));
+    }
+
     // 65279 - P with signed saturation; its high byte is the result.
     static __m128i Subtracted(__m128i t, __m128i d, const Blit2DFactorLanes& f) {
         const __m128i full = _mm_set1_epi16(0x00FF);

@@ -41,6 +41,11 @@ Blit2DKernel Blit2DKernelOf(Blit2DKey key) {
     return kBlitSprite2D[Blit2DMemberIndex(static_cast<DrawMethod>(method), static_cast<uint32_t>(key))];
 }
 
+bool Blit2DKeyReplacesTarget(Blit2DKey key) {
+    constexpr uint32_t kFactors = Blit2DFlag::AlphaClip | Blit2DFlag::BlendRate | Blit2DFlag::SourceAlpha;
+    return key >> kMethodShift == static_cast<int32_t>(DrawMethod::Normal) && (key & kFactors) == 0;
+}
+
 void CountSpriteFill(int32_t& opaquePixels, int32_t& blendedPixels, int32_t width, int32_t height,
                      bool sourceHasAlpha, int32_t rate) {
     AddWrapping(sourceHasAlpha || rate != 255 ? blendedPixels : opaquePixels, width, height);

@@ -23,6 +23,10 @@ Blit2DKey MakeBlit2DKey(int32_t drawMethod, const SpriteColor& addColor, const S
 // The member of the key, or null when its draw method draws nothing.
 Blit2DKernel Blit2DKernelOf(Blit2DKey key);
 
+// Whether the key's member stores new bytes, A included, into every pixel of its rectangle
+// without reading the target: a Normal member without a blend factor.
+bool Blit2DKeyReplacesTarget(Blit2DKey key);
+
 // Counts a drawn (or, with a draw method that draws nothing, skipped) sprite's clipped area:
 // blended when its surface has alpha or its rate is not 255, opaque otherwise. The counters
 // wrap instead of overflowing.

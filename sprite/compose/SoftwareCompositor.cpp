@@ -5,6 +5,7 @@
 #include "QuadKernels.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -75,29 +76,50 @@ void SoftwareCompositor::RenderSpriteList(std::span<const SpriteRecord* const> s
                                           int64_t& blendedPixels) {
     int32_t opaque = 0;
     int32_t blended = 0;
-    graph_.FillColor(target, targetRect.x, targetRect.y, targetRect.width, targetRect.height, 0, 0, 0);
+    // A first sprite that replaces every byte of the whole rectangle (a full-screen opaque
+    // background) would overwrite the black at once: then the clear is left out. Not when
+    // it is drawn from the target itself, which must see the black.
+    std::optional<PlainSpriteDraw> first;
+    if (!sprites.empty() && sprites.front()->transformMode != 1 && sprites.front()->surface)
+        first = PlacePlainSprite(targetRect, *sprites.front());
+    const bool covered = first && first->source != target && first->ReplacesWholly(targetRect);
+    if (!covered) graph_.FillColor(target, targetRect.x, targetRect.y, targetRect.width, targetRect.height, 0, 0, 0);
     CountClearFill(opaque, targetRect.width, targetRect.height);
-    for (const SpriteRecord* sprite : sprites) {
-        if (sprite->transformMode == 1)
-            DrawTransformedSprite(target, targetRect, *sprite);
-        else if (sprite->surface)
-            DrawPlainSprite(target, targetRect, *sprite, opaque, blended);
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const SpriteRecord& sprite = *sprites[i];
+        if (sprite.transformMode == 1) {
+            DrawTransformedSprite(target, targetRect, sprite);
+        } else if (sprite.surface) {
+            const std::optional<PlainSpriteDraw> draw = i == 0 ? first : PlacePlainSprite(targetRect, sprite);
+            if (draw) DrawPlainSprite(target, *draw, opaque, blended);
+        }
     }
     opaquePixels = opaque;
     blendedPixels = blended;
 }
 
-void SoftwareCompositor::DrawPlainSprite(ISurface* target, const SpriteRect& targetRect, const SpriteRecord& sprite,
-                                         int32_t& opaquePixels, int32_t& blendedPixels) const {
+bool SoftwareCompositor::PlainSpriteDraw::ReplacesWholly(const SpriteRect& rect) const {
+    return Blit2DKeyReplacesTarget(key) && dstX == rect.x && dstY == rect.y && width == rect.width &&
+           height == rect.height;
+}
+
+std::optional<SoftwareCompositor::PlainSpriteDraw> SoftwareCompositor::PlacePlainSprite(const SpriteRect& targetRect,
+                                                                                      const SpriteRecord& sprite) const {
+    PlainSpriteDraw draw;
     ISurface* surface = sprite.surface;
-    int32_t dstX = static_cast<int32_t>(static_cast<uint32_t>(sprite.x) + static_cast<uint32_t>(table_.viewOffsetX));
-    int32_t dstY = static_cast<int32_t>(static_cast<uint32_t>(sprite.y) + static_cast<uint32_t>(table_.viewOffsetY));
+    draw.source = surface;
+    draw.dstX = static_cast<int32_t>(static_cast<uint32_t>(sprite.x) + static_cast<uint32_t>(table_.viewOffsetX));
+    draw.dstY = static_cast<int32_t>(static_cast<uint32_t>(sprite.y) + static_cast<uint32_t>(table_.viewOffsetY));
     const int32_t surfaceWidth = surface->Width();
     const int32_t surfaceHeight = surface->Height();
 
     // The source rectangle: the surface area cut to the surface, or the whole surface.
     const SpriteRect& area = sprite.surfaceArea;
-    int32_t srcX = 0, srcY = 0, width = surfaceWidth, height = surfaceHeight;
+    int32_t& srcX = draw.srcX;
+    int32_t& srcY = draw.srcY;
+    int32_t& width = draw.width;
+    int32_t& height = draw.height;
+    srcX = 0, srcY = 0, width = surfaceWidth, height = surfaceHeight;
     if (area.width > 0 || area.height > 0) {
         auto cutAxis = [](int32_t start, int32_t size, int32_t limit, int32_t& src, int32_t& length) {
             src = start < 0 ? 0 : start;
@@ -109,36 +131,42 @@ void SoftwareCompositor::DrawPlainSprite(ISurface* target, const SpriteRect& tar
         const bool outside = area.width > 0 && area.height > 0 &&
                              (int64_t{area.x} >= int64_t{srcX} + width || int64_t{area.x} + area.width <= srcX ||
                               int64_t{area.y} >= int64_t{srcY} + height || int64_t{area.y} + area.height <= srcY);
-        if (outside) return;
+        if (outside) return std::nullopt;
     }
 
     // The alpha clipper is always a sprite of the scene, also while the back scene renders.
-    ISurface* mask = nullptr;
-    int32_t maskX = 0, maskY = 0;
     const SpriteRecord* clipper = table_.scene.Find(sprite.alphaClipper);
     if (clipper) {
-        mask = clipper->surface;
-        if (!mask) return;
+        draw.mask = clipper->surface;
+        if (!draw.mask) return std::nullopt;
         int32_t maskLeft = clipper->x, maskTop = clipper->y;
-        int32_t maskWidth = mask->Width(), maskHeight = mask->Height();
-        if (!ClipToRect(maskLeft, maskTop, targetRect, maskX, maskY, maskWidth, maskHeight)) return;
+        int32_t maskWidth = draw.mask->Width(), maskHeight = draw.mask->Height();
+        if (!ClipToRect(maskLeft, maskTop, targetRect, draw.maskX, draw.maskY, maskWidth, maskHeight))
+            return std::nullopt;
         const SpriteRect maskRect{maskLeft, maskTop, maskWidth, maskHeight};
-        if (!ClipToRect(dstX, dstY, maskRect, srcX, srcY, width, height)) return;
-        maskX += dstX - maskLeft;
-        maskY += dstY - maskTop;
-    } else if (!ClipToRect(dstX, dstY, targetRect, srcX, srcY, width, height)) {
-        return;
+        if (!ClipToRect(draw.dstX, draw.dstY, maskRect, srcX, srcY, width, height)) return std::nullopt;
+        draw.maskX += draw.dstX - maskLeft;
+        draw.maskY += draw.dstY - maskTop;
+    } else if (!ClipToRect(draw.dstX, draw.dstY, targetRect, srcX, srcY, width, height)) {
+        return std::nullopt;
     }
 
-    const SpriteColor mulColor = sprite.mulColor;
-    const SpriteColor addColor = sprite.addColor;
-    const bool sourceHasAlpha = surface->HasAlpha();
-    const Blit2DKey key =
-        MakeBlit2DKey(sprite.drawMethod, addColor, mulColor, clipper != nullptr, sprite.rate, sourceHasAlpha, simd_, width);
-    if (Blit2DKernel kernel = Blit2DKernelOf(key))
-        kernel(target, dstX, dstY, surface, srcX, srcY, width, height, mask, maskX, maskY, sprite.rate, &addColor,
-               &mulColor, tables_.get());
-    CountSpriteFill(opaquePixels, blendedPixels, width, height, sourceHasAlpha, sprite.rate);
+    draw.mulColor = sprite.mulColor;
+    draw.addColor = sprite.addColor;
+    draw.rate = sprite.rate;
+    draw.sourceHasAlpha = surface->HasAlpha();
+    draw.key = MakeBlit2DKey(sprite.drawMethod, draw.addColor, draw.mulColor, clipper != nullptr, sprite.rate,
+                             draw.sourceHasAlpha, simd_, width);
+    draw.kernel = Blit2DKernelOf(draw.key);
+    return draw;
+}
+
+void SoftwareCompositor::DrawPlainSprite(ISurface* target, const PlainSpriteDraw& draw, int32_t& opaquePixels,
+                                         int32_t& blendedPixels) const {
+    if (draw.kernel)
+        draw.kernel(target, draw.dstX, draw.dstY, draw.source, draw.srcX, draw.srcY, draw.width, draw.height,
+                    draw.mask, draw.maskX, draw.maskY, draw.rate, &draw.addColor, &draw.mulColor, tables_.get());
+    CountSpriteFill(opaquePixels, blendedPixels, draw.width, draw.height, draw.sourceHasAlpha, draw.rate);
 }
 
 void SoftwareCompositor::DrawTransformedSprite(ISurface* target, const SpriteRect& targetRect,

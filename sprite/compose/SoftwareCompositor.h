@@ -3,12 +3,14 @@
 #pragma once
 
 #include "BlendTables.h"
+#include "Blit2DKey.h"
 #include "IGraph3.h"
 #include "QuadKey.h"
 #include "SpriteCompositor.h"
 #include "SpriteTable.h"
 
 #include <memory>
+#include <optional>
 
 // Clips the rectangle (dstX, dstY, width, height), whose source corner is (srcX, srcY),
 // against `clip`; the cut-off left and top parts move the source corner. The arguments
@@ -35,8 +37,27 @@ class SoftwareCompositor final : public SpriteCompositor {
     bool Simd() const { return simd_; }
 
   private:
-    void DrawPlainSprite(ISurface* target, const SpriteRect& targetRect, const SpriteRecord& sprite,
-                         int32_t& opaquePixels, int32_t& blendedPixels) const;
+    // A plain sprite clipped and keyed, ready for its member (none for a draw method that
+    // draws nothing, whose area still counts).
+    struct PlainSpriteDraw {
+        ISurface* source = nullptr;
+        int32_t dstX = 0, dstY = 0, srcX = 0, srcY = 0, width = 0, height = 0;
+        ISurface* mask = nullptr;
+        int32_t maskX = 0, maskY = 0;
+        SpriteColor addColor{}, mulColor{};
+        int32_t rate = 0;
+        bool sourceHasAlpha = false;
+        Blit2DKey key = 0;
+        Blit2DKernel kernel = nullptr;
+
+        // Whether drawing it stores new bytes into every pixel of rect.
+        bool ReplacesWholly(const SpriteRect& rect) const;
+    };
+
+    // Nothing when the sprite is clipped away or skipped.
+    std::optional<PlainSpriteDraw> PlacePlainSprite(const SpriteRect& targetRect, const SpriteRecord& sprite) const;
+    void DrawPlainSprite(ISurface* target, const PlainSpriteDraw& draw, int32_t& opaquePixels,
+                         int32_t& blendedPixels) const;
 
     const SpriteTable& table_;
     IGraph3& graph_;

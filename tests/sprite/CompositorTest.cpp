@@ -242,6 +242,43 @@ TEST_F(CompositorTest, ASceneOfEveryMethodMatchesThePerPixelModel) {
     ExpectModel(compositor);
 }
 
+// A first sprite over the whole target may stand in for the clear only where it replaces
+// every byte without reading the black.
+TEST_F(CompositorTest, AFirstSpriteOverTheWholeTargetSeesTheClearWhereverItReadsIt) {
+    ::setenv("ORBISK_QUAD_SCALAR", "1", 1);
+    SoftwareCompositor compositor(table, *graph.get());
+    const struct {
+        const char* what;
+        bool alpha;
+        int32_t x, drawMethod, rate;
+    } kCases[] = {
+        {"opaque copy", false, 0, 0, 255}, {"at a rate", false, 0, 0, 200}, {"with source alpha", true, 0, 0, 255},
+        {"multiplied", false, 0, 2, 255},  {"one column short", false, 1, 0, 255},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        table.scene.Clear();
+        Fill(target, 0x5A5A5A5A);
+        SpriteRecord& background = Sprite(1, kTargetWidth, kTargetHeight, c.alpha, c.x, 0);
+        background.drawMethod = c.drawMethod;
+        background.rate = c.rate;
+        Sprite(2, 9, 9, true, 5, 5);
+        ExpectModel(compositor);
+    }
+    // Drawn from an opaque target itself, the copy copies the black.
+    table.scene.Clear();
+    ISurface* opaqueTarget = factory->CreatePixelOnly(kTargetWidth, kTargetHeight, 32);
+    Fill(opaqueTarget, 0x5A5A5A5A);
+    SetSpriteSurface(*table.FindOrCreateSprite(1), opaqueTarget);
+    int64_t opaque = 0, blended = 0;
+    compositor.RenderSpriteList(DrawList(), opaqueTarget, {0, 0, kTargetWidth, kTargetHeight}, opaque, blended);
+    for (int32_t y = 0; y < kTargetHeight; ++y)
+        for (int32_t x = 0; x < kTargetWidth; ++x)
+            ASSERT_EQ(At(opaqueTarget, x, y), (Pixel{0, 0, 0, At(opaqueTarget, x, y).a})) << x << "," << y;
+    table.scene.Clear();
+    opaqueTarget->Release();
+}
+
 TEST_F(CompositorTest, TheGroupedMembersGiveTheSameColoursOutsideScreen) {
     SoftwareCompositor compositor(table, *graph.get());
     if (!compositor.Simd()) GTEST_SKIP() << "no SSE2";

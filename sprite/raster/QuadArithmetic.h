@@ -122,4 +122,42 @@ struct SseArithmetic {
         const int32_t second = static_cast<int32_t>(Clamp(coordinate + 1.0f, axis));
         return {fixed >> 7, second, fixed & 127};
     }
+
+    // The same steps on four coordinates at once, one per lane: each lane rounds exactly as
+    // the single form (maxps and minps pick as the comparisons above, cvttps2dq truncates
+    // as cvttss2si).
+    QUAD_PIXEL static __m128 Clamp(__m128 coordinate, __m128 last) {
+        const __m128 low = _mm_and_ps(_mm_cmpgt_ps(coordinate, _mm_setzero_ps()), coordinate);
+        return _mm_min_ps(low, last);
+    }
+    QUAD_PIXEL static __m128i TexelIndex(__m128 coordinate, __m128 last) {
+        return _mm_cvttps_epi32(Clamp(coordinate, last));
+    }
+    QUAD_PIXEL static __m128i FixedPointIndex(__m128 coordinate, __m128 last) {
+        return _mm_srai_epi32(_mm_cvttps_epi32(_mm_mul_ps(Clamp(coordinate, last), _mm_set1_ps(128.0f))), 7);
+    }
+    // The fixed-point coordinate, whose low 7 bits are the weight, and the second index.
+    QUAD_PIXEL static void Span(__m128 coordinate, __m128 last, __m128i& fixed, __m128i& second) {
+        fixed = _mm_cvttps_epi32(_mm_mul_ps(Clamp(coordinate, last), _mm_set1_ps(128.0f)));
+        second = _mm_cvttps_epi32(Clamp(_mm_add_ps(coordinate, _mm_set1_ps(1.0f)), last));
+    }
+    // Four lanes of (wA·uA + wB·uB) + wC·uC.
+    QUAD_PIXEL static __m128 WeightedSum(__m128 wA, __m128 wB, __m128 wC, float uA, float uB, float uC) {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(wA, _mm_set1_ps(uA)), _mm_mul_ps(wB, _mm_set1_ps(uB))),
+                          _mm_mul_ps(wC, _mm_set1_ps(uC)));
+    }
+    // Skipped unless every weight is 0 or more: a lane mask, all ones where covered.
+    QUAD_PIXEL static __m128 Inside(__m128 weight) {
+        return _mm_cmpge_ps(weight, _mm_setzero_ps());
+    }
+    QUAD_PIXEL static void Project(const PerspectiveTerms& a, const PerspectiveTerms& b,
+                                   const PerspectiveTerms& c, __m128 wA, __m128 wB, __m128 wC, __m128& u,
+                                   __m128& v) {
+        const __m128 s = WeightedSum(wA, wB, wC, a.p, b.p, c.p);
+        const __m128 sv = WeightedSum(wA, wB, wC, a.pv, b.pv, c.pv);
+        const __m128 su = WeightedSum(wA, wB, wC, a.pu, b.pu, c.pu);
+        const __m128 q = _mm_rcp_ps(s);
+        v = _mm_mul_ps(sv, q);
+        u = _mm_mul_ps(su, q);
+    }
 };

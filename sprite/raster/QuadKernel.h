@@ -12,7 +12,11 @@
 #include "QuadSetUp.h"
 #include "QuadTraversal.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <type_traits>
+#include <utility>
+#include <xmmintrin.h>
 
 template <QuadKey Key> struct QuadPolicies {
     static constexpr QuadFeatures kFeatures{Key};
@@ -37,7 +41,23 @@ template <QuadKey Key> struct QuadPolicies {
     using Stage = std::conditional_t<kFeatures.sourceAlpha, AlphaAnyStage, OpaqueStage>;
 };
 
-template <QuadKey Key>
+// Whether source bytes could be target bytes of the box: then the rows are drawn one after
+// another, so that each pixel reads what the rows above it left.
+inline bool Overlaps(const uint8_t* source, ptrdiff_t sourcePitch, int32_t sourceHeight, const uint8_t* dest,
+                     ptrdiff_t destPitch, int64_t height) {
+    auto span = [](const uint8_t* first, ptrdiff_t pitch, int64_t rows) {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(first);
+        const uintptr_t end = start + static_cast<uintptr_t>(pitch * (rows - 1));
+        return std::pair{std::min(start, end), std::max(start, end) + static_cast<uintptr_t>(std::abs(pitch)) + 4};
+    };
+    const auto [sourceStart, sourceEnd] = span(source, sourcePitch, sourceHeight);
+    const auto [destStart, destEnd] = span(dest, destPitch, height);
+    return sourceStart < destEnd && destStart < sourceEnd;
+}
+
+// FourRows: the SSE members may walk four rows at a time, one per lane; every lane takes the
+// same steps in the same order as its row alone, so the picture is the same.
+template <QuadKey Key, bool FourRows>
 void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const SpriteVertex& topLeft,
                                const TexCoord& texTopLeft, const SpriteVertex& topRight,
                                const TexCoord& texTopRight, const SpriteVertex& bottomLeft,
@@ -88,7 +108,56 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
 
     constexpr bool kStepA = Mapping::kNeedsWeightsPerPixel;
     constexpr bool kStepBC = Mapping::kNeedsWeightsPerPixel || Traversal::kTestsWeights;
-    for (int64_t row = 0; row < height; ++row) {
+    int64_t row = 0;
+    if constexpr (FourRows && P::kFeatures.useSse) {
+        if (height >= 4 && !Overlaps(plane.base, plane.pitch, sourceHeight, destRow, destPitch, height)) {
+            for (; row + 4 <= height; row += 4) {
+                // Each row started as the single-row loop starts it, then the four as lanes.
+                float wA[4], wB[4], wC[4];
+                uint8_t* pixel[4];
+                Traversal rowTraversals[4] = {traversal, traversal, traversal, traversal};
+                Mapping rowMappings[4] = {mapping, mapping, mapping, mapping};
+                for (int lane = 0; lane < 4; ++lane) {
+                    wA[lane] = columnA + rowA;
+                    wB[lane] = columnB + rowB;
+                    wC[lane] = columnC + rowC;
+                    rowTraversals[lane] = traversal;
+                    rowTraversals[lane].StartRow();
+                    rowMappings[lane].StartRow(wA[lane], wB[lane], wC[lane]);
+                    pixel[lane] = destRow;
+                    destRow += destPitch;
+                    rowA += a.b;
+                    rowB += b.b;
+                    rowC += c.b;
+                    traversal.StepRow();
+                }
+                typename Traversal::Lanes coverage(rowTraversals);
+                typename Mapping::Lanes lanes(rowMappings);
+                __m128 weightA = _mm_loadu_ps(wA), weightB = _mm_loadu_ps(wB), weightC = _mm_loadu_ps(wC);
+                const __m128 stepA = _mm_set1_ps(a.a), stepB = _mm_set1_ps(b.a), stepC = _mm_set1_ps(c.a);
+                typename P::Sampler::Texels texels;
+                for (int64_t column = 0; column < width; ++column) {
+                    const int covered = coverage.Covers(weightB, weightC);
+                    if (covered) {
+                        __m128 u, v;
+                        lanes.Coordinate(weightA, weightB, weightC, u, v);
+                        sample.Locate(u, v, texels);
+#pragma GCC unroll 4
+                        for (int lane = 0; lane < 4; ++lane)
+                            if (covered & (1 << lane)) stage(pixel[lane] + 4 * column, sample.Fetch(texels, lane));
+                    }
+                    if constexpr (kStepA) weightA = _mm_add_ps(weightA, stepA);
+                    if constexpr (kStepBC) {
+                        weightB = _mm_add_ps(weightB, stepB);
+                        weightC = _mm_add_ps(weightC, stepC);
+                    }
+                    coverage.StepPixel();
+                    lanes.StepPixel();
+                }
+            }
+        }
+    }
+    for (; row < height; ++row) {
         float wA = columnA + rowA, wB = columnB + rowB, wC = columnC + rowC;
         traversal.StartRow();
         mapping.StartRow(wA, wB, wC);

@@ -7,13 +7,15 @@
 
 namespace {
 
-template <QuadKey... Keys>
+template <bool FourRows, QuadKey... Keys>
 constexpr std::array<QuadKernel, sizeof...(Keys)> MakeTable(std::integer_sequence<QuadKey, Keys...>) {
-    return {&RasterizeSpriteQuadMember<Keys>...};
+    return {&RasterizeSpriteQuadMember<Keys, FourRows>...};
 }
 
 constexpr std::array<QuadKernel, kQuadKeyCount> kMembers =
-    MakeTable(std::make_integer_sequence<QuadKey, kQuadKeyCount>());
+    MakeTable<true>(std::make_integer_sequence<QuadKey, kQuadKeyCount>());
+constexpr std::array<QuadKernel, kQuadKeyCount> kRowByRowMembers =
+    MakeTable<false>(std::make_integer_sequence<QuadKey, kQuadKeyCount>());
 
 // "RasterizeSpriteQuad_K" and the key in three digits.
 constexpr auto MakeNames() {
@@ -35,6 +37,10 @@ constexpr auto kNames = MakeNames();
 
 QuadKernel RasterizeSpriteQuad(QuadKey key) {
     return kMembers[key % kQuadKeyCount];
+}
+
+QuadKernel RasterizeSpriteQuadRowByRow(QuadKey key) {
+    return kRowByRowMembers[key % kQuadKeyCount];
 }
 
 const char* QuadKernelName(QuadKey key) {

@@ -1,6 +1,7 @@
 // Texture mapping over the first triangle (A, B, C); D only bounds and culls. Affine: U
 // and V are formed from the weights at each row's first pixel and stepped by dudx, dvdx
 // along the row. Perspective: u/w, v/w and 1/w are interpolated and divided per pixel.
+// Lanes map four rows at once for the SSE members, each lane as its row's mapping would.
 #pragma once
 
 #include "QuadInline.h"
@@ -8,6 +9,8 @@
 #include "QuadArithmetic.h"
 #include "QuadRecords.h"
 #include "QuadSetUp.h"
+
+#include <xmmintrin.h>
 
 template <class Arithmetic> struct AffineMapping {
     static constexpr bool kNeedsWeightsPerPixel = false;
@@ -37,6 +40,23 @@ template <class Arithmetic> struct AffineMapping {
         u += dudx;
         v += dvdx;
     }
+
+    struct Lanes {
+        __m128 u, v, dudx, dvdx;
+
+        explicit Lanes(const AffineMapping (&rows)[4])
+            : u(_mm_setr_ps(rows[0].u, rows[1].u, rows[2].u, rows[3].u)),
+              v(_mm_setr_ps(rows[0].v, rows[1].v, rows[2].v, rows[3].v)), dudx(_mm_set1_ps(rows[0].dudx)),
+              dvdx(_mm_set1_ps(rows[0].dvdx)) {}
+        QUAD_PIXEL void Coordinate(__m128, __m128, __m128, __m128& pixelU, __m128& pixelV) const {
+            pixelU = u;
+            pixelV = v;
+        }
+        QUAD_PIXEL void StepPixel() {
+            u = _mm_add_ps(u, dudx);
+            v = _mm_add_ps(v, dvdx);
+        }
+    };
 };
 
 template <class Arithmetic> struct PerspectiveMapping {
@@ -58,4 +78,14 @@ template <class Arithmetic> struct PerspectiveMapping {
         Arithmetic::Project(a, b, c, wA, wB, wC, pixelU, pixelV);
     }
     QUAD_PIXEL void StepPixel() {}
+
+    struct Lanes {
+        const PerspectiveMapping& mapping;
+
+        explicit Lanes(const PerspectiveMapping (&rows)[4]) : mapping(rows[0]) {}
+        QUAD_PIXEL void Coordinate(__m128 wA, __m128 wB, __m128 wC, __m128& pixelU, __m128& pixelV) const {
+            Arithmetic::Project(mapping.a, mapping.b, mapping.c, wA, wB, wC, pixelU, pixelV);
+        }
+        QUAD_PIXEL void StepPixel() {}
+    };
 };

@@ -1,6 +1,8 @@
 // Texel addressing of the quad kernels: the source plane, the one-texel fetch, the fetch
 // through the fixed-point coordinate's integer part, and the four-texel filter. Each
-// fetched texel passes through the colour transform before anything else uses it.
+// fetched texel passes through the colour transform before anything else uses it. For the
+// SSE members walking four rows at once, Locate finds the four lanes' texels and Fetch reads
+// one lane's.
 #pragma once
 
 #include "QuadInline.h"
@@ -19,6 +21,9 @@ struct SourcePlane {
     ptrdiff_t pitch;
     SourceAxis columns, rows;
 
+    QUAD_PIXEL __m128 LastColumns() const { return _mm_set1_ps(columns.lastAsFloat); }
+    QUAD_PIXEL __m128 LastRows() const { return _mm_set1_ps(rows.lastAsFloat); }
+
     QUAD_PIXEL uint32_t Texel(int32_t x, int32_t y) const {
         uint32_t texel;
         std::memcpy(&texel, base + y * pitch + ptrdiff_t{4} * x, 4);
@@ -35,6 +40,17 @@ template <class Arithmetic, class Colour> struct NearestSampler {
         return colour(
             plane.Texel(Arithmetic::TexelIndex(u, plane.columns), Arithmetic::TexelIndex(v, plane.rows)));
     }
+
+    struct Texels {
+        alignas(16) int32_t x[4], y[4];
+    };
+    QUAD_PIXEL void Locate(__m128 u, __m128 v, Texels& texels) const {
+        _mm_store_si128(reinterpret_cast<__m128i*>(texels.x), Arithmetic::TexelIndex(u, plane.LastColumns()));
+        _mm_store_si128(reinterpret_cast<__m128i*>(texels.y), Arithmetic::TexelIndex(v, plane.LastRows()));
+    }
+    QUAD_PIXEL uint32_t Fetch(const Texels& texels, int lane) const {
+        return colour(plane.Texel(texels.x[lane], texels.y[lane]));
+    }
 };
 
 // The texel at the integer part of the filter's fixed-point coordinate; the fraction is
@@ -47,6 +63,18 @@ template <class Arithmetic, class Colour> struct FixedPointSampler {
     QUAD_PIXEL uint32_t operator()(float u, float v) const {
         return colour(plane.Texel(Arithmetic::FixedPointIndex(u, plane.columns),
                                   Arithmetic::FixedPointIndex(v, plane.rows)));
+    }
+
+    struct Texels {
+        alignas(16) int32_t x[4], y[4];
+    };
+    QUAD_PIXEL void Locate(__m128 u, __m128 v, Texels& texels) const {
+        _mm_store_si128(reinterpret_cast<__m128i*>(texels.x),
+                        Arithmetic::FixedPointIndex(u, plane.LastColumns()));
+        _mm_store_si128(reinterpret_cast<__m128i*>(texels.y), Arithmetic::FixedPointIndex(v, plane.LastRows()));
+    }
+    QUAD_PIXEL uint32_t Fetch(const Texels& texels, int lane) const {
+        return colour(plane.Texel(texels.x[lane], texels.y[lane]));
     }
 };
 
@@ -105,5 +133,25 @@ template <class Arithmetic, class Colour, class Filter> struct FilterSampler {
         return Filter::Blend(colour(plane.Texel(x.first, y.first)), colour(plane.Texel(x.second, y.first)),
                              colour(plane.Texel(x.first, y.second)), colour(plane.Texel(x.second, y.second)),
                              x.weight, y.weight);
+    }
+
+    // Per lane the fixed-point coordinates and the second column and row.
+    struct Texels {
+        alignas(16) int32_t fixedX[4], secondX[4], fixedY[4], secondY[4];
+    };
+    QUAD_PIXEL void Locate(__m128 u, __m128 v, Texels& texels) const {
+        __m128i fixed, second;
+        Arithmetic::Span(u, plane.LastColumns(), fixed, second);
+        _mm_store_si128(reinterpret_cast<__m128i*>(texels.fixedX), fixed);
+        _mm_store_si128(reinterpret_cast<__m128i*>(texels.secondX), second);
+        Arithmetic::Span(v, plane.LastRows(), fixed, second);
+        _mm_store_si128(reinterpret_cast<__m128i*>(texels.fixedY), fixed);
+        _mm_store_si128(reinterpret_cast<__m128i*>(texels.secondY), second);
+    }
+    QUAD_PIXEL uint32_t Fetch(const Texels& texels, int lane) const {
+        const int32_t x = texels.fixedX[lane] >> 7, x2 = texels.secondX[lane];
+        const int32_t y = texels.fixedY[lane] >> 7, y2 = texels.secondY[lane];
+        return Filter::Blend(colour(plane.Texel(x, y)), colour(plane.Texel(x2, y)), colour(plane.Texel(x, y2)),
+                             colour(plane.Texel(x2, y2)), texels.fixedX[lane] & 127, texels.fixedY[lane] & 127);
     }
 };

@@ -179,10 +179,15 @@ double PixmanSeconds(const Scene& scene, BenchSurface& source, pixman_image_t* d
 } // namespace
 
 int main(int argc, char** argv) {
-    // An argument names the one scene to run.
+    // A first argument names the one scene to run; a second limits the run to the members
+    // whose names contain it, and their twins.
     std::vector<Scene> scenes = Scenes();
     if (argc > 1)
         std::erase_if(scenes, [&](const Scene& scene) { return std::strcmp(scene.name, argv[1]) != 0; });
+    const char* only = argc > 2 ? argv[2] : "";
+    auto chosen = [&](QuadKey key) {
+        return std::strstr(QuadKernelName(key), only) || std::strstr(QuadKernelName(key ^ UseSse), only);
+    };
     BenchSurface dest(kScreenWidth, kScreenHeight, false);
     pixman_image_t* pixmanDest =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenWidth, kScreenHeight, dest.Data(), kScreenWidth * 4);
@@ -220,7 +225,11 @@ int main(int argc, char** argv) {
             pixmanRate[0][1], pixmanRate[1][0], pixmanRate[1][1]);
         std::printf("  %-26s %9s %8s %8s %10s\n", "member", "Mpix/s", "/memcpy", "/pixman", "sse/scalar");
         double rates[kQuadKeyCount];
+        int pairs = 0;
         for (QuadKey key = 0; key < kQuadKeyCount; ++key) {
+            rates[key] = 0;
+            if (!chosen(key)) continue;
+            pairs += key & UseSse ? 1 : 0;
             const QuadKernel member = RasterizeSpriteQuad(key);
             ISurface& source = (key & SourceAlpha) ? static_cast<ISurface&>(alphaSource) : opaqueSource;
             rates[key] = megapixels / BestSeconds([&] {
@@ -236,9 +245,9 @@ int main(int argc, char** argv) {
         }
         double scalarSum = 0, sseSum = 0;
         for (QuadKey key = 0; key < kQuadKeyCount; ++key)
-            (key & UseSse ? sseSum : scalarSum) += std::log(rates[key]);
-        std::printf("  geometric mean sse/scalar over the 64 pairs: %.2f\n\n",
-                    std::exp((sseSum - scalarSum) / 64));
+            if (rates[key] > 0) (key & UseSse ? sseSum : scalarSum) += std::log(rates[key]);
+        std::printf("  geometric mean sse/scalar over the %d pairs: %.2f\n\n", pairs,
+                    std::exp((sseSum - scalarSum) / std::max(pairs, 1)));
     }
     pixman_image_unref(pixmanDest);
     return 0;

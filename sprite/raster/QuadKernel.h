@@ -139,12 +139,18 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                 for (int64_t column = 0; column < width; ++column) {
                     const int covered = coverage.Covers(weightB, weightC);
                     if (covered) {
+                        // Every lane's texel lies inside the source, covered or not.
                         __m128 u, v;
                         lanes.Coordinate(weightA, weightB, weightC, u, v);
                         sample.Locate(u, v, texels);
-#pragma GCC unroll 4
-                        for (int lane = 0; lane < 4; ++lane)
-                            if (covered & (1 << lane)) stage(pixel[lane] + 4 * column, sample.Fetch(texels, lane));
+                        const __m128i fetched =
+                            _mm_setr_epi32(static_cast<int32_t>(sample.Fetch(texels, 0)),
+                                           static_cast<int32_t>(sample.Fetch(texels, 1)),
+                                           static_cast<int32_t>(sample.Fetch(texels, 2)),
+                                           static_cast<int32_t>(sample.Fetch(texels, 3)));
+                        uint8_t* const pixels[4] = {pixel[0] + 4 * column, pixel[1] + 4 * column,
+                                                    pixel[2] + 4 * column, pixel[3] + 4 * column};
+                        stage.Four(pixels, fetched, covered);
                     }
                     if constexpr (kStepA) weightA = _mm_add_ps(weightA, stepA);
                     if constexpr (kStepBC) {

@@ -1,6 +1,7 @@
 // Pixel stages: how a texel (fetched, transformed, filtered) goes into the destination.
 // The mixing stages compute d' = d + (((c - d) × weight) >> 8) per byte with an
-// arithmetic shift, so d' stays between d and c and never reaches c from below.
+// arithmetic shift, so d' stays between d and c and never reaches c from below. Four is the
+// same stage on one pixel of each of four rows at once, writing only the covered ones.
 #pragma once
 
 #include "QuadInline.h"
@@ -25,12 +26,58 @@ QUAD_PIXEL void MixColourBytes(uint8_t* pixel, uint32_t texel, int32_t weight) {
     std::memcpy(pixel, &result, 4);
 }
 
+// One pixel of each of four rows as the lanes of one register.
+QUAD_PIXEL __m128i LoadFour(uint8_t* const (&pixels)[4]) {
+    int32_t words[4];
+    for (int lane = 0; lane < 4; ++lane)
+        std::memcpy(&words[lane], pixels[lane], 4);
+    return _mm_setr_epi32(words[0], words[1], words[2], words[3]);
+}
+
+// Lane j back to pixel j where bit j of covered is set.
+QUAD_PIXEL void StoreFour(uint8_t* const (&pixels)[4], __m128i values, int covered) {
+    alignas(16) uint32_t words[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(words), values);
+#pragma GCC unroll 4
+    for (int lane = 0; lane < 4; ++lane)
+        if (covered & (1 << lane)) std::memcpy(pixels[lane], &words[lane], 4);
+}
+
+// A 32-bit lane's low 16 bits in the four 16-bit lanes of its pixel's bytes, for the low
+// and the high pair of pixels.
+QUAD_PIXEL __m128i SpreadLow(__m128i perPixel) {
+    const __m128i twice = _mm_unpacklo_epi32(perPixel, perPixel);
+    return _mm_or_si128(twice, _mm_slli_epi32(twice, 16));
+}
+QUAD_PIXEL __m128i SpreadHigh(__m128i perPixel) {
+    const __m128i twice = _mm_unpackhi_epi32(perPixel, perPixel);
+    return _mm_or_si128(twice, _mm_slli_epi32(twice, 16));
+}
+
+// MixColourBytes on four pixels, each with the weight in its 32-bit lane: (d × (256 - w) +
+// c × w) >> 8 stays below 2^16 in a 16-bit lane. The alpha bytes are the destination's.
+QUAD_PIXEL __m128i MixColourBytesFour(__m128i destination, __m128i texels, __m128i weights) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    auto mix = [&](__m128i d, __m128i c, __m128i w) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, w)), _mm_mullo_epi16(c, w)), 8);
+    };
+    const __m128i low = mix(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(texels, zero), SpreadLow(weights));
+    const __m128i high =
+        mix(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi8(texels, zero), SpreadHigh(weights));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    return _mm_or_si128(_mm_andnot_si128(alpha, _mm_packus_epi16(low, high)), _mm_and_si128(alpha, destination));
+}
+
 } // namespace quadstage
 
 // Opaque source at full rate: the texel's four bytes replace the pixel, alpha included.
 struct ReplaceStage {
     explicit ReplaceStage(int32_t) {}
     QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const { std::memcpy(pixel, &texel, 4); }
+    QUAD_PIXEL void Four(uint8_t* const (&pixels)[4], __m128i texels, int covered) const {
+        quadstage::StoreFour(pixels, texels, covered);
+    }
 };
 
 // Opaque source at the blend rate: the rate is the weight.
@@ -40,6 +87,11 @@ struct RateStage {
     QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const {
         quadstage::MixColourBytes(pixel, texel, rate);
     }
+    QUAD_PIXEL void Four(uint8_t* const (&pixels)[4], __m128i texels, int covered) const {
+        quadstage::StoreFour(
+            pixels, quadstage::MixColourBytesFour(quadstage::LoadFour(pixels), texels, _mm_set1_epi32(rate)),
+            covered);
+    }
 };
 
 // Source with alpha at the blend rate: weight (A × rate) >> 8.
@@ -48,6 +100,12 @@ struct AlphaRateStage {
     explicit AlphaRateStage(int32_t blendRate) : rate(blendRate) {}
     QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const {
         quadstage::MixColourBytes(pixel, texel, (static_cast<int32_t>(texel >> 24) * rate) >> 8);
+    }
+    // A × rate is below 2^16: the 16-bit product of the low halves.
+    QUAD_PIXEL void Four(uint8_t* const (&pixels)[4], __m128i texels, int covered) const {
+        const __m128i weights = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(texels, 24), _mm_set1_epi32(rate)), 8);
+        quadstage::StoreFour(pixels, quadstage::MixColourBytesFour(quadstage::LoadFour(pixels), texels, weights),
+                             covered);
     }
 };
 
@@ -74,5 +132,18 @@ struct PackedAlphaStage {
             _mm_add_epi16(d, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(c, d), weight), 7));
         const int32_t result = _mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed));
         std::memcpy(pixel, &result, 4);
+    }
+    QUAD_PIXEL void Four(uint8_t* const (&pixels)[4], __m128i texels, int covered) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i destination = quadstage::LoadFour(pixels);
+        const __m128i weights = _mm_srli_epi32(texels, 25);
+        auto mix = [](__m128i d, __m128i c, __m128i w) {
+            return _mm_add_epi16(d, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(c, d), w), 7));
+        };
+        const __m128i low = mix(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(texels, zero),
+                                quadstage::SpreadLow(weights));
+        const __m128i high = mix(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi8(texels, zero),
+                                 quadstage::SpreadHigh(weights));
+        quadstage::StoreFour(pixels, _mm_packus_epi16(low, high), covered);
     }
 };

@@ -14,6 +14,7 @@
 struct NoColorTransform {
     NoColorTransform(const SpriteColor&, const SpriteColor&, const BlendTables&) {}
     QUAD_PIXEL uint32_t operator()(uint32_t texel) const { return texel; }
+    QUAD_PIXEL __m128i Four(__m128i texels) const { return texels; }
 };
 
 struct ScalarColorTransform {
@@ -52,5 +53,13 @@ struct PackedColorTransform {
         const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(lanes, multiplier), 8);
         return static_cast<uint32_t>(
             _mm_cvtsi128_si32(_mm_adds_epu8(_mm_packus_epi16(scaled, scaled), addend)));
+    }
+    // Four texels at once, the same steps.
+    QUAD_PIXEL __m128i Four(__m128i texels) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i twice = _mm_unpacklo_epi64(multiplier, multiplier);
+        const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), twice), 8);
+        const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), twice), 8);
+        return _mm_adds_epu8(_mm_packus_epi16(low, high), _mm_shuffle_epi32(addend, 0x00));
     }
 };

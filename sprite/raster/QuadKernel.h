@@ -110,7 +110,8 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
     constexpr bool kStepBC = Mapping::kNeedsWeightsPerPixel || Traversal::kTestsWeights;
     int64_t row = 0;
     if constexpr (FourRows && P::kFeatures.useSse) {
-        if (height >= 4 && !Overlaps(plane.base, plane.pitch, sourceHeight, destRow, destPitch, height)) {
+        if (height >= 4 && plane.OffsetsFitLanes() &&
+            !Overlaps(plane.base, plane.pitch, sourceHeight, destRow, destPitch, height)) {
             for (; row + 4 <= height; row += 4) {
                 // Each row started as the single-row loop starts it, then the four as lanes.
                 float wA[4], wB[4], wC[4];
@@ -135,22 +136,15 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                 typename Mapping::Lanes lanes(rowMappings);
                 __m128 weightA = _mm_loadu_ps(wA), weightB = _mm_loadu_ps(wB), weightC = _mm_loadu_ps(wC);
                 const __m128 stepA = _mm_set1_ps(a.a), stepB = _mm_set1_ps(b.a), stepC = _mm_set1_ps(c.a);
-                typename P::Sampler::Texels texels;
                 for (int64_t column = 0; column < width; ++column) {
                     const int covered = coverage.Covers(weightB, weightC);
                     if (covered) {
                         // Every lane's texel lies inside the source, covered or not.
                         __m128 u, v;
                         lanes.Coordinate(weightA, weightB, weightC, u, v);
-                        sample.Locate(u, v, texels);
-                        const __m128i fetched =
-                            _mm_setr_epi32(static_cast<int32_t>(sample.Fetch(texels, 0)),
-                                           static_cast<int32_t>(sample.Fetch(texels, 1)),
-                                           static_cast<int32_t>(sample.Fetch(texels, 2)),
-                                           static_cast<int32_t>(sample.Fetch(texels, 3)));
                         uint8_t* const pixels[4] = {pixel[0] + 4 * column, pixel[1] + 4 * column,
                                                     pixel[2] + 4 * column, pixel[3] + 4 * column};
-                        stage.Four(pixels, fetched, covered);
+                        stage.Four(pixels, sample.Four(u, v), covered);
                     }
                     if constexpr (kStepA) weightA = _mm_add_ps(weightA, stepA);
                     if constexpr (kStepBC) {

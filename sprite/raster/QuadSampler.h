@@ -1,8 +1,7 @@
 // Texel addressing of the quad kernels: the source plane, the one-texel fetch, the fetch
 // through the fixed-point coordinate's integer part, and the four-texel filter. Each
 // fetched texel passes through the colour transform before anything else uses it. For the
-// SSE members walking four rows at once, Locate finds the four lanes' texels and Fetch reads
-// one lane's.
+// SSE members walking four rows at once, Four fetches one texel per lane.
 #pragma once
 
 #include "QuadInline.h"
@@ -29,6 +28,32 @@ struct SourcePlane {
         std::memcpy(&texel, base + y * pitch + ptrdiff_t{4} * x, 4);
         return texel;
     }
+
+    // Whether every texel's byte offset y × pitch + 4 × x is a positive 31-bit number, as
+    // the lanes compute it.
+    bool OffsetsFitLanes() const {
+        return pitch > 0 && rows.last * int64_t{pitch} + 4 * int64_t{columns.last} < (int64_t{1} << 31);
+    }
+    // Four lanes of indices (inside the source) to byte offsets, with 32-bit products.
+    QUAD_PIXEL __m128i Offsets(__m128i x, __m128i y) const {
+        const __m128i stride = _mm_set1_epi32(static_cast<int32_t>(pitch));
+        const __m128i even = _mm_mul_epu32(y, stride);
+        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(y, 32), stride);
+        const __m128i rows = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+        return _mm_add_epi32(rows, _mm_slli_epi32(x, 2));
+    }
+    QUAD_PIXEL uint32_t TexelAt(uint32_t offset) const {
+        uint32_t texel;
+        std::memcpy(&texel, base + offset, 4);
+        return texel;
+    }
+    // The texels at four lanes of offsets.
+    QUAD_PIXEL __m128i TexelsAt(__m128i offsets) const {
+        alignas(16) uint32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), offsets);
+        return _mm_setr_epi32(static_cast<int32_t>(TexelAt(at[0])), static_cast<int32_t>(TexelAt(at[1])),
+                              static_cast<int32_t>(TexelAt(at[2])), static_cast<int32_t>(TexelAt(at[3])));
+    }
 };
 
 // The texel that truncating (u, v) selects, clamped into the source.
@@ -41,15 +66,9 @@ template <class Arithmetic, class Colour> struct NearestSampler {
             plane.Texel(Arithmetic::TexelIndex(u, plane.columns), Arithmetic::TexelIndex(v, plane.rows)));
     }
 
-    struct Texels {
-        alignas(16) int32_t x[4], y[4];
-    };
-    QUAD_PIXEL void Locate(__m128 u, __m128 v, Texels& texels) const {
-        _mm_store_si128(reinterpret_cast<__m128i*>(texels.x), Arithmetic::TexelIndex(u, plane.LastColumns()));
-        _mm_store_si128(reinterpret_cast<__m128i*>(texels.y), Arithmetic::TexelIndex(v, plane.LastRows()));
-    }
-    QUAD_PIXEL uint32_t Fetch(const Texels& texels, int lane) const {
-        return colour(plane.Texel(texels.x[lane], texels.y[lane]));
+    QUAD_PIXEL __m128i Four(__m128 u, __m128 v) const {
+        return colour.Four(plane.TexelsAt(plane.Offsets(Arithmetic::TexelIndex(u, plane.LastColumns()),
+                                                        Arithmetic::TexelIndex(v, plane.LastRows()))));
     }
 };
 
@@ -65,16 +84,9 @@ template <class Arithmetic, class Colour> struct FixedPointSampler {
                                   Arithmetic::FixedPointIndex(v, plane.rows)));
     }
 
-    struct Texels {
-        alignas(16) int32_t x[4], y[4];
-    };
-    QUAD_PIXEL void Locate(__m128 u, __m128 v, Texels& texels) const {
-        _mm_store_si128(reinterpret_cast<__m128i*>(texels.x),
-                        Arithmetic::FixedPointIndex(u, plane.LastColumns()));
-        _mm_store_si128(reinterpret_cast<__m128i*>(texels.y), Arithmetic::FixedPointIndex(v, plane.LastRows()));
-    }
-    QUAD_PIXEL uint32_t Fetch(const Texels& texels, int lane) const {
-        return colour(plane.Texel(texels.x[lane], texels.y[lane]));
+    QUAD_PIXEL __m128i Four(__m128 u, __m128 v) const {
+        return colour.Four(plane.TexelsAt(plane.Offsets(Arithmetic::FixedPointIndex(u, plane.LastColumns()),
+                                                        Arithmetic::FixedPointIndex(v, plane.LastRows()))));
     }
 };
 
@@ -135,23 +147,27 @@ template <class Arithmetic, class Colour, class Filter> struct FilterSampler {
                              x.weight, y.weight);
     }
 
-    // Per lane the fixed-point coordinates and the second column and row.
-    struct Texels {
-        alignas(16) int32_t fixedX[4], secondX[4], fixedY[4], secondY[4];
-    };
-    QUAD_PIXEL void Locate(__m128 u, __m128 v, Texels& texels) const {
-        __m128i fixed, second;
-        Arithmetic::Span(u, plane.LastColumns(), fixed, second);
-        _mm_store_si128(reinterpret_cast<__m128i*>(texels.fixedX), fixed);
-        _mm_store_si128(reinterpret_cast<__m128i*>(texels.secondX), second);
-        Arithmetic::Span(v, plane.LastRows(), fixed, second);
-        _mm_store_si128(reinterpret_cast<__m128i*>(texels.fixedY), fixed);
-        _mm_store_si128(reinterpret_cast<__m128i*>(texels.secondY), second);
-    }
-    QUAD_PIXEL uint32_t Fetch(const Texels& texels, int lane) const {
-        const int32_t x = texels.fixedX[lane] >> 7, x2 = texels.secondX[lane];
-        const int32_t y = texels.fixedY[lane] >> 7, y2 = texels.secondY[lane];
-        return Filter::Blend(colour(plane.Texel(x, y)), colour(plane.Texel(x2, y)), colour(plane.Texel(x, y2)),
-                             colour(plane.Texel(x2, y2)), texels.fixedX[lane] & 127, texels.fixedY[lane] & 127);
+    // The four corners of every lane, transformed four at a time, then filtered lane by lane.
+    QUAD_PIXEL __m128i Four(__m128 u, __m128 v) const {
+        __m128i fixedX, secondX, fixedY, secondY;
+        Arithmetic::Span(u, plane.LastColumns(), fixedX, secondX);
+        Arithmetic::Span(v, plane.LastRows(), fixedY, secondY);
+        const __m128i firstX = _mm_srai_epi32(fixedX, 7), firstY = _mm_srai_epi32(fixedY, 7);
+        alignas(16) uint32_t c00[4], c10[4], c01[4], c11[4];
+        alignas(16) int32_t weightX[4], weightY[4];
+        const __m128i fraction = _mm_set1_epi32(127);
+        _mm_store_si128(reinterpret_cast<__m128i*>(c00), colour.Four(plane.TexelsAt(plane.Offsets(firstX, firstY))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(c10), colour.Four(plane.TexelsAt(plane.Offsets(secondX, firstY))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(c01), colour.Four(plane.TexelsAt(plane.Offsets(firstX, secondY))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(c11),
+                        colour.Four(plane.TexelsAt(plane.Offsets(secondX, secondY))));
+        _mm_store_si128(reinterpret_cast<__m128i*>(weightX), _mm_and_si128(fixedX, fraction));
+        _mm_store_si128(reinterpret_cast<__m128i*>(weightY), _mm_and_si128(fixedY, fraction));
+        int32_t filtered[4];
+#pragma GCC unroll 4
+        for (int lane = 0; lane < 4; ++lane)
+            filtered[lane] = static_cast<int32_t>(
+                Filter::Blend(c00[lane], c10[lane], c01[lane], c11[lane], weightX[lane], weightY[lane]));
+        return _mm_setr_epi32(filtered[0], filtered[1], filtered[2], filtered[3]);
     }
 };

@@ -32,6 +32,17 @@ QUAD_PIXEL int32_t TruncateLikeProcessor(float value) {
     return _mm_cvttss_si32(_mm_set_ss(value));
 }
 
+// A 32-bit lane's low 16 bits in the four 16-bit lanes of its pixel's bytes once the pixels
+// are unpacked to 16 bits: for the low and for the high pair of the four pixels.
+QUAD_PIXEL __m128i SpreadLow(__m128i perPixel) {
+    const __m128i twice = _mm_unpacklo_epi32(perPixel, perPixel);
+    return _mm_or_si128(twice, _mm_slli_epi32(twice, 16));
+}
+QUAD_PIXEL __m128i SpreadHigh(__m128i perPixel) {
+    const __m128i twice = _mm_unpackhi_epi32(perPixel, perPixel);
+    return _mm_or_si128(twice, _mm_slli_epi32(twice, 16));
+}
+
 QUAD_PIXEL int32_t ClampIndex(int32_t index, int32_t last) {
     return index < 0 ? 0 : (index > last ? last : index);
 }

@@ -6,6 +6,8 @@
 
 #include "QuadInline.h"
 
+#include "QuadArithmetic.h"
+
 #include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
@@ -41,17 +43,6 @@ QUAD_PIXEL void StoreFour(uint8_t* const (&pixels)[4], __m128i values, int cover
 #pragma GCC unroll 4
     for (int lane = 0; lane < 4; ++lane)
         if (covered & (1 << lane)) std::memcpy(pixels[lane], &words[lane], 4);
-}
-
-// A 32-bit lane's low 16 bits in the four 16-bit lanes of its pixel's bytes, for the low
-// and the high pair of pixels.
-QUAD_PIXEL __m128i SpreadLow(__m128i perPixel) {
-    const __m128i twice = _mm_unpacklo_epi32(perPixel, perPixel);
-    return _mm_or_si128(twice, _mm_slli_epi32(twice, 16));
-}
-QUAD_PIXEL __m128i SpreadHigh(__m128i perPixel) {
-    const __m128i twice = _mm_unpackhi_epi32(perPixel, perPixel);
-    return _mm_or_si128(twice, _mm_slli_epi32(twice, 16));
 }
 
 // MixColourBytes on four pixels, each with the weight in its 32-bit lane: (d × (256 - w) +
@@ -141,9 +132,9 @@ struct PackedAlphaStage {
             return _mm_add_epi16(d, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(c, d), w), 7));
         };
         const __m128i low = mix(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(texels, zero),
-                                quadstage::SpreadLow(weights));
+                                SpreadLow(weights));
         const __m128i high = mix(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi8(texels, zero),
-                                 quadstage::SpreadHigh(weights));
+                                 SpreadHigh(weights));
         quadstage::StoreFour(pixels, _mm_packus_epi16(low, high), covered);
     }
 };

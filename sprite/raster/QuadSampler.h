@@ -132,6 +132,18 @@ struct PackedFilter {
             Lerp(rows, _mm_unpackhi_epi64(rows, rows), _mm_set1_epi16(static_cast<int16_t>(fy)));
         return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(result, result)));
     }
+    // Four pixels at once, each corner and weight in its 32-bit lane; the same three steps.
+    QUAD_PIXEL static __m128i BlendFour(__m128i c00, __m128i c10, __m128i c01, __m128i c11, __m128i fx,
+                                        __m128i fy) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i low = Lerp(Lerp(_mm_unpacklo_epi8(c00, zero), _mm_unpacklo_epi8(c10, zero), SpreadLow(fx)),
+                                 Lerp(_mm_unpacklo_epi8(c01, zero), _mm_unpacklo_epi8(c11, zero), SpreadLow(fx)),
+                                 SpreadLow(fy));
+        const __m128i high =
+            Lerp(Lerp(_mm_unpackhi_epi8(c00, zero), _mm_unpackhi_epi8(c10, zero), SpreadHigh(fx)),
+                 Lerp(_mm_unpackhi_epi8(c01, zero), _mm_unpackhi_epi8(c11, zero), SpreadHigh(fx)), SpreadHigh(fy));
+        return _mm_packus_epi16(low, high);
+    }
 };
 
 // The 2 × 2 block around (u, v), each texel transformed, then filtered.
@@ -147,27 +159,16 @@ template <class Arithmetic, class Colour, class Filter> struct FilterSampler {
                              x.weight, y.weight);
     }
 
-    // The four corners of every lane, transformed four at a time, then filtered lane by lane.
+    // The four corners of every lane, transformed and filtered four lanes at a time.
     QUAD_PIXEL __m128i Four(__m128 u, __m128 v) const {
         __m128i fixedX, secondX, fixedY, secondY;
         Arithmetic::Span(u, plane.LastColumns(), fixedX, secondX);
         Arithmetic::Span(v, plane.LastRows(), fixedY, secondY);
         const __m128i firstX = _mm_srai_epi32(fixedX, 7), firstY = _mm_srai_epi32(fixedY, 7);
-        alignas(16) uint32_t c00[4], c10[4], c01[4], c11[4];
-        alignas(16) int32_t weightX[4], weightY[4];
         const __m128i fraction = _mm_set1_epi32(127);
-        _mm_store_si128(reinterpret_cast<__m128i*>(c00), colour.Four(plane.TexelsAt(plane.Offsets(firstX, firstY))));
-        _mm_store_si128(reinterpret_cast<__m128i*>(c10), colour.Four(plane.TexelsAt(plane.Offsets(secondX, firstY))));
-        _mm_store_si128(reinterpret_cast<__m128i*>(c01), colour.Four(plane.TexelsAt(plane.Offsets(firstX, secondY))));
-        _mm_store_si128(reinterpret_cast<__m128i*>(c11),
-                        colour.Four(plane.TexelsAt(plane.Offsets(secondX, secondY))));
-        _mm_store_si128(reinterpret_cast<__m128i*>(weightX), _mm_and_si128(fixedX, fraction));
-        _mm_store_si128(reinterpret_cast<__m128i*>(weightY), _mm_and_si128(fixedY, fraction));
-        int32_t filtered[4];
-#pragma GCC unroll 4
-        for (int lane = 0; lane < 4; ++lane)
-            filtered[lane] = static_cast<int32_t>(
-                Filter::Blend(c00[lane], c10[lane], c01[lane], c11[lane], weightX[lane], weightY[lane]));
-        return _mm_setr_epi32(filtered[0], filtered[1], filtered[2], filtered[3]);
+        auto corner = [&](__m128i x, __m128i y) { return colour.Four(plane.TexelsAt(plane.Offsets(x, y))); };
+        return Filter::BlendFour(corner(firstX, firstY), corner(secondX, firstY), corner(firstX, secondY),
+                                 corner(secondX, secondY), _mm_and_si128(fixedX, fraction),
+                                 _mm_and_si128(fixedY, fraction));
     }
 };

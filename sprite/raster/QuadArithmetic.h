@@ -135,11 +135,10 @@ struct SseArithmetic {
     }
 
     // The same steps on four coordinates at once, one per lane: each lane rounds exactly as
-    // the single form (maxps and minps pick as the comparisons above, cvttps2dq truncates
-    // as cvttss2si).
+    // the single form (maxps and minps pick as the comparisons above, also for not-a-number
+    // and -0; cvttps2dq truncates as cvttss2si).
     QUAD_PIXEL static __m128 Clamp(__m128 coordinate, __m128 last) {
-        const __m128 low = _mm_and_ps(_mm_cmpgt_ps(coordinate, _mm_setzero_ps()), coordinate);
-        return _mm_min_ps(low, last);
+        return _mm_min_ps(_mm_max_ps(coordinate, _mm_setzero_ps()), last);
     }
     QUAD_PIXEL static __m128i TexelIndex(__m128 coordinate, __m128 last) {
         return _mm_cvttps_epi32(Clamp(coordinate, last));

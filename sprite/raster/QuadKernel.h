@@ -110,7 +110,7 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
     constexpr bool kStepBC = Mapping::kNeedsWeightsPerPixel || Traversal::kTestsWeights;
     int64_t row = 0;
     if constexpr (FourRows && P::kFeatures.useSse) {
-        if (height >= 4 && plane.OffsetsFitLanes() &&
+        if (height >= 4 && plane.IndicesFitLanes() &&
             !Overlaps(plane.base, plane.pitch, sourceHeight, destRow, destPitch, height)) {
             for (; row + 4 <= height; row += 4) {
                 // Each row started as the single-row loop starts it, then the four as lanes.

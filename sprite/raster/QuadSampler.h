@@ -29,28 +29,26 @@ struct SourcePlane {
         return texel;
     }
 
-    // Whether every texel's byte offset y × pitch + 4 × x is a positive 31-bit number, as
-    // the lanes compute it.
-    bool OffsetsFitLanes() const {
-        return pitch > 0 && rows.last * int64_t{pitch} + 4 * int64_t{columns.last} < (int64_t{1} << 31);
+    // Whether the lanes may address texels as y × (pitch / 4) + x with 16-bit factors: a
+    // whole number of pixels per row, and columns, rows and row length below 2^15.
+    bool IndicesFitLanes() const {
+        return pitch > 0 && pitch % 4 == 0 && pitch / 4 < 32768 && rows.last < 32768 && columns.last < 32768;
     }
-    // Four lanes of indices (inside the source) to byte offsets, with 32-bit products.
-    QUAD_PIXEL __m128i Offsets(__m128i x, __m128i y) const {
-        const __m128i stride = _mm_set1_epi32(static_cast<int32_t>(pitch));
-        const __m128i even = _mm_mul_epu32(y, stride);
-        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(y, 32), stride);
-        const __m128i rows = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
-        return _mm_add_epi32(rows, _mm_slli_epi32(x, 2));
+    // Four lanes of column and row (inside the source) to pixel indices, in one multiply-add
+    // of the 16-bit pairs (x, y) and (1, pitch / 4).
+    QUAD_PIXEL __m128i Indices(__m128i x, __m128i y) const {
+        const __m128i factors = _mm_set1_epi32(static_cast<int32_t>(1 | (pitch / 4) << 16));
+        return _mm_madd_epi16(_mm_or_si128(x, _mm_slli_epi32(y, 16)), factors);
     }
-    QUAD_PIXEL uint32_t TexelAt(uint32_t offset) const {
+    QUAD_PIXEL uint32_t TexelAt(uint32_t index) const {
         uint32_t texel;
-        std::memcpy(&texel, base + offset, 4);
+        std::memcpy(&texel, base + size_t{4} * index, 4);
         return texel;
     }
-    // The texels at four lanes of offsets.
-    QUAD_PIXEL __m128i TexelsAt(__m128i offsets) const {
+    // The texels at four lanes of indices.
+    QUAD_PIXEL __m128i TexelsAt(__m128i indices) const {
         alignas(16) uint32_t at[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), offsets);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), indices);
         return _mm_setr_epi32(static_cast<int32_t>(TexelAt(at[0])), static_cast<int32_t>(TexelAt(at[1])),
                               static_cast<int32_t>(TexelAt(at[2])), static_cast<int32_t>(TexelAt(at[3])));
     }
@@ -67,7 +65,7 @@ template <class Arithmetic, class Colour> struct NearestSampler {
     }
 
     QUAD_PIXEL __m128i Four(__m128 u, __m128 v) const {
-        return colour.Four(plane.TexelsAt(plane.Offsets(Arithmetic::TexelIndex(u, plane.LastColumns()),
+        return colour.Four(plane.TexelsAt(plane.Indices(Arithmetic::TexelIndex(u, plane.LastColumns()),
                                                         Arithmetic::TexelIndex(v, plane.LastRows()))));
     }
 };
@@ -85,7 +83,7 @@ template <class Arithmetic, class Colour> struct FixedPointSampler {
     }
 
     QUAD_PIXEL __m128i Four(__m128 u, __m128 v) const {
-        return colour.Four(plane.TexelsAt(plane.Offsets(Arithmetic::FixedPointIndex(u, plane.LastColumns()),
+        return colour.Four(plane.TexelsAt(plane.Indices(Arithmetic::FixedPointIndex(u, plane.LastColumns()),
                                                         Arithmetic::FixedPointIndex(v, plane.LastRows()))));
     }
 };
@@ -166,7 +164,7 @@ template <class Arithmetic, class Colour, class Filter> struct FilterSampler {
         Arithmetic::Span(v, plane.LastRows(), fixedY, secondY);
         const __m128i firstX = _mm_srai_epi32(fixedX, 7), firstY = _mm_srai_epi32(fixedY, 7);
         const __m128i fraction = _mm_set1_epi32(127);
-        auto corner = [&](__m128i x, __m128i y) { return colour.Four(plane.TexelsAt(plane.Offsets(x, y))); };
+        auto corner = [&](__m128i x, __m128i y) { return colour.Four(plane.TexelsAt(plane.Indices(x, y))); };
         return Filter::BlendFour(corner(firstX, firstY), corner(secondX, firstY), corner(firstX, secondY),
                                  corner(secondX, secondY), _mm_and_si128(fixedX, fraction),
                                  _mm_and_si128(fixedY, fraction));

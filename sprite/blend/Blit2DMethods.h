@@ -145,7 +145,8 @@ struct ScreenMethod {
     static __m128i TableLanes(__m128i d, __m128i t) {
         const __m128i full = _mm_set1_epi16(0x00FF);
         const __m128i product = _mm_mullo_epi16(_mm_sub_epi16(full, d), _mm_sub_epi16(full, t));
-        return _mm_sub_epi16(full, _mm_srli_epi16(_mm_mulhi_epu16(product, _mm_set1_epi16(short(0x8081))), 7));
+        return _mm_sub_epi16(full,
+                             _mm_srli_epi16(_mm_mulhi_epu16(product, _mm_set1_epi16(short(0x8081))), 7));
     }
 
     // 65279 - P with signed saturation; its high byte is the result.

@@ -83,7 +83,8 @@ void SoftwareCompositor::RenderSpriteList(std::span<const SpriteRecord* const> s
     if (!sprites.empty() && sprites.front()->transformMode != 1 && sprites.front()->surface)
         first = PlacePlainSprite(targetRect, *sprites.front());
     const bool covered = first && first->source != target && first->ReplacesWholly(targetRect);
-    if (!covered) graph_.FillColor(target, targetRect.x, targetRect.y, targetRect.width, targetRect.height, 0, 0, 0);
+    if (!covered)
+        graph_.FillColor(target, targetRect.x, targetRect.y, targetRect.width, targetRect.height, 0, 0, 0);
     CountClearFill(opaque, targetRect.width, targetRect.height);
     for (size_t i = 0; i < sprites.size(); ++i) {
         const SpriteRecord& sprite = *sprites[i];
@@ -103,13 +104,15 @@ bool SoftwareCompositor::PlainSpriteDraw::ReplacesWholly(const SpriteRect& rect)
            height == rect.height;
 }
 
-std::optional<SoftwareCompositor::PlainSpriteDraw> SoftwareCompositor::PlacePlainSprite(const SpriteRect& targetRect,
-                                                                                      const SpriteRecord& sprite) const {
+std::optional<SoftwareCompositor::PlainSpriteDraw>
+SoftwareCompositor::PlacePlainSprite(const SpriteRect& targetRect, const SpriteRecord& sprite) const {
     PlainSpriteDraw draw;
     ISurface* surface = sprite.surface;
     draw.source = surface;
-    draw.dstX = static_cast<int32_t>(static_cast<uint32_t>(sprite.x) + static_cast<uint32_t>(table_.viewOffsetX));
-    draw.dstY = static_cast<int32_t>(static_cast<uint32_t>(sprite.y) + static_cast<uint32_t>(table_.viewOffsetY));
+    draw.dstX =
+        static_cast<int32_t>(static_cast<uint32_t>(sprite.x) + static_cast<uint32_t>(table_.viewOffsetX));
+    draw.dstY =
+        static_cast<int32_t>(static_cast<uint32_t>(sprite.y) + static_cast<uint32_t>(table_.viewOffsetY));
     const int32_t surfaceWidth = surface->Width();
     const int32_t surfaceHeight = surface->Height();
 
@@ -165,7 +168,8 @@ void SoftwareCompositor::DrawPlainSprite(ISurface* target, const PlainSpriteDraw
                                          int32_t& blendedPixels) const {
     if (draw.kernel)
         draw.kernel(target, draw.dstX, draw.dstY, draw.source, draw.srcX, draw.srcY, draw.width, draw.height,
-                    draw.mask, draw.maskX, draw.maskY, draw.rate, &draw.addColor, &draw.mulColor, tables_.get());
+                    draw.mask, draw.maskX, draw.maskY, draw.rate, &draw.addColor, &draw.mulColor,
+                    tables_.get());
     CountSpriteFill(opaquePixels, blendedPixels, draw.width, draw.height, draw.sourceHasAlpha, draw.rate);
 }
 

@@ -55,7 +55,8 @@ class SoftwareCompositor final : public SpriteCompositor {
     };
 
     // Nothing when the sprite is clipped away or skipped.
-    std::optional<PlainSpriteDraw> PlacePlainSprite(const SpriteRect& targetRect, const SpriteRecord& sprite) const;
+    std::optional<PlainSpriteDraw> PlacePlainSprite(const SpriteRect& targetRect,
+                                                    const SpriteRecord& sprite) const;
     void DrawPlainSprite(ISurface* target, const PlainSpriteDraw& draw, int32_t& opaquePixels,
                          int32_t& blendedPixels) const;
 

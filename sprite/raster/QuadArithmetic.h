@@ -157,9 +157,7 @@ struct SseArithmetic {
                           _mm_mul_ps(wC, _mm_set1_ps(uC)));
     }
     // Skipped unless every weight is 0 or more: a lane mask, all ones where covered.
-    QUAD_PIXEL static __m128 Inside(__m128 weight) {
-        return _mm_cmpge_ps(weight, _mm_setzero_ps());
-    }
+    QUAD_PIXEL static __m128 Inside(__m128 weight) { return _mm_cmpge_ps(weight, _mm_setzero_ps()); }
     QUAD_PIXEL static void Project(const PerspectiveTerms& a, const PerspectiveTerms& b,
                                    const PerspectiveTerms& c, __m128 wA, __m128 wB, __m128 wC, __m128& u,
                                    __m128& v) {

@@ -48,7 +48,8 @@ inline bool Overlaps(const uint8_t* source, ptrdiff_t sourcePitch, int32_t sourc
     auto span = [](const uint8_t* first, ptrdiff_t pitch, int64_t rows) {
         const uintptr_t start = reinterpret_cast<uintptr_t>(first);
         const uintptr_t end = start + static_cast<uintptr_t>(pitch * (rows - 1));
-        return std::pair{std::min(start, end), std::max(start, end) + static_cast<uintptr_t>(std::abs(pitch)) + 4};
+        return std::pair{std::min(start, end),
+                         std::max(start, end) + static_cast<uintptr_t>(std::abs(pitch)) + 4};
     };
     const auto [sourceStart, sourceEnd] = span(source, sourcePitch, sourceHeight);
     const auto [destStart, destEnd] = span(dest, destPitch, height);

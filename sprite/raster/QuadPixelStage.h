@@ -51,13 +51,16 @@ QUAD_PIXEL __m128i MixColourBytesFour(__m128i destination, __m128i texels, __m12
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(256);
     auto mix = [&](__m128i d, __m128i c, __m128i w) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, w)), _mm_mullo_epi16(c, w)), 8);
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, w)), _mm_mullo_epi16(c, w)), 8);
     };
-    const __m128i low = mix(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(texels, zero), SpreadLow(weights));
+    const __m128i low =
+        mix(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(texels, zero), SpreadLow(weights));
     const __m128i high =
         mix(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi8(texels, zero), SpreadHigh(weights));
     const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    return _mm_or_si128(_mm_andnot_si128(alpha, _mm_packus_epi16(low, high)), _mm_and_si128(alpha, destination));
+    return _mm_or_si128(_mm_andnot_si128(alpha, _mm_packus_epi16(low, high)),
+                        _mm_and_si128(alpha, destination));
 }
 
 } // namespace quadstage
@@ -94,9 +97,10 @@ struct AlphaRateStage {
     }
     // A × rate is below 2^16: the 16-bit product of the low halves.
     QUAD_PIXEL void Four(uint8_t* const (&pixels)[4], __m128i texels, int covered) const {
-        const __m128i weights = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(texels, 24), _mm_set1_epi32(rate)), 8);
-        quadstage::StoreFour(pixels, quadstage::MixColourBytesFour(quadstage::LoadFour(pixels), texels, weights),
-                             covered);
+        const __m128i weights =
+            _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(texels, 24), _mm_set1_epi32(rate)), 8);
+        quadstage::StoreFour(
+            pixels, quadstage::MixColourBytesFour(quadstage::LoadFour(pixels), texels, weights), covered);
     }
 };
 
@@ -131,10 +135,10 @@ struct PackedAlphaStage {
         auto mix = [](__m128i d, __m128i c, __m128i w) {
             return _mm_add_epi16(d, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(c, d), w), 7));
         };
-        const __m128i low = mix(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(texels, zero),
-                                SpreadLow(weights));
-        const __m128i high = mix(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi8(texels, zero),
-                                 SpreadHigh(weights));
+        const __m128i low =
+            mix(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(texels, zero), SpreadLow(weights));
+        const __m128i high =
+            mix(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi8(texels, zero), SpreadHigh(weights));
         quadstage::StoreFour(pixels, _mm_packus_epi16(low, high), covered);
     }
 };

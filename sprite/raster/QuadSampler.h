@@ -134,12 +134,12 @@ struct PackedFilter {
     QUAD_PIXEL static __m128i BlendFour(__m128i c00, __m128i c10, __m128i c01, __m128i c11, __m128i fx,
                                         __m128i fy) {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i low = Lerp(Lerp(_mm_unpacklo_epi8(c00, zero), _mm_unpacklo_epi8(c10, zero), SpreadLow(fx)),
-                                 Lerp(_mm_unpacklo_epi8(c01, zero), _mm_unpacklo_epi8(c11, zero), SpreadLow(fx)),
-                                 SpreadLow(fy));
-        const __m128i high =
-            Lerp(Lerp(_mm_unpackhi_epi8(c00, zero), _mm_unpackhi_epi8(c10, zero), SpreadHigh(fx)),
-                 Lerp(_mm_unpackhi_epi8(c01, zero), _mm_unpackhi_epi8(c11, zero), SpreadHigh(fx)), SpreadHigh(fy));
+        const __m128i low = Lerp(
+            Lerp(_mm_unpacklo_epi8(c00, zero), _mm_unpacklo_epi8(c10, zero), SpreadLow(fx)),
+            Lerp(_mm_unpacklo_epi8(c01, zero), _mm_unpacklo_epi8(c11, zero), SpreadLow(fx)), SpreadLow(fy));
+        const __m128i high = Lerp(
+            Lerp(_mm_unpackhi_epi8(c00, zero), _mm_unpackhi_epi8(c10, zero), SpreadHigh(fx)),
+            Lerp(_mm_unpackhi_epi8(c01, zero), _mm_unpackhi_epi8(c11, zero), SpreadHigh(fx)), SpreadHigh(fy));
         return _mm_packus_epi16(low, high);
     }
 };

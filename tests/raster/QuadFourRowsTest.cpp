@@ -43,7 +43,8 @@ QuadScene RandomScene(std::mt19937& random, int32_t destWidth, int32_t destHeigh
                   destHeight - clipY - static_cast<int32_t>(random() % 6)};
     scene.blendRate = 1 + static_cast<int32_t>(random() % 254);
     scene.addColor = {static_cast<int32_t>(random() % 256), 0, static_cast<int32_t>(random() % 256), 7};
-    scene.multiplyColor = {static_cast<int32_t>(random() % 256), 255, 128, static_cast<int32_t>(random() % 256)};
+    scene.multiplyColor = {static_cast<int32_t>(random() % 256), 255, 128,
+                           static_cast<int32_t>(random() % 256)};
     return scene;
 }
 
@@ -60,10 +61,11 @@ TEST(QuadFourRows, DrawTheSamePictureAsRowByRow) {
             CheckedSurface fourRows(kWidth, kHeight, false), rowByRow(kWidth, kHeight, false);
             fourRows.SetPixels(background);
             rowByRow.SetPixels(background);
-            RasterizeSpriteQuad(key)(fourRows, s.clip, s.a, s.texA, s.b, s.texB, s.c, s.texC, s.d, s.blendRate,
-                                     source, s.addColor, s.multiplyColor, TestBlendTables());
+            RasterizeSpriteQuad(key)(fourRows, s.clip, s.a, s.texA, s.b, s.texB, s.c, s.texC, s.d,
+                                     s.blendRate, source, s.addColor, s.multiplyColor, TestBlendTables());
             RasterizeSpriteQuadRowByRow(key)(rowByRow, s.clip, s.a, s.texA, s.b, s.texB, s.c, s.texC, s.d,
-                                             s.blendRate, source, s.addColor, s.multiplyColor, TestBlendTables());
+                                             s.blendRate, source, s.addColor, s.multiplyColor,
+                                             TestBlendTables());
             ASSERT_EQ(fourRows.Pixels(), rowByRow.Pixels()) << QuadKernelName(key) << ", trial " << trial;
             ASSERT_TRUE(fourRows.PaddingIntact()) << QuadKernelName(key) << ", trial " << trial;
         }

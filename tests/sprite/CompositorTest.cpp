@@ -252,8 +252,9 @@ TEST_F(CompositorTest, AFirstSpriteOverTheWholeTargetSeesTheClearWhereverItReads
         bool alpha;
         int32_t x, drawMethod, rate;
     } kCases[] = {
-        {"opaque copy", false, 0, 0, 255}, {"at a rate", false, 0, 0, 200}, {"with source alpha", true, 0, 0, 255},
-        {"multiplied", false, 0, 2, 255},  {"one column short", false, 1, 0, 255},
+        {"opaque copy", false, 0, 0, 255},      {"at a rate", false, 0, 0, 200},
+        {"with source alpha", true, 0, 0, 255}, {"multiplied", false, 0, 2, 255},
+        {"one column short", false, 1, 0, 255},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -271,7 +272,8 @@ TEST_F(CompositorTest, AFirstSpriteOverTheWholeTargetSeesTheClearWhereverItReads
     Fill(opaqueTarget, 0x5A5A5A5A);
     SetSpriteSurface(*table.FindOrCreateSprite(1), opaqueTarget);
     int64_t opaque = 0, blended = 0;
-    compositor.RenderSpriteList(DrawList(), opaqueTarget, {0, 0, kTargetWidth, kTargetHeight}, opaque, blended);
+    compositor.RenderSpriteList(DrawList(), opaqueTarget, {0, 0, kTargetWidth, kTargetHeight}, opaque,
+                                blended);
     for (int32_t y = 0; y < kTargetHeight; ++y)
         for (int32_t x = 0; x < kTargetWidth; ++x)
             ASSERT_EQ(At(opaqueTarget, x, y), (Pixel{0, 0, 0, At(opaqueTarget, x, y).a})) << x << "," << y;

@@ -5,15 +5,11 @@
 // clock, the best of several runs of each, in this one process; the ratios are ours over the
 // limit's (goal: within 2).
 #include "Assembler.h"
+#include "BenchVmHost.h"
 #include "BestTime.h"
 #include "ByteBlock.h"
 #include "ByteReader.h"
 #include "FilePath.h"
-#include "IMainSystem.h"
-#include "IPentarPath.h"
-#include "ITimer.h"
-#include "IWinMsg.h"
-#include "IWindow.h"
 #include "Module.h"
 #include "PomelVM.h"
 #include "saves/ResumeSave.h"
@@ -35,25 +31,6 @@ namespace fs = std::filesystem;
 constexpr int kStrings = 40000;
 constexpr int kStructures = 20000; // each with a string and an array member: three pages
 
-class BenchHost final : public IMainSystem, public IWinMsg2, public IWindow, public IPentarPath, public ITimer {
-  public:
-    void* GetInterface(const GUID* iid) override {
-        if (*iid == IID_IWinMsg2) return static_cast<IWinMsg2*>(this);
-        if (*iid == IID_IWindow) return static_cast<IWindow*>(this);
-        if (*iid == IID_IPentarPath) return static_cast<IPentarPath*>(this);
-        if (*iid == IID_ITimer) return static_cast<ITimer*>(this);
-        return nullptr;
-    }
-    bool PumpMessages() override { return true; }
-    bool CanContinue() override { return true; }
-    void* GetHWND() override { return nullptr; }
-    IRect* GetRect() override { return nullptr; }
-    const char* GetGameFolder() override { return ""; }
-    const char* GetModuleFolder() override { return ""; }
-    const char* GetUserFolder() override { return ""; }
-    void Reset() override {}
-    uint32_t Get() override { return 0; }
-};
 
 // The program stops on an undefined instruction once its pages exist; nothing is shown.
 class SilentErrorView final : public IErrorDialogView {
@@ -96,7 +73,7 @@ int main() {
     fs::current_path(folder);
     if (!WriteCodeFile(Program())) return 1;
 
-    BenchHost host;
+    BenchVmHost host;
     SilentErrorView silent;
     auto vm = std::make_unique<CPomelVM>();
     vm->SetErrorDialogView(&silent);

@@ -6,14 +6,10 @@
 // time counts. Then the call profiler's cost: fib(27) with profiling off and on, beside two
 // reads of its counter per call, the least that counting a call can cost.
 #include "Assembler.h"
+#include "BenchVmHost.h"
 #include "BestTime.h"
 #include "FilePath.h"
 #include "IDrumalIni.h"
-#include "IMainSystem.h"
-#include "IPentarPath.h"
-#include "ITimer.h"
-#include "IWinMsg.h"
-#include "IWindow.h"
 #include "Module.h"
 #include "PomelVM.h"
 
@@ -38,31 +34,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 5;
-
-// Just enough host for Init and Run.
-class BenchHost final : public IMainSystem,
-                        public IWinMsg2,
-                        public IWindow,
-                        public IPentarPath,
-                        public ITimer {
-  public:
-    void* GetInterface(const GUID* iid) override {
-        if (*iid == IID_IWinMsg2) return static_cast<IWinMsg2*>(this);
-        if (*iid == IID_IWindow) return static_cast<IWindow*>(this);
-        if (*iid == IID_IPentarPath) return static_cast<IPentarPath*>(this);
-        if (*iid == IID_ITimer) return static_cast<ITimer*>(this);
-        return nullptr;
-    }
-    bool PumpMessages() override { return true; }
-    bool CanContinue() override { return true; }
-    void* GetHWND() override { return nullptr; }
-    IRect* GetRect() override { return nullptr; }
-    const char* GetGameFolder() override { return ""; }
-    const char* GetModuleFolder() override { return ""; }
-    const char* GetUserFolder() override { return ""; }
-    void Reset() override {}
-    uint32_t Get() override { return 0; }
-};
 
 double Seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
@@ -92,7 +63,7 @@ void WriteCodeFile(const std::string& source) {
 
 // One run of code.qvb: Init (which loads it), `beforeRun` when given, and Run; seconds.
 double RunMachine(const std::function<void(CPomelVM&)>& beforeRun = {}) {
-    BenchHost host;
+    BenchVmHost host;
     auto vm = std::make_unique<CPomelVM>();
     const auto start = Clock::now();
     if (!vm->Init(&host)) std::exit(1);

@@ -5,6 +5,7 @@
 #include "BuiltFiles.h"
 #include "ChildEnvironment.h"
 #include "FileContents.h"
+#include "HeadlessRun.h"
 #include "ProgramLaunch.h"
 
 #include "Encoding.h"
@@ -116,14 +117,7 @@ class GlobalSaveEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
         fs::create_directories(game_);
-        fs::create_directories(scratch_.Path("run"));
-        environment_.Unset("ORBISK_MSGBOX_ANSWER");
-        environment_.Set("ORBISK_HEADLESS", "1");
-        environment_.Set("ORBISK_MSGBOX_LOG", scratch_.Path("msgbox.log"));
-        environment_.Set("HOME", scratch_.Path());
-        environment_.Set("XDG_RUNTIME_DIR", scratch_.Path("run"));
-        environment_.Set("XDG_CONFIG_HOME", scratch_.Path("config"));
-        environment_.Set("XDG_DATA_HOME", scratch_.Path("data"));
+        SetHeadlessRun(environment_, scratch_);
         WriteFileBytes(game_ / "Orbisk.ini",
                        platform::Utf8ToCp932("GameName = \"ゲーム\"\nBootName = \"GlobalSaveEndToEnd\"\nLoadDLL = { "
                                              "\"Sablewick.dll\" }\n"));
@@ -145,7 +139,7 @@ class GlobalSaveEndToEnd : public testing::Test {
 TEST_F(GlobalSaveEndToEnd, SavedGlobalsComeBackAndAGroupLoadRestoresOnlyItsGroup) {
     EXPECT_EQ(Run(GameSource()), 0);
     std::vector<std::string> shown;
-    for (const std::string& line : ReadFileLines(scratch_.Path("msgbox.log"))) {
+    for (const std::string& line : HeadlessRunBoxes(scratch_)) {
         ASSERT_EQ(line.rfind("ゲーム\t", 0), 0u) << line;
         shown.push_back(line.substr(std::string("ゲーム\t").size()));
     }

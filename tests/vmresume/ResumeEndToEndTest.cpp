@@ -6,6 +6,7 @@
 #include "BuiltFiles.h"
 #include "ChildEnvironment.h"
 #include "FileContents.h"
+#include "HeadlessRun.h"
 #include "ProgramLaunch.h"
 
 #include "Encoding.h"
@@ -25,14 +26,7 @@ class ResumeEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
         fs::create_directories(game_);
-        fs::create_directories(scratch_.Path("run"));
-        environment_.Unset("ORBISK_MSGBOX_ANSWER");
-        environment_.Set("ORBISK_HEADLESS", "1");
-        environment_.Set("ORBISK_MSGBOX_LOG", scratch_.Path("msgbox.log"));
-        environment_.Set("HOME", scratch_.Path());
-        environment_.Set("XDG_RUNTIME_DIR", scratch_.Path("run"));
-        environment_.Set("XDG_CONFIG_HOME", scratch_.Path("config"));
-        environment_.Set("XDG_DATA_HOME", scratch_.Path("data"));
+        SetHeadlessRun(environment_, scratch_);
         WriteFileBytes(game_ / "Orbisk.ini",
                        platform::Utf8ToCp932("GameName = \"再開\"\nBootName = \"ResumeEndToEnd\"\nLoadDLL = { "
                                              "\"Sablewick.dll\" }\n"));
@@ -40,7 +34,7 @@ class ResumeEndToEnd : public testing::Test {
 
     // Runs Orbisk on the program; the exit code. The log holds this run's boxes only.
     int Run(const SResumeProgram& program) {
-        fs::remove(scratch_.Path("msgbox.log"));
+        fs::remove(HeadlessRunBoxLog(scratch_));
         AssembleFile(program.Source(), game_ / "code.qvb");
         return LaunchAndWait(
             {.arguments = {BuiltFilePath("Orbisk"), "-D=" + BuiltFilesFolder(), game_.string()},
@@ -50,7 +44,7 @@ class ResumeEndToEnd : public testing::Test {
 
     std::vector<std::string> Boxes() const {
         std::vector<std::string> texts;
-        for (const std::string& line : ReadFileLines(scratch_.Path("msgbox.log")))
+        for (const std::string& line : HeadlessRunBoxes(scratch_))
             texts.push_back(line.substr(line.find('\t') + 1));
         return texts;
     }

@@ -23,7 +23,7 @@ SSnapshotModel SSnapshotModel::AtStartOfMain(uint32_t mainChecksum) {
     SSnapshotModel model;
     model.checksum = mainChecksum;
     SModelPage globals{.kind = 0, .fields = Int32(-1), .types = {10, 12, 27}, .data = Cells({3, 1, 0})};
-    SModelPage text{.kind = 2, .fields = Int32(0), .typed = false, .data = CString("text")};
+    SModelPage text{.kind = 2, .fields = Int32(0), .types = {}, .typed = false, .data = CString("text")};
     SModelPage local{.kind = 1, .fields = CString("main"), .types = {10}, .data = Cells({0})};
     model.pages = {globals, text, local};
     return model;

@@ -4,6 +4,7 @@
 #include "BuiltFiles.h"
 #include "ChildEnvironment.h"
 #include "FileContents.h"
+#include "HeadlessRun.h"
 #include "ProgramLaunch.h"
 #include "TemporaryFolder.h"
 
@@ -52,16 +53,9 @@ class HostUiEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
         fs::create_directories(game_);
-        fs::create_directories(scratch_.Path("run"));
-        environment_.Unset("ORBISK_MSGBOX_ANSWER");
-        Set("ORBISK_HEADLESS", "1");
-        Set("ORBISK_MSGBOX_LOG", scratch_.Path("msgbox.log"));
+        SetHeadlessRun(environment_, scratch_);
         Set("ORBISK_FRAME_DUMP", scratch_.Path("frame.bmp"));
         Set("HOST_UI_TRACE", scratch_.Path("trace.log"));
-        Set("HOME", scratch_.Path());
-        Set("XDG_RUNTIME_DIR", scratch_.Path("run"));
-        Set("XDG_CONFIG_HOME", scratch_.Path("config"));
-        Set("XDG_DATA_HOME", scratch_.Path("data"));
         WriteIni(640, 480, "");
     }
 
@@ -83,7 +77,7 @@ class HostUiEndToEnd : public testing::Test {
                              std::chrono::minutes(1));
     }
 
-    std::vector<std::string> Boxes() const { return ReadFileLines(scratch_.Path("msgbox.log")); }
+    std::vector<std::string> Boxes() const { return HeadlessRunBoxes(scratch_); }
     std::vector<std::string> Trace() const { return ReadFileLines(scratch_.Path("trace.log")); }
     fs::path UserFolder() const { return scratch_.Path("Documents/Veldrane/UiGame"); }
     fs::path SaveFolder() const { return UserFolder() / "SaveData"; }
@@ -113,7 +107,7 @@ TEST_F(HostUiEndToEnd, RestartAndCloseAskAndActOnlyOnYes) {
         EXPECT_THAT(line, testing::Not(testing::HasSubstr("pump ended")));
 
     Set("ORBISK_MSGBOX_ANSWER", "yes");
-    fs::remove(scratch_.Path("msgbox.log"));
+    fs::remove(HeadlessRunBoxLog(scratch_));
     fs::remove(scratch_.Path("trace.log"));
     EXPECT_EQ(Run("command:40008;pump"), 0);
     EXPECT_THAT(Boxes(), ElementsAre(kCloseQuestion));
@@ -209,7 +203,7 @@ TEST_F(HostUiWebLink, AnythingElseAndEveryOtherAnswerOpenNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
-        fs::remove(scratch_.Path("msgbox.log"));
+        fs::remove(HeadlessRunBoxLog(scratch_));
         Set("ORBISK_MSGBOX_ANSWER", c.answer);
         EXPECT_EQ(Run(c.script), 0);
         EXPECT_EQ(Boxes().size(), c.boxes);
@@ -288,7 +282,7 @@ TEST_F(HostUiEndToEnd, ABadTypeFileMeansBmpAndCancelWritesNothing) {
     };
     Set("ORBISK_MSGBOX_ANSWER", "cancel");
     for (const std::string& bad : badFiles) {
-        fs::remove(scratch_.Path("msgbox.log"));
+        fs::remove(HeadlessRunBoxLog(scratch_));
         WriteFileBytes(SaveFolder() / "ScreenshotSaveType.sav", bad);
         EXPECT_EQ(Run("command:40004"), 0);
         ASSERT_EQ(Boxes().size(), 1u);

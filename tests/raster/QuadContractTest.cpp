@@ -180,7 +180,9 @@ TEST(QuadSse, AGeneralQuadMemberSkipsPixelsWhoseEdgeWeightIsNotANumber) {
         for (int32_t y = 0; y < kHeight; ++y)
             for (int32_t x = 0; x < kWidth; ++x) {
                 const bool covered = x >= 2 && y >= 2 && x < scene.clip.width && y < scene.clip.height;
-                if (!covered) EXPECT_EQ(twin.member[y * kWidth + x], before[y * kWidth + x]) << x << "," << y;
+                if (!covered) {
+                    EXPECT_EQ(twin.member[y * kWidth + x], before[y * kWidth + x]) << x << "," << y;
+                }
             }
         EXPECT_NE(twin.member, before);
     }

@@ -5,6 +5,7 @@
 #include "BuiltFiles.h"
 #include "ChildEnvironment.h"
 #include "FileContents.h"
+#include "HeadlessRun.h"
 #include "LittleEndianBytes.h"
 #include "ProgramLaunch.h"
 #include "TemporaryFolder.h"
@@ -150,19 +151,12 @@ class TamselEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
         fs::create_directories(game_ / "DLL");
-        fs::create_directories(scratch_.Path("run"));
         fs::copy_file(fs::path(SPRITE_TEST_LIBRARY_DIR) / "InputFeed.so", game_ / "DLL" / "InputFeed.so");
-        environment_.LeaveOutInherited("ORBISK_");
+        SetHeadlessRun(environment_, scratch_);
         environment_.LeaveOutInherited("TRANSITION_");
-        environment_.Set("ORBISK_HEADLESS", "1");
-        environment_.Set("ORBISK_MSGBOX_LOG", scratch_.Path("msgbox.log"));
         // The error dialog goes on with the game.
         environment_.Set("ORBISK_MSGBOX_ANSWER", "ok");
         environment_.Set("ORBISK_FRAME_DUMP", dump_().string());
-        environment_.Set("HOME", scratch_.Path());
-        environment_.Set("XDG_RUNTIME_DIR", scratch_.Path("run"));
-        environment_.Set("XDG_CONFIG_HOME", scratch_.Path("config"));
-        environment_.Set("XDG_DATA_HOME", scratch_.Path("data"));
         const std::string ini =
             "GameName = \"ゲーム\"\nBootName = \"TamselEndToEnd\"\nViewWidth = " +
             std::to_string(kViewWidth) + "\nViewHeight = " + std::to_string(kViewHeight) +
@@ -198,7 +192,7 @@ class TamselEndToEnd : public testing::Test {
             EXPECT_EQ(boxes[i], expected[i].second) << expected[i].first << " (box " << i << ")";
     }
 
-    std::vector<std::string> Boxes() const { return ReadFileLines(scratch_.Path("msgbox.log")); }
+    std::vector<std::string> Boxes() const { return HeadlessRunBoxes(scratch_); }
     fs::path dump_() const { return scratch_.Path("frame.bmp"); }
 
     TemporaryFolder scratch_{"tamsel-e2e"};
@@ -465,7 +459,7 @@ TEST_F(TamselEndToEnd, ARefusedTransitionFrameDoesNotSleep) {
     ASSERT_EQ(Run(body, refusing), 0);
     EXPECT_THAT(Boxes(), testing::ElementsAre("ゲーム\t1"));
     environment_.Set("TRANSITION_REFUSES", "Update");
-    fs::remove(scratch_.Path("msgbox.log"));
+    fs::remove(HeadlessRunBoxLog(scratch_));
     ASSERT_EQ(Run(body, refusing), 0);
     const std::vector<std::string> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 11u) << testing::PrintToString(boxes);

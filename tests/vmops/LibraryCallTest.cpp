@@ -14,12 +14,6 @@
 
 namespace {
 
-// A box's text as the log writes it: line breaks escaped.
-std::string Logged(std::string text) {
-    for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.replace(at, 1, "\\n");
-    return text;
-}
-
 using testing::ElementsAre;
 using testing::HasSubstr;
 using VmLibraryCall = VmOpsTest;

@@ -3,16 +3,15 @@
 
 #include "PartsProjection.h"
 #include "SpriteKind.h"
-#include "SpriteRef.h"
 
 enum class GaugeDirection { Horizontal, Vertical };
 
 template <GaugeDirection Direction>
 class CGaugeSprite final
-    : public SpriteKind<CGaugeSprite<Direction>,
-                        Direction == GaugeDirection::Horizontal ? SpriteType::HGauge : SpriteType::VGauge> {
+    : public OneSpriteKind<CGaugeSprite<Direction>,
+                           Direction == GaugeDirection::Horizontal ? SpriteType::HGauge : SpriteType::VGauge> {
   public:
-    CGaugeSprite(EngineBindings& bindings, const PartsProjection&) : handle_(bindings) {}
+    CGaugeSprite(EngineBindings& bindings, const PartsProjection&) : CGaugeSprite::OneSpriteKind(bindings) {}
 
     // An unchanged CG is accepted at once; otherwise the CG is kept only when it attaches.
     bool SetCG(int32_t cgNumber);
@@ -27,17 +26,9 @@ class CGaugeSprite final
     float Denominator = 100.0f;
 
     void SetPos(int32_t x, int32_t y, int32_t originPosMode, float, float, float, float, float) override;
-    void SetZ(int32_t z) override { handle_.SetZ(z); }
-    void SetShow(bool show) override { handle_.SetShow(show); }
-    void SetAlpha(int32_t alpha) override { handle_.SetAlpha(alpha); }
-    void SetDrawFilter(int32_t method) override { handle_.SetDrawFilter(method); }
-    void SetAlphaClipperSpriteNumber(int32_t spriteNumber) override { handle_.SetAlphaClipperSpriteNumber(spriteNumber); }
-    bool IsExist() override { return handle_.Holds(); }
-    int32_t GetSpriteNumber() override { return handle_.SpriteNumber(); }
-    bool IsPtIn(int32_t x, int32_t y, bool pixelDecide) override { return handle_.IsPtIn(x, y, pixelDecide); }
 
   private:
-    SpriteRef handle_;
+    using CGaugeSprite::OneSpriteKind::handle_;
     int32_t cgNumber_ = 0;
 };
 

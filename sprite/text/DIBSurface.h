@@ -1,14 +1,14 @@
 // CDIBSurface: the canvas a character is drawn into at four times its size, a plain 8-bit buffer.
 #pragma once
 
-#include "CoveragePlane.h"
+#include "CoverageSurface.h"
 #include "ISurface.h"
 
 #include <cstdint>
 
 // A member object: AddRef answers 1, Release frees the buffer and answers 0. A byte is a
 // grey level (0 no ink, 255 ink). Rows are the width rounded up to 16 bytes.
-class CDIBSurface final : public IMainSurface {
+class CDIBSurface final : public CoverageSurface<IMainSurface> {
   public:
     // Replaces the buffer by a zeroed one of exactly width x height; false (and no
     // buffer) when a side is not positive or the buffer passes the renderers' bound.
@@ -16,18 +16,6 @@ class CDIBSurface final : public IMainSurface {
 
     int32_t AddRef() override { return 1; }
     int32_t Release() override;
-    uint8_t* PixelAddress(int32_t x, int32_t y) override { return plane_.Address(x, y); }
-    uint8_t* AlphaAddress(int32_t, int32_t) override { return nullptr; }
-    int32_t Width() override { return plane_.Width(); }
-    int32_t Height() override { return plane_.Height(); }
-    int32_t BitsPerPixel() override { return 8; }
-    int32_t Pitch() override { return plane_.Pitch(); }
-    int32_t AlphaPitch() override { return 0; }
-    bool HasPixel() override { return plane_.HasBuffer(); }
-    bool HasAlpha() override { return false; }
     // There is no window behind this canvas: nothing to present.
     void Update(int32_t, int32_t, int32_t, int32_t) override {}
-
-  private:
-    CoveragePlane plane_;
 };

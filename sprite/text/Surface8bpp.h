@@ -1,7 +1,7 @@
 // CSurface8bpp: a coverage canvas that widening draws the bold body or the outline into.
 #pragma once
 
-#include "CoveragePlane.h"
+#include "CoverageSurface.h"
 #include "DiscStamp.h"
 #include "ISurface.h"
 
@@ -9,7 +9,7 @@
 
 // A counted member object: at a count of 0 it frees its buffer but is never deleted.
 // Bytes are coverage (0 none, 255 full); rows are the width rounded up to 16 bytes.
-class CSurface8bpp final : public ISurface {
+class CSurface8bpp final : public CoverageSurface<ISurface> {
   public:
     // Replaces the buffer by one of exactly width x height; false (and no buffer) when a
     // side is not positive or the buffer passes the renderers' bound.
@@ -31,21 +31,11 @@ class CSurface8bpp final : public ISurface {
 
     int32_t AddRef() override { return ++references_; }
     int32_t Release() override;
-    uint8_t* PixelAddress(int32_t x, int32_t y) override { return plane_.Address(x, y); }
-    uint8_t* AlphaAddress(int32_t, int32_t) override { return nullptr; }
-    int32_t Width() override { return plane_.Width(); }
-    int32_t Height() override { return plane_.Height(); }
-    int32_t BitsPerPixel() override { return 8; }
-    int32_t Pitch() override { return plane_.Pitch(); }
-    int32_t AlphaPitch() override { return 0; }
-    bool HasPixel() override { return plane_.HasBuffer(); }
-    bool HasAlpha() override { return false; }
 
   private:
     void Free();
 
     int32_t references_ = 1;
-    CoveragePlane plane_;
     int32_t usedWidth_ = 0;
     int32_t usedHeight_ = 0;
     int64_t margin_ = 0;

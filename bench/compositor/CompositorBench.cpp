@@ -4,6 +4,7 @@
 #include "BlendRecords.h"
 #include "BlendTables.h"
 #include "BlitSprite2D.h"
+#include "BenchSurface.h"
 #include "ISurface.h"
 
 #include <pixman.h>
@@ -11,11 +12,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <random>
 
 namespace {
 
@@ -25,33 +24,6 @@ constexpr int32_t kPitch = 4 * kWidth;
 constexpr double kPixels = double(kWidth) * kHeight;
 constexpr int kRuns = 7;
 constexpr double kSecondsPerRun = 0.025;
-
-// A 1280 x 720 surface of random pixels on a 64-byte boundary, as pixman sees it too.
-class BenchSurface final : public ISurface {
-  public:
-    explicit BenchSurface(uint32_t seed)
-        : pixels_(static_cast<uint32_t*>(std::aligned_alloc(64, size_t(kPitch) * kHeight)), std::free) {
-        std::mt19937 random(seed);
-        std::generate_n(pixels_.get(), size_t(kWidth) * kHeight, [&] { return uint32_t(random()); });
-    }
-    int32_t AddRef() override { return 1; }
-    int32_t Release() override { return 1; }
-    uint8_t* PixelAddress(int32_t x, int32_t y) override { return Bytes() + 4 * x + kPitch * y; }
-    uint8_t* AlphaAddress(int32_t, int32_t) override { return nullptr; }
-    int32_t Width() override { return kWidth; }
-    int32_t Height() override { return kHeight; }
-    int32_t BitsPerPixel() override { return 32; }
-    int32_t Pitch() override { return kPitch; }
-    int32_t AlphaPitch() override { return 0; }
-    bool HasPixel() override { return true; }
-    bool HasAlpha() override { return true; }
-
-    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(pixels_.get()); }
-    uint32_t* Words() { return pixels_.get(); }
-
-  private:
-    std::unique_ptr<uint32_t, decltype(&std::free)> pixels_;
-};
 
 // Frames per second: the best of kRuns runs, each of as many frames as fill about
 // kSecondsPerRun. The target is drawn over again and again: neither our kernels nor
@@ -114,7 +86,7 @@ int main(int argc, char** argv) {
     const char* only = argc > 1 ? argv[1] : "";
     auto tables = std::make_unique<BlendTables>();
     BuildBlendTables(*tables);
-    BenchSurface target(1), source(2), mask(3);
+    BenchSurface target(kWidth, kHeight, true, 1), source(kWidth, kHeight, true, 2), mask(kWidth, kHeight, true, 3);
     const int32_t rate = 160;
     const SpriteColor addColor{12, 8, 4, 0};
     const SpriteColor mulColor{230, 240, 250, 255};

@@ -3,6 +3,8 @@
 // pixman compositing the same scene, with the ratio.
 #include "SoftwareCompositor.h"
 
+#include "BenchSurface.h"
+
 #include "FilePath.h"
 #include "File.h"
 #include "Interface.h"
@@ -27,40 +29,12 @@ constexpr int32_t kSpriteSize = 64;
 constexpr int kRuns = 7;
 constexpr double kSecondsPerRun = 0.1;
 
-// Random pixels on a 64-byte boundary, as pixman sees them too.
-class BenchSurface final : public ISurface {
-  public:
-    BenchSurface(int32_t width, int32_t height, bool alpha, uint32_t seed)
-        : width_(width), height_(height), alpha_(alpha),
-          pixels_(static_cast<uint32_t*>(std::aligned_alloc(64, size_t(width) * height * 4)), std::free) {
-        std::mt19937 random(seed);
-        std::generate_n(pixels_.get(), size_t(width) * height, [&] { return uint32_t(random()); });
-    }
-    int32_t AddRef() override { return 1; }
-    int32_t Release() override { return 1; }
-    uint8_t* PixelAddress(int32_t x, int32_t y) override { return Bytes() + 4 * x + Pitch() * y; }
-    uint8_t* AlphaAddress(int32_t, int32_t) override { return nullptr; }
-    int32_t Width() override { return width_; }
-    int32_t Height() override { return height_; }
-    int32_t BitsPerPixel() override { return 32; }
-    int32_t Pitch() override { return 4 * width_; }
-    int32_t AlphaPitch() override { return 0; }
-    bool HasPixel() override { return true; }
-    bool HasAlpha() override { return alpha_; }
-
-    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(pixels_.get()); }
-    pixman_image_t* Wrap() {
-        return pixman_image_create_bits(alpha_ ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, width_, height_, pixels_.get(),
-                                        Pitch());
-    }
-
-  private:
-    int32_t width_, height_;
-    bool alpha_;
-    std::unique_ptr<uint32_t, decltype(&std::free)> pixels_;
-};
-
 // Seconds per frame: the best of kRuns runs of as many frames as fill about kSecondsPerRun.
+pixman_image_t* Wrap(BenchSurface& surface) {
+    return pixman_image_create_bits(surface.HasAlpha() ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, surface.Width(),
+                                    surface.Height(), surface.Words(), surface.Pitch());
+}
+
 template <class Frame> double BestSecondsPerFrame(Frame&& frame) {
     using Clock = std::chrono::steady_clock;
     auto secondsSince = [](Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); };
@@ -128,11 +102,11 @@ int main() {
         compositor.RenderSpriteList(list, &target, targetRect, opaque, blended);
     });
 
-    pixman_image_t* pmTarget = target.Wrap();
-    pixman_image_t* pmBackground = background.Wrap();
+    pixman_image_t* pmTarget = Wrap(target);
+    pixman_image_t* pmBackground = Wrap(background);
     std::vector<pixman_image_t*> pmSprites;
     for (const auto& surface : spriteSurfaces)
-        pmSprites.push_back(surface->Wrap());
+        pmSprites.push_back(Wrap(*surface));
     const pixman_color_t black{0, 0, 0, 0xFFFF};
     const pixman_box32_t whole{0, 0, kWidth, kHeight};
     const double pixman = BestSecondsPerFrame([&] {

@@ -2,6 +2,7 @@
 // the same work (the old picture copied, the new one laid over it through a solid mask of
 // the rate) and beside memcpy of the bytes the fade writes, with the ratios; then the
 // engine's whole transition frame beside two normal frames.
+#include "BenchSurface.h"
 #include "BestTime.h"
 #include "TransitionFrameBench.h"
 #include "FilePath.h"
@@ -25,29 +26,6 @@ constexpr int32_t kWidth = 1280;
 constexpr int32_t kHeight = 720;
 constexpr int32_t kPitch = 4 * kWidth;
 constexpr float kRate = 0.37f;
-
-// The target the fade writes: a plain 32-bit picture.
-class BenchTarget final : public ISurface {
-  public:
-    BenchTarget() : pixels_(size_t(kWidth) * kHeight) {}
-    int32_t AddRef() override { return 1; }
-    int32_t Release() override { return 1; }
-    uint8_t* PixelAddress(int32_t x, int32_t y) override {
-        return reinterpret_cast<uint8_t*>(pixels_.data()) + 4 * x + kPitch * y;
-    }
-    uint8_t* AlphaAddress(int32_t, int32_t) override { return nullptr; }
-    int32_t Width() override { return kWidth; }
-    int32_t Height() override { return kHeight; }
-    int32_t BitsPerPixel() override { return 32; }
-    int32_t Pitch() override { return kPitch; }
-    int32_t AlphaPitch() override { return 0; }
-    bool HasPixel() override { return true; }
-    bool HasAlpha() override { return false; }
-    uint32_t* Words() { return pixels_.data(); }
-
-  private:
-    std::vector<uint32_t> pixels_;
-};
 
 void FillRandom(ISurface* surface, uint32_t seed) {
     std::mt19937 random(seed);
@@ -79,7 +57,7 @@ int main() {
     ISurface* newPicture = fade->GetSceneSurface();
     FillRandom(oldPicture, 1);
     FillRandom(newPicture, 2);
-    BenchTarget target;
+    BenchSurface target(kWidth, kHeight, false, 1);
     if (!fade->Begin(1) || !fade->Update(&target, kRate)) {
         std::fprintf(stderr, "transition_bench: the cross-fade refused the target\n");
         return 1;

@@ -6,6 +6,7 @@
 #include "BuiltFiles.h"
 #include "ChildEnvironment.h"
 #include "DebugFileBytes.h"
+#include "DebugKeyCases.h"
 #include "FileContents.h"
 #include "HeadlessRun.h"
 #include "ProgramLaunch.h"
@@ -65,22 +66,8 @@ const char* const kProbeLibrary = R"(
 .end
 )";
 
-struct SKeyCase {
-    const char* name;
-    std::optional<uint32_t> codeKey;
-    std::optional<uint32_t> debugKey;
-    bool handedOut;
-    bool debugMode;
-};
-
 TEST_F(VmDebuggerEndToEnd, TheExportHandsOutTheInterfacesOnlyWhenTheKeysMatch) {
-    const SKeyCase cases[] = {
-        {"no key, no debug file", std::nullopt, std::nullopt, true, false},
-        {"a key, no debug file", 5, std::nullopt, false, false},
-        {"equal keys", 5, 5, true, true},
-        {"different keys", 5, 6, false, false},
-    };
-    for (const SKeyCase& keyCase : cases) {
+    for (const SKeyCase& keyCase : kKeyCases) {
         SCOPED_TRACE(keyCase.name);
         fs::remove(scratch_.Path("probe.log"));
         std::string source = ".main main\n";

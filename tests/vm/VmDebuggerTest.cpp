@@ -3,6 +3,7 @@
 #include "VmTestSupport.h"
 
 #include "DebugFileBytes.h"
+#include "DebugKeyCases.h"
 #include "FileContents.h"
 #include "ScopedEnvironment.h"
 #include "SocketListener.h"
@@ -83,22 +84,8 @@ std::string FailingProgram(std::optional<uint32_t> codeKey) {
                     ".function int main\n  CALLFUNC inner\n  RETURN\n.end\n";
 }
 
-struct SKeyCase {
-    const char* name;
-    std::optional<uint32_t> codeKey;
-    std::optional<uint32_t> debugKey;
-    bool handedOut;
-    bool debugMode;
-};
-
 TEST_F(VmDebugger, TheKeysGateEveryWayToTheInterfacesAndTheDialogsStack) {
-    const SKeyCase cases[] = {
-        {"no key, no debug file", std::nullopt, std::nullopt, true, false},
-        {"a key, no debug file", 5, std::nullopt, false, false},
-        {"equal keys", 5, 5, true, true},
-        {"different keys", 5, 6, false, false},
-    };
-    for (const SKeyCase& keyCase : cases) {
+    for (const SKeyCase& keyCase : kKeyCases) {
         SCOPED_TRACE(keyCase.name);
         fixture.vm = std::make_unique<CPomelVM>();
         fixture.vm->SetErrorDialogView(&fixture.errors);

@@ -3,6 +3,7 @@
 
 #include "CPartsList.h"
 #include "EngineBindings.h"
+#include "IVMArray.h"
 
 enum class EngineState : int32_t { Normal = 1, Click = 2, Motion = 3 };
 
@@ -44,6 +45,15 @@ class LorrowEngine {
     int32_t GetMotionEndTime() const { return motionEndTime_; }
     int32_t GetMotionTime() const { return motionTime_; }
     EngineState State() const { return state_; }
+
+    // The whole state into the game's int array (its old contents go); false when the
+    // array refuses to be allocated or filled.
+    bool Save(IVMArray2* saveData);
+    // The state back from the array. It is read whole first: a short, corrupt or foreign
+    // array gives false and leaves the engine as it was. The phase is not part of it.
+    bool Load(IVMArray2* saveData);
+    void SaveEngine(CellWriter& cells);
+    bool LoadEngine(CellReader& cells);
     int32_t PressedPartsNumber() const { return numbers_.Pressed; }
 
   private:

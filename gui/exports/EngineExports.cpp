@@ -1,4 +1,5 @@
-// The exports of the engine's phases: Init, the frame, the click phase, the motion clock, thumbnails.
+// The exports of the engine's phases: Init, the frame, the click phase, the motion clock, thumbnails,
+// the saved state.
 #include "TheEngine.h"
 
 ORBISK_EXPORT bool Init() {
@@ -53,4 +54,12 @@ ORBISK_EXPORT bool SetThumbnailReductionSize(int32_t ReductionSize) {
 ORBISK_EXPORT bool SetThumbnailMode(bool ThumbnailMode) {
     CPartsList* parts = TheEngine().Parts();
     return parts && parts->SetThumbnailMode(ThumbnailMode);
+}
+
+ORBISK_EXPORT bool Save(IVMArray2* SaveData) {
+    return TheEngine().Save(SaveData);
+}
+
+ORBISK_EXPORT bool Load(IVMArray2* SaveData) {
+    return TheEngine().Load(SaveData);
 }

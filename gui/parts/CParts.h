@@ -14,7 +14,21 @@
 
 #include <array>
 
+class CellReader;
+class CellWriter;
 class CPartsList;
+
+// The kinds a state slot can hold, by the type code a saved slot names its kind with.
+template <class... Kinds> struct SpriteKindList {
+    // A new empty sprite of the kind; null for a code that names no kind.
+    static ISprite* Create(SpriteType type, EngineBindings& bindings, const PartsProjection& projection) {
+        ISprite* sprite = nullptr;
+        ((type == Kinds::kType ? static_cast<void>(sprite = new Kinds(bindings, projection)) : void()), ...);
+        return sprite;
+    }
+};
+using SlotSpriteKinds = SpriteKindList<CCGSprite, CLoopCGSprite, CHGaugeSprite, CVGaugeSprite, CNumeralSprite,
+                                       CRectangleDetectionSprite>;
 
 // The key lists a motion reads, filled by the motion-key exports between motions.
 struct PartsMotionKeys {
@@ -119,7 +133,15 @@ class CParts final : public CRefCounted<IInterface, CParts> {
     bool SetThumbnailReductionSize(int32_t size);
     bool SetThumbnailMode(bool on);
 
+    // The part's record of the saved state. Load is for a new part: it takes the stored
+    // properties, keys and projection, puts a sprite of the stored kind in every slot and
+    // has it read its record; false on a short or malformed record or a failing kind.
+    void Save(CellWriter& cells);
+    bool Load(CellReader& cells);
+
   private:
+    // The record's fields before the slots, in their stored order, for either direction.
+    template <class Cells> static bool TransferProperties(Cells& cells, CParts& part);
     CParts* Parent();
     CParts* Linked(int32_t partsNumber);
     bool ParentVisible(bool messageWindowShow);

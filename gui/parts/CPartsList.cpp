@@ -1,6 +1,8 @@
 // The parts map, its passes and the motion's sound keys.
 #include "CPartsList.h"
 
+#include "SavedCells.h"
+
 #include <algorithm>
 
 CParts* CPartsList::GetParts(int32_t partsNumber) {
@@ -116,5 +118,35 @@ bool CPartsList::BeginClick() {
 
 bool CPartsList::EndClick() {
     ForEachPart([](CParts& part) { part.FreeClickSounds(); });
+    return true;
+}
+
+void CPartsList::Save(CellWriter& cells) {
+    cells.WriteIntCell(static_cast<int32_t>(parts_.size()));
+    for (auto& [number, part] : parts_) {
+        cells.WriteIntCell(number);
+        part->Save(cells);
+    }
+}
+
+bool CPartsList::Load(CellReader& cells) {
+    std::map<int32_t, CParts*> loaded;
+    auto releaseLoaded = [&loaded] {
+        for (auto& [number, part] : loaded)
+            part->Release();
+        return false;
+    };
+    int32_t count = 0;
+    if (!cells.ReadCount(count, 1)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t number = 0;
+        // Save writes each part once, and only parts that a number can reach.
+        if (!cells.ReadIntCell(number) || number <= 0 || loaded.count(number)) return releaseLoaded();
+        CParts* part = new CParts(number, bindings_, *this);
+        loaded.emplace(number, part);
+        if (!part->Load(cells)) return releaseLoaded();
+    }
+    ReleaseAllParts();
+    parts_.swap(loaded);
     return true;
 }

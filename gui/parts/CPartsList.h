@@ -50,6 +50,12 @@ class CPartsList final : public CRefCounted<IInterface, CPartsList> {
     bool BeginClick();
     bool EndClick();
 
+    // The parts section of the saved state: the count, then each part's number and record
+    // in ascending number. Load builds the stored parts aside and only when every one
+    // was read replaces the list's parts with them; otherwise the list stays as it was.
+    void Save(CellWriter& cells);
+    bool Load(CellReader& cells);
+
     size_t Count() const { return parts_.size(); }
     const MotionSoundPlayer& SoundPlayer() const { return soundPlayer_; }
 

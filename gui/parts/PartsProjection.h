@@ -32,6 +32,9 @@ class PartsProjection {
     const Matrix4& Matrix() const { return matrix_; }
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
+    float Near() const { return near_; }
+    float Far() const { return far_; }
+    float FieldOfView() const { return fieldOfView_; }
 
   private:
     Matrix4 matrix_{};

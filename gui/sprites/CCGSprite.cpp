@@ -4,6 +4,7 @@
 #include "Anchor.h"
 #include "Encoding.h"
 #include "LibraryErrorBox.h"
+#include "SavedCells.h"
 
 #include <cmath>
 
@@ -75,4 +76,14 @@ bool CCGSprite::SetThumbnailMode(bool on) {
     if (thumbnail > 0 && !handle_.StretchToSize(width, height)) return false;
     handle_.SetPos(0, 0);
     return true;
+}
+
+void CCGSprite::SaveState(CellWriter& cells) {
+    cells.WriteIntCell(cgNumber_);
+    cells.WriteIntCell(cgType_);
+}
+
+bool CCGSprite::LoadState(CellReader& cells) {
+    int32_t cgNumber = 0, cgType = 0;
+    return cells.ReadTwoIntCells(cgNumber, cgType) && SetCG(cgNumber, cgType);
 }

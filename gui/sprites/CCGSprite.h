@@ -23,6 +23,8 @@ class CCGSprite final : public OneSpriteKind<CCGSprite, SpriteType::CG> {
         return true;
     }
     bool SetThumbnailMode(bool on) override;
+    void SaveState(CellWriter& cells) override;
+    bool LoadState(CellReader& cells) override;
 
   private:
     void PlaceAsThumbnail(int32_t x, int32_t y, int32_t mode);

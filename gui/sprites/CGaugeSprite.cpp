@@ -2,6 +2,7 @@
 #include "CGaugeSprite.h"
 
 #include "Anchor.h"
+#include "SavedCells.h"
 
 #include <algorithm>
 
@@ -45,6 +46,22 @@ void CGaugeSprite<Direction>::SetPos(int32_t x, int32_t y, int32_t mode, float, 
             handle_.SetPos(left, top);
         }
     }
+}
+
+template <GaugeDirection Direction> void CGaugeSprite<Direction>::SaveState(CellWriter& cells) {
+    cells.WriteIntCell(cgNumber_);
+    cells.WriteFloatCell(Numerator);
+    cells.WriteFloatCell(Denominator);
+}
+
+template <GaugeDirection Direction> bool CGaugeSprite<Direction>::LoadState(CellReader& cells) {
+    int32_t cgNumber = 0;
+    float numerator = 0.0f, denominator = 0.0f;
+    if (!cells.ReadIntCell(cgNumber) || !cells.ReadFloatCell(numerator) || !cells.ReadFloatCell(denominator))
+        return false;
+    if (!SetCG(cgNumber)) return false;
+    SetRate(numerator, denominator);
+    return true;
 }
 
 template class CGaugeSprite<GaugeDirection::Horizontal>;

@@ -26,6 +26,8 @@ class CGaugeSprite final
     float Denominator = 100.0f;
 
     void SetPos(int32_t x, int32_t y, int32_t originPosMode, float, float, float, float, float) override;
+    void SaveState(CellWriter& cells) override;
+    bool LoadState(CellReader& cells) override;
 
   private:
     using CGaugeSprite::OneSpriteKind::handle_;

@@ -2,6 +2,7 @@
 #include "CLoopCGSprite.h"
 
 #include "Anchor.h"
+#include "SavedCells.h"
 
 bool CLoopCGSprite::SetLoopCG(int32_t first, int32_t count, int32_t frameTime) {
     handles_.DeleteAll();
@@ -78,4 +79,16 @@ void CLoopCGSprite::Update(int32_t passedTime) {
     } else {
         currentIndex_ = static_cast<int32_t>((currentIndex_ + steps) % static_cast<int64_t>(handles_.Size()));
     }
+}
+
+void CLoopCGSprite::SaveState(CellWriter& cells) {
+    cells.WriteIntCell(firstCGNumber_);
+    cells.WriteIntCell(numberOfCG_);
+    cells.WriteIntCell(frameTime_);
+}
+
+bool CLoopCGSprite::LoadState(CellReader& cells) {
+    int32_t first = 0, count = 0, frameTime = 0;
+    return cells.ReadIntCell(first) && cells.ReadIntCell(count) && cells.ReadIntCell(frameTime) &&
+           SetLoopCG(first, count, frameTime);
 }

@@ -27,6 +27,9 @@ class CLoopCGSprite final : public SpriteKind<CLoopCGSprite, SpriteType::LoopCG>
     // Steps through the run by whole frame times, carrying the rest; the first call
     // after SetLoopCG only arms the clock.
     void Update(int32_t passedTime) override;
+    // The run's three numbers; loading sets the run again, so it restarts.
+    void SaveState(CellWriter& cells) override;
+    bool LoadState(CellReader& cells) override;
 
   private:
     bool HasCurrent() const { return static_cast<size_t>(currentIndex_) < handles_.Size(); }

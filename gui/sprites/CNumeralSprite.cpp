@@ -2,6 +2,7 @@
 #include "CNumeralSprite.h"
 
 #include "Anchor.h"
+#include "SavedCells.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -71,4 +72,36 @@ bool CNumeralSprite::IsPtIn(int32_t x, int32_t y, bool) {
     if (glyphs_.IsEmpty()) return false;
     const int32_t left = glyphs_[0].GetPosX(), top = glyphs_[0].GetPosY();
     return x >= left && x < left + totalWidth_ && y >= top && y < top + height_;
+}
+
+void CNumeralSprite::SaveState(CellWriter& cells) {
+    cells.WriteIntCell(cgNumber_);
+    cells.WriteIntCell(linked_ ? 1 : 0);
+    cells.WriteIntCell(static_cast<int32_t>(widths_.size()));
+    for (int32_t width : widths_)
+        cells.WriteIntCell(width);
+    cells.WriteIntCell(Number);
+    cells.WriteBoolCell(ShowComma);
+    cells.WriteIntCell(Space);
+}
+
+bool CNumeralSprite::LoadState(CellReader& cells) {
+    int32_t cgNumber = 0, linked = 0, widthCount = 0;
+    if (!cells.ReadIntCell(cgNumber) || !cells.ReadIntCell(linked) || !cells.ReadCount(widthCount, 1)) return false;
+    if (linked != 0 && linked != 1) return false;
+    std::vector<int32_t> widths(static_cast<size_t>(widthCount));
+    for (int32_t& width : widths)
+        if (!cells.ReadIntCell(width)) return false;
+    int32_t number = 0, space = 0;
+    bool showComma = false;
+    if (!cells.ReadIntCell(number) || !cells.ReadBoolCell(showComma) || !cells.ReadIntCell(space)) return false;
+    if (linked == 1)
+        SetLinkedCG(cgNumber, widths);
+    else
+        SetCG(cgNumber);
+    Number = number;
+    ShowComma = showComma;
+    Space = space;
+    Rebuild();
+    return true;
 }

@@ -39,6 +39,9 @@ class CNumeralSprite final : public SpriteKind<CNumeralSprite, SpriteType::Numer
     int32_t GetSpriteNumber() override { return -1; }
     // The rectangle of the whole number from its first glyph's position.
     bool IsPtIn(int32_t x, int32_t y, bool pixelDecide) override;
+    // All fields; loading restores them and then rebuilds the glyphs.
+    void SaveState(CellWriter& cells) override;
+    bool LoadState(CellReader& cells) override;
 
   private:
     int32_t cgNumber_ = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PartsProjection.h"
+#include "SavedCells.h"
 #include "SpriteKind.h"
 #include "SpriteRef.h"
 
@@ -28,6 +29,11 @@ class CRectangleDetectionSprite final : public SpriteKind<CRectangleDetectionSpr
     bool IsPtIn(int32_t x, int32_t y, bool) override {
         return x >= x_ && x < int64_t{x_} + Width && y >= y_ && y < int64_t{y_} + Height;
     }
+    void SaveState(CellWriter& cells) override {
+        cells.WriteIntCell(Width);
+        cells.WriteIntCell(Height);
+    }
+    bool LoadState(CellReader& cells) override { return cells.ReadTwoIntCells(Width, Height); }
 
   private:
     int32_t x_ = 0;

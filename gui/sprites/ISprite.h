@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+class CellReader;
+class CellWriter;
+
 // The kind code, also the kind of a saved slot record.
 enum class SpriteType : int32_t {
     CG = 1,
@@ -39,4 +42,9 @@ class ISprite : public IInterface {
     virtual void Update(int32_t passedTime) = 0;
     virtual bool SetThumbnailReductionSize(int32_t size) = 0;
     virtual bool SetThumbnailMode(bool on) = 0;
+    // The kind's record of the saved state (the type cell before it is the part's).
+    virtual void SaveState(CellWriter& cells) = 0;
+    // Reads the kind's record into a new sprite of the kind and applies it as the kind's
+    // own setters would; false on a short or malformed record and when a setter fails.
+    virtual bool LoadState(CellReader& cells) = 0;
 };

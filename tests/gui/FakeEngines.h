@@ -21,6 +21,8 @@ struct FakeSprite {
     std::array<float, 24> quad{};
     std::array<int32_t, 4> area{}; // the source rectangle last set
     int32_t cutX = 0;              // where a cut CG begins in its CG
+
+    bool operator==(const FakeSprite&) const = default;
 };
 
 // One at a time: the tables' plain functions reach the fakes of the running test.

@@ -3,6 +3,22 @@
 
 #include "Module.h"
 
+namespace {
+
+// The string argument of one call: the sprite engine reads it, and may set it, only
+// during the call.
+class CStringWrapper final : public IString {
+  public:
+    explicit CStringWrapper(std::string text) : text_(std::move(text)) {}
+    const char* Get() override { return text_.c_str(); }
+    void Set(const char* text) override { text_ = text ? text : ""; }
+
+  private:
+    std::string text_;
+};
+
+} // namespace
+
 bool BindSpriteEngine(SpriteEngineApi& api) {
     platform::ModuleHandle module = platform::FindLoadedModule("Tamsel.dll");
     if (!module) return false;
@@ -25,4 +41,10 @@ bool CallSetSpriteTransformPos(const SpriteEngineApi& api, int32_t nSP, const fl
     return api.SP_SetSpriteTransformPos(nSP, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10],
                                         v[11], v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20],
                                         v[21], v[22], v[23]);
+}
+
+bool CallSetTextSprite(const SpriteEngineApi& api, int32_t nSP, const std::string& text) {
+    if (!api.SP_SetTextSprite) return false;
+    CStringWrapper wrapper(text);
+    return api.SP_SetTextSprite(nSP, &wrapper);
 }

@@ -5,6 +5,7 @@
 #include "ISurface.h"
 
 #include <cstdint>
+#include <string>
 
 // One row per bound export, in binding order: name, result, parameters. The table is
 // bound by name, so the names are the sprite engine's export names.
@@ -69,3 +70,6 @@ bool IsSpriteEngineLoaded(const SpriteEngineApi& api);
 // The 24 floats (x, y, z, w, u, v of the top-left, top-right, bottom-left and
 // bottom-right vertices) handed to SP_SetSpriteTransformPos unchanged.
 bool CallSetSpriteTransformPos(const SpriteEngineApi& api, int32_t nSP, const float (&vertices)[24]);
+
+// SP_SetTextSprite with a copy of the text as its string argument.
+bool CallSetTextSprite(const SpriteEngineApi& api, int32_t nSP, const std::string& text);

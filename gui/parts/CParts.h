@@ -6,6 +6,7 @@
 #include "CLoopCGSprite.h"
 #include "CNumeralSprite.h"
 #include "CRectangleDetectionSprite.h"
+#include "CTextSprite.h"
 #include "EngineBindings.h"
 #include "MotionKeyList.h"
 #include "PartsProjection.h"
@@ -27,8 +28,8 @@ template <class... Kinds> struct SpriteKindList {
         return sprite;
     }
 };
-using SlotSpriteKinds = SpriteKindList<CCGSprite, CLoopCGSprite, CHGaugeSprite, CVGaugeSprite, CNumeralSprite,
-                                       CRectangleDetectionSprite>;
+using SlotSpriteKinds = SpriteKindList<CCGSprite, CLoopCGSprite, CTextSprite, CHGaugeSprite, CVGaugeSprite,
+                                       CNumeralSprite, CRectangleDetectionSprite>;
 
 // The key lists a motion reads, filled by the motion-key exports between motions.
 struct PartsMotionKeys {
@@ -89,6 +90,7 @@ class CParts final : public CRefCounted<IInterface, CParts> {
     // this kind); null for a state outside 0..3. Borrowed.
     CCGSprite* GetCGSprite(int32_t state) { return GetSprite<CCGSprite>(state); }
     CLoopCGSprite* GetLoopCGSprite(int32_t state) { return GetSprite<CLoopCGSprite>(state); }
+    CTextSprite* GetTextSprite(int32_t state) { return GetSprite<CTextSprite>(state); }
     CHGaugeSprite* GetHGaugeSprite(int32_t state) { return GetSprite<CHGaugeSprite>(state); }
     CVGaugeSprite* GetVGaugeSprite(int32_t state) { return GetSprite<CVGaugeSprite>(state); }
     CNumeralSprite* GetNumeralSprite(int32_t state) { return GetSprite<CNumeralSprite>(state); }

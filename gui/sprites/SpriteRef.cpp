@@ -87,6 +87,11 @@ void SpriteRef::Delete() {
     spriteNumber_ = -1;
 }
 
+void SpriteRef::SetText(const std::string& text) {
+    TakeNumber();
+    CallSetTextSprite(Api(), spriteNumber_, text);
+}
+
 void SpriteRef::SetPos(int32_t x, int32_t y) {
     if (Holds()) Api().SP_SetPos(spriteNumber_, x, y);
 }

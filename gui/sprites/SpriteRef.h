@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Takes its engine number on first need (the lowest free one from MinSpriteNumber up)
@@ -29,6 +30,9 @@ class SpriteRef {
     bool SetCGOfType(int32_t cgNumber, int32_t cgType, int32_t width, int32_t height);
     // A rectangle of a CG, taking a number first.
     bool SetCutCG(int32_t cgNumber, int32_t x, int32_t y, int32_t width, int32_t height);
+    // Renders the text with the sprite engine's current text settings, taking a number
+    // first; the engine's answer is not kept.
+    void SetText(const std::string& text);
     bool CopyPlanes1();
     bool CopyPlanes2();
     bool StretchToSize(int32_t width, int32_t height);
@@ -70,6 +74,7 @@ class SpriteRefList {
     void RemoveLast() { handles_.pop_back(); }
     void DeleteAll() { handles_.clear(); }
     size_t Size() const { return handles_.size(); }
+    const SpriteEngineApi& Api() const { return bindings_.sprite; }
     bool IsEmpty() const { return handles_.empty(); }
     SpriteRef& operator[](size_t index) { return *handles_[index]; }
     const SpriteRef& operator[](size_t index) const { return *handles_[index]; }

@@ -117,13 +117,29 @@ void FakeSpriteEngine::Fill(SpriteEngineApi& api) {
     };
     api.SP_IsPtIn = HitTest;
     api.SP_IsPtInRect = HitTest;
-    api.SP_SetTextSprite = [](int32_t, IString*) { return false; };
-    api.SP_SetTextSpriteType = [](int32_t) {};
-    api.SP_SetTextSpriteSize = [](int32_t) {};
-    api.SP_SetTextSpriteColor = [](int32_t, int32_t, int32_t) {};
-    api.SP_SetTextSpriteBoldWeight = [](float) {};
-    api.SP_SetTextSpriteEdgeWeight = [](float) {};
-    api.SP_SetTextSpriteEdgeColor = [](int32_t, int32_t, int32_t) {};
+    api.SP_SetTextSprite = [](int32_t n, IString* text) {
+        FakeSprite& sprite = spriteEngine->sprites[n];
+        sprite.text = text->Get();
+        sprite.textSettings = spriteEngine->textSettings;
+        sprite.textWeights = spriteEngine->textWeights;
+        sprite.width = spriteEngine->textSettings[1] / 2 * static_cast<int32_t>(sprite.text.size());
+        sprite.height = spriteEngine->textSettings[1];
+        return true;
+    };
+    api.SP_SetTextSpriteType = [](int32_t type) { spriteEngine->textSettings[0] = type; };
+    api.SP_SetTextSpriteSize = [](int32_t size) { spriteEngine->textSettings[1] = size; };
+    api.SP_SetTextSpriteColor = [](int32_t r, int32_t g, int32_t b) {
+        spriteEngine->textSettings[2] = r;
+        spriteEngine->textSettings[3] = g;
+        spriteEngine->textSettings[4] = b;
+    };
+    api.SP_SetTextSpriteBoldWeight = [](float weight) { spriteEngine->textWeights[0] = weight; };
+    api.SP_SetTextSpriteEdgeWeight = [](float weight) { spriteEngine->textWeights[1] = weight; };
+    api.SP_SetTextSpriteEdgeColor = [](int32_t r, int32_t g, int32_t b) {
+        spriteEngine->textSettings[5] = r;
+        spriteEngine->textSettings[6] = g;
+        spriteEngine->textSettings[7] = b;
+    };
     api.SP_SetAlphaClipperSpriteNumber = [](int32_t n, int32_t c) {
         return Change(n, [&](FakeSprite& s) { s.clipper = c; });
     };

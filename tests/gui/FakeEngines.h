@@ -21,6 +21,9 @@ struct FakeSprite {
     std::array<float, 24> quad{};
     std::array<int32_t, 4> area{}; // the source rectangle last set
     int32_t cutX = 0;              // where a cut CG begins in its CG
+    std::string text;              // a text sprite's text, and the settings it was rendered with
+    std::array<int32_t, 8> textSettings{}; // type, size, r, g, b, edge r, g, b
+    std::array<float, 2> textWeights{};    // bold, edge
 
     bool operator==(const FakeSprite&) const = default;
 };
@@ -39,6 +42,10 @@ class FakeSpriteEngine {
     int32_t screenWidth = 640, screenHeight = 480;
     int32_t mouseX = -1, mouseY = -1;
     bool button = false;
+    // The text settings the next text sprite takes. A text sprite is size / 2 wide per
+    // byte and size high.
+    std::array<int32_t, 8> textSettings{};
+    std::array<float, 2> textWeights{};
 
     const FakeSprite& Sprite(int32_t number) const { return sprites.at(number); }
     // The sprites shown now, by number.

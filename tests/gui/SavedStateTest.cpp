@@ -106,6 +106,34 @@ TEST_F(SavedStateTest, TextBytesAboveTheAsciiRangeAreNegativeCellsAndReadBack) {
     EXPECT_FALSE(shortReader.ReadStringCells(text));
 }
 
+TEST_F(SavedStateTest, ATextRecordStoresTheFontBlueFirstAndEveryItemWithTheSpacingOfNow) {
+    CTextSprite& text = *Part(1).GetTextSprite(1);
+    text.AddText("A");
+    text.Font = {2, 20, 1, 2, 3, 255, 0.5f, 1.5f, 4, 5, 6, 255};
+    text.CharSpace = 3;
+    text.LineSpace = 7;
+    text.AddText("\x82\xA0");
+    CellWriter cells;
+    text.SaveState(cells);
+    EXPECT_THAT(cells.Cells(), ElementsAre(2, 20, 3, 2, 1, Bits(0.5f), Bits(1.5f), 6, 5, 4, 3, 7, 2,      //
+                                           0, 16, 255, 255, 255, 0, 0, 0, 0, 0, 3, 7, 65, 0,             //
+                                           2, 20, 3, 2, 1, Bits(0.5f), Bits(1.5f), 6, 5, 4, 3, 7, -126, -96, 0));
+
+    // Read back, each item is rendered in its own font and the current font is the saved one.
+    CellReader reader(cells.Cells().data(), static_cast<int32_t>(cells.Cells().size()));
+    CTextSprite& copy = *Part(2).GetTextSprite(1);
+    copy.AddText("gone");
+    ASSERT_TRUE(copy.LoadState(reader));
+    EXPECT_EQ(reader.Remaining(), 0);
+    EXPECT_EQ(copy.Font, text.Font);
+    EXPECT_EQ(copy.CharSpace, 3);
+    std::vector<std::pair<std::string, int32_t>> rendered;
+    for (const auto& [number, sprite] : sprites.sprites)
+        rendered.emplace_back(sprite.text, sprite.textSettings[1]);
+    EXPECT_THAT(rendered, ElementsAre(std::pair{"A", 16}, std::pair{"\x82\xA0", 20}, std::pair{"A", 16},
+                                      std::pair{"\x82\xA0", 20}));
+}
+
 // Every kind in some slot, keys pending, groups and a motion clock.
 class SavedRoundTripTest : public SavedStateTest {
   protected:
@@ -165,6 +193,21 @@ class SavedRoundTripTest : public SavedStateTest {
         numeral.GetRectangleDetectionSprite(0)->Width = 64;
         numeral.Keys.NumeralNumber.Add({0, 99, 0, 990});
 
+        CParts& caption = Part(4);
+        caption.X = 320;
+        caption.Y = 400;
+        caption.OriginPosMode = 8;
+        CTextSprite* text = caption.GetTextSprite(1);
+        text->Font.Size = 24;
+        text->AddText("Hi\n\x82\xA0");
+        text->Font.R = 0;
+        text->Font.BoldWeight = 1.0f;
+        text->AddText("!");
+        text->LineSpace = 6;
+        text->CharSpace = 1;
+        text->Font.Size = 12;
+        caption.Keys.Alpha.Add({0, 255, 0, 500});
+
         engine.BeginMotion();
         engine.SetMotionTime(250);
         Frame();
@@ -196,7 +239,9 @@ TEST_F(SavedRoundTripTest, ALoadBringsBackTheSameFrameFieldsAndPendingKeys) {
     engine.Bindings().groups.GetGroupSetting(8);
     List().ReleaseParts(3);
     Part(1).X = -1;
-    Part(1).GetRectangleDetectionSprite(1);
+    Part(1).GetTextSprite(1)->AddText("x");
+    Part(4).GetTextSprite(1)->DeleteTopLine();
+    Part(4).GetTextSprite(1)->LineSpace = 0;
     Part(2).Keys.HGaugeNumerator.Clear();
     Part(6).GetCGSprite(1)->SetCG(4, 0);
     engine.SetMotionTime(0);
@@ -222,6 +267,8 @@ TEST_F(SavedRoundTripTest, ALoadBringsBackTheSameFrameFieldsAndPendingKeys) {
 // Cells of a saved state with one new part, number 5, and where its fields lie.
 constexpr size_t kGroupCount = 7, kPartsCount = 9, kFirstNumber = 10, kFirstKeyCount = 23, kSlotCount = 54,
                  kFirstPresent = 55, kFirstType = 56;
+// With a numeral of one width in slot 1, the text in slot 2 has its item count here.
+constexpr size_t kTextItemCount = 82;
 
 TEST_F(SavedStateTest, ABadArrayFailsAndLeavesTheEngineAsItWas) {
     MakeCG(1, 10, 10);
@@ -230,8 +277,9 @@ TEST_F(SavedStateTest, ABadArrayFailsAndLeavesTheEngineAsItWas) {
     ASSERT_EQ(valid[kFirstNumber], 5);
     ASSERT_EQ(valid.size(), 72u);
     Part(2).GetNumeralSprite(1)->SetLinkedCG(1, {3});
+    Part(2).GetTextSprite(2)->AddText("A\x82\xA0\nB");
     Part(5);
-    const std::vector<int32_t> withNumeral = SaveCells();
+    const std::vector<int32_t> withSprites = SaveCells();
 
     // The engine the failed loads must leave alone.
     List().ReleaseParts(2);
@@ -246,9 +294,10 @@ TEST_F(SavedStateTest, ABadArrayFailsAndLeavesTheEngineAsItWas) {
         cells.at(at) = value;
         return cells;
     };
-    std::vector<int32_t> repeated = withNumeral;
+    ASSERT_EQ(withSprites[kTextItemCount], 1);
+    std::vector<int32_t> repeated = withSprites;
     // The second part's number follows the first part's record.
-    repeated[withNumeral.size() - (valid.size() - kFirstNumber)] = 2;
+    repeated[withSprites.size() - (valid.size() - kFirstNumber)] = 2;
     struct Case {
         const char* what;
         std::vector<int32_t> cells;
@@ -270,8 +319,9 @@ TEST_F(SavedStateTest, ABadArrayFailsAndLeavesTheEngineAsItWas) {
         {"sprite type 0", patched(valid, kFirstType, 0)},
         {"sprite type 9", patched(valid, kFirstType, 9)},
         {"a CG that does not load", patched(valid, kFirstType + 1, 77)},
-        {"a numeral neither linked nor plain", patched(withNumeral, kFirstType + 4 + 2, 2)},
-        {"more widths than cells", patched(withNumeral, kFirstType + 4 + 3, 1000)},
+        {"a numeral neither linked nor plain", patched(withSprites, kFirstType + 4 + 2, 2)},
+        {"more widths than cells", patched(withSprites, kFirstType + 4 + 3, 1000)},
+        {"more text items than cells", patched(withSprites, kTextItemCount, 5)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,11 +332,11 @@ TEST_F(SavedStateTest, ABadArrayFailsAndLeavesTheEngineAsItWas) {
         EXPECT_EQ(sprites.sprites, spritesBefore);
     }
     // Every cut short of the whole array fails the same way; the whole one loads.
-    for (size_t length = 1; length < withNumeral.size(); ++length) {
-        ASSERT_FALSE(LoadCells({withNumeral.begin(), withNumeral.begin() + static_cast<ptrdiff_t>(length)})) << length;
+    for (size_t length = 1; length < withSprites.size(); ++length) {
+        ASSERT_FALSE(LoadCells({withSprites.begin(), withSprites.begin() + static_cast<ptrdiff_t>(length)})) << length;
         ASSERT_EQ(sprites.sprites, spritesBefore) << length;
     }
-    std::vector<int32_t> longer = withNumeral;
+    std::vector<int32_t> longer = withSprites;
     longer.push_back(12345);
     EXPECT_TRUE(LoadCells(longer)) << "cells after the state are ignored";
     EXPECT_EQ(List().Count(), 2u);

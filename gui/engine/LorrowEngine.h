@@ -45,6 +45,7 @@ class LorrowEngine {
     int32_t GetMotionEndTime() const { return motionEndTime_; }
     int32_t GetMotionTime() const { return motionTime_; }
     EngineState State() const { return state_; }
+    int32_t PressedPartsNumber() const { return numbers_.Pressed; }
 
     // The whole state into the game's int array (its old contents go); false when the
     // array refuses to be allocated or filled.
@@ -52,11 +53,10 @@ class LorrowEngine {
     // The state back from the array. It is read whole first: a short, corrupt or foreign
     // array gives false and leaves the engine as it was. The phase is not part of it.
     bool Load(IVMArray2* saveData);
-    void SaveEngine(CellWriter& cells);
-    bool LoadEngine(CellReader& cells);
-    int32_t PressedPartsNumber() const { return numbers_.Pressed; }
 
   private:
+    void SaveEngine(CellWriter& cells);
+    bool LoadEngine(CellReader& cells);
     void ReleaseEngine();
     bool Bind();
     void ProcessClick(bool messageWindowShow);

@@ -36,9 +36,10 @@ class SavedStateTest : public GuiEngineTest {
 std::vector<int32_t> NewPartRecord() {
     std::vector<int32_t> record = {0, 0, 1, 1, 255, 0, 1, 0, 0, 0, 0, 0};
     record.insert(record.end(), 16, 0);
-    const std::vector<int32_t> fixed = {0,         0,         0,          0,          Bits(1.0f), Bits(1.0f),
-                                        0,         0,         0,          640,        480,        Bits(10.0f),
-                                        Bits(30.0f), Bits(30.0f), 0,      4};
+    // Vibration offsets, the two sounds, MagX and MagY, three rotations, the projection
+    // (screen size, near, far, field of view), PixelDecide, the slot count.
+    const std::vector<int32_t> fixed = {0, 0, 0, 0, Bits(1.0f), Bits(1.0f), 0, 0, 0,
+                                        640, 480, Bits(10.0f), Bits(30.0f), Bits(30.0f), 0, 4};
     record.insert(record.end(), fixed.begin(), fixed.end());
     for (int slot = 0; slot < 4; ++slot)
         record.insert(record.end(), {1, 1, 0, 0});
@@ -72,12 +73,13 @@ TEST_F(SavedStateTest, TheCellsFollowTheStoredLayout) {
 
     std::vector<int32_t> three = NewPartRecord();
     three[0] = -7;
-    // Key list X is the first list, MagY the eleventh; each key adds four cells.
+    // Key list X is the first list, MagY the eleventh; each key adds four cells after its count.
     three[12] = 1;
     three.insert(three.begin() + 13, {1, 2, 0, 100});
     three[26] = 1;
     three.insert(three.begin() + 27, {Bits(0.5f), Bits(2.0f), 10, 20});
-    // Slot 2 is the third slot record: after 4 + 8 cells of the slot section's start.
+    // The four slot records of four cells each come last but for the clipper; slot 2 is the
+    // third, now a rectangle.
     const size_t slots = three.size() - 17;
     three[slots + 8 + 1] = 7;
     three[slots + 8 + 2] = 30;

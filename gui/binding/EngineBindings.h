@@ -2,6 +2,7 @@
 #pragma once
 
 #include "GroupSetting.h"
+#include "FlashArchive.h"
 #include "ICompression.h"
 #include "IGraph3.h"
 #include "ISurfaceFactory.h"
@@ -18,6 +19,7 @@ struct EngineBindings {
     InterfaceHolder<IGraph3> graph;
     InterfaceHolder<IDecompressor> decompressor;
     SoundSlotPool sounds;
+    FlashArchive flash;
     SaveThumbnailCGTable thumbnails;
     GroupSettings groups;
 };

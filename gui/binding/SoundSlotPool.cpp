@@ -66,6 +66,10 @@ void SoundSlotPool::Prepare(const SoundSlot& slot, int32_t soundNumber) {
     if (api_.Sound_Prepare) api_.Sound_Prepare(slot.SoundNumber(), soundNumber);
 }
 
+bool SoundSlotPool::PrepareFromMemory(const SoundSlot& slot, const void* image, int32_t size) {
+    return api_.Sound_PrepareFromMemory && api_.Sound_PrepareFromMemory(slot.SoundNumber(), image, size) != 0;
+}
+
 bool SoundSlotPool::Play(int32_t number) {
     return api_.Sound_Play && api_.Sound_Play(number) != 0;
 }

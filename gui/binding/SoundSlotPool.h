@@ -57,6 +57,8 @@ class SoundSlotPool {
 
     // The calls the owners make on their numbers; nothing while the library is unbound.
     void Prepare(const SoundSlot& slot, int32_t soundNumber);
+    // A RIFF WAVE image in memory prepared under the slot's number; true when the library took it.
+    bool PrepareFromMemory(const SoundSlot& slot, const void* image, int32_t size);
     bool Play(int32_t number);
     void Stop(int32_t number);
 

@@ -13,7 +13,10 @@ LorrowEngine::~LorrowEngine() {
     bindings_.decompressor.ForgetIfUnloaded();
     bindings_.graph.ForgetIfUnloaded();
     bindings_.surfaceFactory.ForgetIfUnloaded();
+    bindings_.flash.archive.ForgetIfUnloaded();
+    bindings_.flash.decoder.ForgetIfUnloaded();
     ReleaseEngine();
+    ReleaseFlashArchive(bindings_.flash);
     bindings_.sounds.Sweep();
 }
 
@@ -52,6 +55,7 @@ bool LorrowEngine::Bind() {
         {[](EngineBindings& b) { return b.decompressor.Bind("Sablewick.dll", IID_IDecompressor); },
          "圧縮ライブラリの初期化に失敗しました"},
         {[](EngineBindings& b) { return BindSoundLibrary(b.sounds.Api()); }, "サウンドマネージャの初期化に失敗しました"},
+        {[](EngineBindings& b) { return BindFlashArchive(b.flash); }, "Flashエンジンの初期化に失敗しました"},
     };
     for (const Step& step : steps)
         if (!step.bind(bindings_)) return LibraryErrorBox("%s", platform::SystemText(step.failure));

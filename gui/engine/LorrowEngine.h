@@ -12,7 +12,8 @@ class LorrowEngine {
     LorrowEngine() = default;
     LorrowEngine(const LorrowEngine&) = delete;
     LorrowEngine& operator=(const LorrowEngine&) = delete;
-    // The library's unload: the engine, then the pool's deferred slots are swept.
+    // The library's unload: the engine, the Flash archive, then the pool's deferred slots
+    // are swept.
     ~LorrowEngine();
 
     // Releases everything, starts an empty parts list, binds the sprite engine and the

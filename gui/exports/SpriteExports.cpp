@@ -1,6 +1,10 @@
 // The exports of a state slot's sprite of each kind: the slot is made to match the export's kind.
 #include "TheEngine.h"
 
+#include "IString.h"
+
+#include <string>
+
 namespace {
 
 // The slot's sprite of the export's kind, made to match; null without a part or for a
@@ -107,4 +111,64 @@ ORBISK_EXPORT bool SetPartsRectangleDetectionSize(int32_t PartsNumber, int32_t W
         sprite.Height = Height;
         return true;
     });
+}
+
+ORBISK_EXPORT bool SetPartsFlash(int32_t PartsNumber, IString* FileName, int32_t State) {
+    const std::string name = FileName ? FileName->Get() : "";
+    return ChangeSlot(PartsNumber, State, &CParts::GetFlashSprite, [&](CFlashSprite& sprite) { return sprite.Load(name); });
+}
+
+// True whenever the slot has a Flash sprite, whatever the load gave.
+ORBISK_EXPORT bool SetPartsFlashAndStop(int32_t PartsNumber, IString* FileName, int32_t State) {
+    const std::string name = FileName ? FileName->Get() : "";
+    return ChangeSlot(PartsNumber, State, &CParts::GetFlashSprite, [&](CFlashSprite& sprite) {
+        sprite.Load(name);
+        sprite.StopSounds();
+        sprite.Paused = true;
+        return true;
+    });
+}
+
+ORBISK_EXPORT bool IsPartsFlashEnd(int32_t PartsNumber, int32_t State) {
+    CFlashSprite* sprite = SlotSprite(PartsNumber, State, &CParts::GetFlashSprite);
+    return !sprite || sprite->IsFinished();
+}
+
+ORBISK_EXPORT int32_t GetPartsFlashCurrentFrameNumber(int32_t PartsNumber, int32_t State) {
+    CFlashSprite* sprite = SlotSprite(PartsNumber, State, &CParts::GetFlashSprite);
+    return sprite ? sprite->NextFrame() : 0;
+}
+
+ORBISK_EXPORT int32_t GetPartsFlashEndFrame(int32_t PartsNumber, int32_t State) {
+    CFlashSprite* sprite = SlotSprite(PartsNumber, State, &CParts::GetFlashSprite);
+    return sprite ? sprite->GetEndFrame() : 0;
+}
+
+ORBISK_EXPORT bool BackPartsFlashBeginFrame(int32_t PartsNumber, int32_t State) {
+    return ChangeSlot(PartsNumber, State, &CParts::GetFlashSprite, [](CFlashSprite& sprite) { return sprite.Rewind(); });
+}
+
+ORBISK_EXPORT bool StepPartsFlashFinalFrame(int32_t PartsNumber, int32_t State) {
+    return ChangeSlot(PartsNumber, State, &CParts::GetFlashSprite,
+                      [](CFlashSprite& sprite) { return sprite.StepToEnd(); });
+}
+
+ORBISK_EXPORT bool StopPartsFlash(int32_t PartsNumber, int32_t State) {
+    return ChangeSlot(PartsNumber, State, &CParts::GetFlashSprite, [](CFlashSprite& sprite) {
+        sprite.StopSounds();
+        sprite.Paused = true;
+        return true;
+    });
+}
+
+ORBISK_EXPORT bool StartPartsFlash(int32_t PartsNumber, int32_t State) {
+    return ChangeSlot(PartsNumber, State, &CParts::GetFlashSprite, [](CFlashSprite& sprite) {
+        sprite.Paused = false;
+        return true;
+    });
+}
+
+ORBISK_EXPORT bool GoFramePartsFlash(int32_t PartsNumber, int32_t FrameNumber, int32_t State) {
+    return ChangeSlot(PartsNumber, State, &CParts::GetFlashSprite,
+                      [&](CFlashSprite& sprite) { return sprite.GoFrame(FrameNumber); });
 }

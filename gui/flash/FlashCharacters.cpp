@@ -110,8 +110,11 @@ void FlashCharacters::ReleaseSounds() {
 }
 
 void FlashCharacters::ReleaseBitmaps() {
-    for (const auto& [id, surface] : bitmaps_)
-        surface->Release();
+    // Without a bound factory the surfaces' library may be gone (unloaded before the
+    // engine): they went with it.
+    if (services_.SurfaceFactory())
+        for (const auto& [id, surface] : bitmaps_)
+            surface->Release();
     bitmaps_.clear();
 }
 

@@ -25,7 +25,8 @@ class FlashCharacters {
     void StopSounds();
     // Gives every sound number back to the pool and forgets the sounds.
     void ReleaseSounds();
-    // Releases every bitmap surface and forgets the bitmaps.
+    // Releases every bitmap surface and forgets the bitmaps; without a bound surface factory
+    // they are only forgotten.
     void ReleaseBitmaps();
     // Forgets the shapes and sprites (their records belong to the movie).
     void ClearCharacters() { characters_.clear(); }

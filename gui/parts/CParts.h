@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CCGSprite.h"
+#include "CFlashSprite.h"
 #include "CGaugeSprite.h"
 #include "CLoopCGSprite.h"
 #include "CNumeralSprite.h"
@@ -29,7 +30,7 @@ template <class... Kinds> struct SpriteKindList {
     }
 };
 using SlotSpriteKinds = SpriteKindList<CCGSprite, CLoopCGSprite, CTextSprite, CHGaugeSprite, CVGaugeSprite,
-                                       CNumeralSprite, CRectangleDetectionSprite>;
+                                       CNumeralSprite, CRectangleDetectionSprite, CFlashSprite>;
 
 // The key lists a motion reads, filled by the motion-key exports between motions.
 struct PartsMotionKeys {
@@ -97,6 +98,7 @@ class CParts final : public CRefCounted<IInterface, CParts> {
     CRectangleDetectionSprite* GetRectangleDetectionSprite(int32_t state) {
         return GetSprite<CRectangleDetectionSprite>(state);
     }
+    CFlashSprite* GetFlashSprite(int32_t state) { return GetSprite<CFlashSprite>(state); }
     // The kind now in a slot; CG for a state outside 0..3.
     SpriteType SlotType(int32_t state) const;
     // The slot a state shows: its own when its sprite exists, else (pressed only) the

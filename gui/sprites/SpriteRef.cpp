@@ -35,6 +35,11 @@ bool SpriteRef::SetCGOfType(int32_t cgNumber, int32_t cgType, int32_t width, int
     }
 }
 
+bool SpriteRef::SetSurface(ISurface* surface) {
+    TakeNumber();
+    return Api().Sprite_SetSurface(spriteNumber_, surface);
+}
+
 ISurface* SpriteRef::CreateSurfaceLike(ISurface* src, int32_t width, int32_t height) {
     ISurfaceFactory* factory = bindings_.surfaceFactory.Get();
     if (!factory) return nullptr;

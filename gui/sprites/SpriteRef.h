@@ -33,6 +33,8 @@ class SpriteRef {
     // Renders the text with the sprite engine's current text settings, taking a number
     // first; the engine's answer is not kept.
     void SetText(const std::string& text);
+    // Attaches the surface (the engine sprite takes its own reference), taking a number first.
+    bool SetSurface(ISurface* surface);
     bool CopyPlanes1();
     bool CopyPlanes2();
     bool StretchToSize(int32_t width, int32_t height);

@@ -83,13 +83,24 @@ void FakeSpriteEngine::Fill(SpriteEngineApi& api) {
     };
     api.SP_SetZ = [](int32_t n, int32_t z) { return Change(n, [&](FakeSprite& s) { s.z = z; }); };
     api.SP_SetBlendRate = [](int32_t n, int32_t a) { return Change(n, [&](FakeSprite& s) { s.alpha = a; }); };
-    api.SP_SetMultipleColor = [](int32_t, int32_t, int32_t, int32_t) { return false; };
-    api.SP_SetAddColor = [](int32_t, int32_t, int32_t, int32_t, int32_t) { return false; };
+    api.SP_SetMultipleColor = [](int32_t n, int32_t r, int32_t g, int32_t b) {
+        return Change(n, [&](FakeSprite& s) { s.mult = {r, g, b}; });
+    };
+    api.SP_SetAddColor = [](int32_t n, int32_t r, int32_t g, int32_t b, int32_t a) {
+        return Change(n, [&](FakeSprite& s) { s.add = {r, g, b, a}; });
+    };
     api.SP_SetShow = [](int32_t n, bool show) { return Change(n, [&](FakeSprite& s) { s.show = show; }); };
     api.SP_SetDrawMethod = [](int32_t n, int32_t m) { return Change(n, [&](FakeSprite& s) { s.method = m; }); };
     api.Sprite_GetWritableSurface = [](int32_t) -> ISurface* { return nullptr; };
     api.Sprite_GetConstSurface = [](int32_t) -> ISurface* { return nullptr; };
-    api.Sprite_SetSurface = [](int32_t, ISurface*) { return false; };
+    api.Sprite_SetSurface = [](int32_t n, ISurface* surface) {
+        if (!surface) return false;
+        FakeSprite& sprite = spriteEngine->sprites[n];
+        sprite.surface = surface;
+        sprite.width = surface->Width();
+        sprite.height = surface->Height();
+        return true;
+    };
     api.SP_SetSurfaceArea = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h) {
         return Change(n, [&](FakeSprite& s) { s.area = {x, y, w, h}; });
     };

@@ -24,6 +24,9 @@ struct FakeSprite {
     std::string text;              // a text sprite's text, and the settings it was rendered with
     std::array<int32_t, 8> textSettings{}; // type, size, r, g, b, edge r, g, b
     std::array<float, 2> textWeights{};    // bold, edge
+    ISurface* surface = nullptr;   // attached with Sprite_SetSurface (no reference kept)
+    std::array<int32_t, 3> mult{255, 255, 255};
+    std::array<int32_t, 4> add{};
 
     bool operator==(const FakeSprite&) const = default;
 };

@@ -193,7 +193,7 @@ TEST(GuiEndToEnd, PartsAreBuiltPlacedMovedAndDrawnThroughTheSpriteEngine) {
                        "GameName = \"部品\"\nBootName = \"GuiEndToEnd\"\nViewWidth = 640\nViewHeight = 480\n"
                        "LoadDLL = { \"Sablewick.dll\", \"Ostik.dll\", \"Pelvor.dll\", \"Quistal.dll\", "
                        "\"Ambrel.dll\", \"Glimmerine.dll\", \"Lindeth.dll\", \"Farrowmede.dll\", "
-                       "\"Harrowgale.dll\", \"Mossbell.dll\", \"Tamsel.dll\", \"Lorrow.dll\" }\n"));
+                       "\"Harrowgale.dll\", \"Mossbell.dll\", \"Tressing.dll\", \"Tamsel.dll\", \"Lorrow.dll\" }\n"));
     std::vector<uint8_t> archive;
     std::string error;
     ASSERT_TRUE(vrcpack::BuildArchive({{1, "CG00001.bmp", EncodeBmp(SolidImage(40, 20, 0, 0, 255), BmpKind::Rgb24)},

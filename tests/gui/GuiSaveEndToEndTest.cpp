@@ -193,7 +193,7 @@ RunResult RunGame(bool saveAndLoad) {
                        "GameName = \"保存\"\nBootName = \"GuiSaveEndToEnd\"\nViewWidth = 640\nViewHeight = 480\n"
                        "LoadDLL = { \"Sablewick.dll\", \"Ostik.dll\", \"Pelvor.dll\", \"Quistal.dll\", "
                        "\"Ambrel.dll\", \"Glimmerine.dll\", \"Lindeth.dll\", \"Farrowmede.dll\", "
-                       "\"Harrowgale.dll\", \"Mossbell.dll\", \"Tamsel.dll\", \"Lorrow.dll\" }\n"));
+                       "\"Harrowgale.dll\", \"Mossbell.dll\", \"Tressing.dll\", \"Tamsel.dll\", \"Lorrow.dll\" }\n"));
     std::vector<vrcpack::Member> entries;
     const std::pair<int, int> sizes[] = {{40, 20}, {30, 30}, {30, 24}, {100, 10}, {10, 100}, {120, 16}};
     for (int cg = 1; cg <= 6; ++cg)

@@ -43,7 +43,7 @@ class LorrowExportsTest : public ::testing::Test {
   protected:
     // The libraries as a game's LoadDLL list would load them, less those left out.
     void Load(const std::vector<std::string>& leftOut = {}) {
-        modules = std::make_unique<EngineModules>(host, leftOut);
+        modules = std::make_unique<EngineModules>(host, leftOut, std::vector<std::string>{"Tressing"});
         for (const char* name : {"Sablewick.so", "Mossbell.so", "Tamsel.so"})
             if (std::find(leftOut.begin(), leftOut.end(), name) == leftOut.end())
                 libraries.push_back(std::make_unique<CLoadedModule>(name));
@@ -97,6 +97,8 @@ TEST_F(LorrowExportsTest, EachMissingLibraryFailsInitWithItsMessage) {
         {"Lindeth", "グラフィックライブラリの初期化に失敗しました"},
         {"Sablewick.so", "圧縮ライブラリの初期化に失敗しました"},
         {"Mossbell.so", "サウンドマネージャの初期化に失敗しました"},
+        {"Tressing", "Flashエンジンの初期化に失敗しました"},
+        {"Ambrel", "Flashエンジンの初期化に失敗しました"},
     };
     for (const Case& c : cases) {
         MessageBoxLog log;

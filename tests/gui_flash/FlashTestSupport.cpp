@@ -71,3 +71,92 @@ std::vector<uint8_t> PlaceObject2Body(uint16_t depth, uint16_t characterId) {
     // HasCharacter and HasMatrix.
     return bits.U8(0x06).U16(depth).U16(characterId).Matrix({}, {}, 40, -60).Data();
 }
+
+std::vector<uint8_t> PlacementBody(uint16_t depth, std::optional<uint16_t> characterId,
+                                   std::optional<SwfMatrixTerms> matrix, std::optional<SwfColorTerms> color) {
+    SwfBits bits;
+    bits.U8((color ? 0x08 : 0) | (matrix ? 0x04 : 0) | (characterId ? 0x02 : 0) | (characterId ? 0 : 0x01));
+    bits.U16(depth);
+    if (characterId) bits.U16(*characterId);
+    if (matrix) bits.Matrix(matrix->scale, matrix->rotate, matrix->translateX, matrix->translateY);
+    if (color) bits.ColorTransform(color->mult, color->add);
+    return bits.Data();
+}
+
+std::vector<uint8_t> BlendModeBody(uint16_t depth, uint8_t blendMode) {
+    SwfBits bits;
+    // Move, then HasBlendMode in the second flag byte.
+    return bits.U8(0x01).U8(0x02).U16(depth).U8(blendMode).Data();
+}
+
+std::vector<uint8_t> DefineSpriteBody(uint16_t id, const std::vector<std::vector<uint8_t>>& placements) {
+    SwfBits bits;
+    bits.U16(id).U16(1);
+    for (const std::vector<uint8_t>& placement : placements)
+        bits.Bytes(SwfTagBytes(26, placement));
+    return bits.Bytes(SwfTagBytes(1, {})).Bytes(SwfTagBytes(0, {})).Data();
+}
+
+std::vector<uint8_t> RemoveObject2Body(uint16_t depth) {
+    SwfBits bits;
+    return bits.U16(depth).Data();
+}
+
+std::vector<uint8_t> StartSoundBody(uint16_t soundId) {
+    SwfBits bits;
+    // The sound's id and an empty SOUNDINFO.
+    return bits.U16(soundId).U8(0).Data();
+}
+
+std::vector<uint8_t> SolidPixels(uint16_t width, uint16_t height, uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> pixels;
+    for (size_t i = 0; i < size_t(width) * height; ++i)
+        pixels.insert(pixels.end(), {a, r, g, b});
+    return pixels;
+}
+
+SwfActionList& SwfActionList::Op(uint8_t code) {
+    bytes_.push_back(code);
+    return *this;
+}
+
+SwfActionList& SwfActionList::Long(uint8_t code, const std::vector<uint8_t>& data) {
+    SwfBits bits;
+    bits.U8(code).U16(uint32_t(data.size())).Bytes(data);
+    bytes_.insert(bytes_.end(), bits.Data().begin(), bits.Data().end());
+    return *this;
+}
+
+SwfActionList& SwfActionList::GotoFrame(uint16_t frame) {
+    SwfBits bits;
+    return Long(0x81, bits.U16(frame).Data());
+}
+
+SwfActionList& SwfActionList::ConstantPool(const std::vector<std::string>& constants) {
+    SwfBits bits;
+    bits.U16(uint32_t(constants.size()));
+    for (const std::string& constant : constants)
+        bits.String(constant);
+    return Long(0x88, bits.Data());
+}
+
+SwfActionList& SwfActionList::PushInteger(int32_t value) {
+    SwfBits bits;
+    return Long(0x96, bits.U8(7).U32(uint32_t(value)).Data());
+}
+
+SwfActionList& SwfActionList::PushConstant(uint8_t index) {
+    SwfBits bits;
+    return Long(0x96, bits.U8(8).U8(index).Data());
+}
+
+SwfActionList& SwfActionList::PushString(const std::string& text) {
+    SwfBits bits;
+    return Long(0x96, bits.U8(0).String(text).Data());
+}
+
+std::vector<uint8_t> SwfActionList::Body() const {
+    std::vector<uint8_t> body = bytes_;
+    body.push_back(0);
+    return body;
+}

@@ -8,7 +8,9 @@
 #include "SwfBuilder.h"
 #include "SwfMovie.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Real decompressor and surface factory; messages are kept in UTF-8.
@@ -57,6 +59,45 @@ std::vector<uint8_t> DefineSoundBody(uint16_t soundId, int format, int rate, int
 std::vector<uint8_t> DefineBitsLosslessBody(uint16_t id, uint16_t width, uint16_t height,
                                             const std::vector<uint8_t>& pixels, int format = 5);
 std::vector<uint8_t> PlaceObject2Body(uint16_t depth, uint16_t characterId);
+
+struct SwfMatrixTerms {
+    std::optional<std::pair<int32_t, int32_t>> scale, rotate; // 16.16
+    int32_t translateX = 0, translateY = 0;                   // twips
+};
+struct SwfColorTerms {
+    std::optional<std::vector<int32_t>> mult, add; // r, g, b, a each
+};
+// A PlaceObject2 body with the parts given; a placement without a character changes the
+// object at its depth.
+std::vector<uint8_t> PlacementBody(uint16_t depth, std::optional<uint16_t> characterId,
+                                   std::optional<SwfMatrixTerms> matrix = {}, std::optional<SwfColorTerms> color = {});
+// A PlaceObject3 body that only sets the blend mode of the object at its depth.
+std::vector<uint8_t> BlendModeBody(uint16_t depth, uint8_t blendMode);
+// A DefineSprite body of one frame holding the placements' bodies.
+std::vector<uint8_t> DefineSpriteBody(uint16_t id, const std::vector<std::vector<uint8_t>>& placements);
+std::vector<uint8_t> RemoveObject2Body(uint16_t depth);
+std::vector<uint8_t> StartSoundBody(uint16_t soundId);
+// A lossless bitmap's pixels, all of one A, R, G, B.
+std::vector<uint8_t> SolidPixels(uint16_t width, uint16_t height, uint8_t a, uint8_t r, uint8_t g, uint8_t b);
+
+// A DoAction body, action by action; Body ends it.
+class SwfActionList {
+  public:
+    SwfActionList& Stop() { return Op(0x07); }
+    SwfActionList& Pop() { return Op(0x17); }
+    SwfActionList& CallFunction() { return Op(0x3D); }
+    SwfActionList& GotoFrame(uint16_t frame);
+    SwfActionList& ConstantPool(const std::vector<std::string>& constants);
+    SwfActionList& PushInteger(int32_t value);
+    SwfActionList& PushConstant(uint8_t index);
+    SwfActionList& PushString(const std::string& text);
+    std::vector<uint8_t> Body() const;
+
+  private:
+    SwfActionList& Op(uint8_t code);
+    SwfActionList& Long(uint8_t code, const std::vector<uint8_t>& data);
+    std::vector<uint8_t> bytes_;
+};
 
 // Casts the movie's tag `index` to its record kind (a test failure when it is not there).
 template <class Tag> const Tag* TagAt(const SwfMovie& movie, size_t index) {

@@ -66,14 +66,15 @@ class FlashSpriteTest : public GuiEngineTest {
     }
 
     // The members packed into the game's Flash archive, bound and opened as Init does.
-    void Pack(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
+    void Pack(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members, bool rebuilt = true,
+              const std::string& archiveName = "codeMZF.vrc") {
         std::vector<vrcpack::Member> packed;
         for (const auto& [name, bytes] : members)
             packed.push_back({0, name, bytes});
         std::vector<uint8_t> archive;
         std::string error;
-        ASSERT_TRUE(vrcpack::BuildArchive(packed, {}, archive, error)) << error;
-        WriteFileBytes(game.Path("codeMZF.vrc"), std::string(archive.begin(), archive.end()));
+        ASSERT_TRUE(vrcpack::BuildArchive(packed, {.rebuilt = rebuilt}, archive, error)) << error;
+        WriteFileBytes(game.Path(archiveName), std::string(archive.begin(), archive.end()));
         ASSERT_TRUE(BindFlashArchive(engine.Bindings().flash));
     }
     CFlashSprite& Flash(int32_t part = 1) { return *Part(part).GetFlashSprite(1); }
@@ -352,6 +353,33 @@ TEST_F(FlashSpriteTest, BadMembersFailTheLoadAndLeaveAnEmptySprite) {
         EXPECT_THAT(log.Lines(), testing::ElementsAreArray(c.boxes)) << c.name;
     }
     EXPECT_TRUE(flash.Load("good.swf")) << "a later load works";
+}
+
+TEST_F(FlashSpriteTest, InDebugModeANonEmptyLooseFileWinsOverTheArchive) {
+    // Loose files are named as the game names its members; here by their full paths.
+    const std::string loose = platform::ToSystemPath(game.Path("loose.swf"));
+    const std::string empty = platform::ToSystemPath(game.Path("empty.swf"));
+    WriteFileBytes(game.Path("loose.swf"), [] {
+        const std::vector<uint8_t> bytes = CountingMovie(3).Build();
+        return std::string(bytes.begin(), bytes.end());
+    }());
+    WriteFileBytes(game.Path("empty.swf"), "");
+    host.codeName = "game"; // no extension: the whole name leads the archive's
+    host.debugMode = true;
+    Pack({{loose, CountingMovie(5).Build()}, {empty, CountingMovie(5).Build()}}, false, "gameMZF.vrc");
+    EXPECT_THAT(boxes.Lines(), IsEmpty()) << "an archive not rebuilt is accepted quietly in debug mode";
+    ASSERT_TRUE(Flash(1).Load(loose));
+    EXPECT_EQ(Flash(1).GetEndFrame(), 3);
+    ASSERT_TRUE(Flash(2).Load(empty));
+    EXPECT_EQ(Flash(2).GetEndFrame(), 5);
+
+    host.debugMode = false;
+    ASSERT_TRUE(Flash(3).Load(loose));
+    EXPECT_EQ(Flash(3).GetEndFrame(), 5) << "outside debug mode only the archive is read";
+    ASSERT_TRUE(BindFlashArchive(engine.Bindings().flash));
+    EXPECT_THAT(boxes.Lines(), ElementsAre("Lorrow.dll\tアーカイブファイルがリビルドされていません。\\nリビルドで書き出し"
+                                           "たデータを使ってください。\\n" +
+                                           host.gameFolder + "gameMZF.vrc"));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // EngineBindings: everything the parts and their sprites reach outside themselves.
 #pragma once
 
-#include "GroupSetting.h"
 #include "FlashArchive.h"
+#include "GroupSetting.h"
 #include "ICompression.h"
 #include "IGraph3.h"
 #include "ISurfaceFactory.h"

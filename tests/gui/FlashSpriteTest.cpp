@@ -33,12 +33,12 @@ SwfBuilder CountingMovie(int frames) {
     return movie;
 }
 
-// The movie's frame 1 with a DoAction of these actions, then `frames` - 1 counting frames.
-SwfBuilder MovieWithActions(const SwfActionList& actions, int frames = 4) {
+// A counting movie of `frames` frames whose frame `actionFrame` holds a DoAction of these actions.
+SwfBuilder MovieWithActions(const SwfActionList& actions, int frames = 4, int actionFrame = 1) {
     SwfBuilder movie = CountingMovie(0);
     for (int frame = 1; frame <= frames; ++frame) {
         movie.Tag(CSWFTag::kPlaceObject2, PlacementBody(uint16_t(frame), kSquare, SwfMatrixTerms{}));
-        if (frame == 1) movie.Tag(CSWFTag::kDoAction, actions.Body());
+        if (frame == actionFrame) movie.Tag(CSWFTag::kDoAction, actions.Body());
         movie.Tag(CSWFTag::kShowFrame);
     }
     return movie;
@@ -182,6 +182,7 @@ TEST_F(FlashSpriteTest, ActionsCallAndJumpThroughTheConstantPool) {
         bool fails;
         int32_t nextFrame; // after the first step
         std::vector<int32_t> stack;
+        int frames = 4, actionFrame = 1;
     } cases[] = {
         {"another function leaves its result",
          SwfActionList().ConstantPool({"trace"}).PushInteger(0).PushConstant(0).CallFunction(), false, 2, {0}},
@@ -197,23 +198,26 @@ TEST_F(FlashSpriteTest, ActionsCallAndJumpThroughTheConstantPool) {
         {"a jump beyond the frames", SwfActionList().GotoFrame(9), true, 1, {}},
         {"a pop of nothing", SwfActionList().Pop(), true, 1, {}},
         {"a frame that jumps to itself", SwfActionList().GotoFrame(1), true, 1, {}},
+        // Each jump runs frame 1 and then frame 2 again, which jumps again: cut, not endless.
+        {"the last of two frames jumps to the first", SwfActionList().GotoFrame(0), true, 2, {}, 2, 2},
     };
     for (Case& c : cases) {
         MessageBoxLog log;
-        CFlashSprite& flash = Play(MovieWithActions(c.actions));
+        CFlashSprite& flash = Play(MovieWithActions(c.actions, c.frames, c.actionFrame));
         Frame();
         std::vector<int32_t> stack;
         for (const SwfValue& value : flash.Actions().Stack())
             if (value.Type == SwfValue::kInteger) stack.push_back(value.Integer);
         if (!c.fails) EXPECT_EQ(flash.NextFrame(), c.nextFrame) << c.what;
         if (c.stack.size() || !c.fails) EXPECT_EQ(stack, c.stack) << c.what;
+        // A failed frame ends its step after the action; the next step goes on from there.
+        Frame(1000);
+        Frame(1000);
+        EXPECT_TRUE(flash.IsFinished()) << c.what;
         if (c.fails)
             EXPECT_THAT(log.Lines(), ElementsAre("Lorrow.dll\tDoActionの実行に失敗しました")) << c.what;
         else
             EXPECT_THAT(log.Lines(), IsEmpty()) << c.what;
-        // The failed frame stops after its action; the next step goes on from there.
-        Frame(1000);
-        EXPECT_TRUE(flash.IsFinished()) << c.what;
         Part(1).GetCGSprite(1); // a fresh sprite for the next case
     }
 }

@@ -180,7 +180,7 @@ TEST_F(FlashSpriteTest, ActionsCallAndJumpThroughTheConstantPool) {
         const char* what;
         SwfActionList actions;
         bool fails;
-        int32_t nextFrame; // after the first step
+        int32_t nextFrame; // after the first step, failed or not
         std::vector<int32_t> stack;
         int frames = 4, actionFrame = 1;
     } cases[] = {
@@ -208,16 +208,14 @@ TEST_F(FlashSpriteTest, ActionsCallAndJumpThroughTheConstantPool) {
         std::vector<int32_t> stack;
         for (const SwfValue& value : flash.Actions().Stack())
             if (value.Type == SwfValue::kInteger) stack.push_back(value.Integer);
-        if (!c.fails) EXPECT_EQ(flash.NextFrame(), c.nextFrame) << c.what;
-        if (c.stack.size() || !c.fails) EXPECT_EQ(stack, c.stack) << c.what;
+        EXPECT_EQ(flash.NextFrame(), c.nextFrame) << c.what;
+        EXPECT_EQ(stack, c.stack) << c.what;
         // A failed frame ends its step after the action; the next step goes on from there.
         Frame(1000);
         Frame(1000);
         EXPECT_TRUE(flash.IsFinished()) << c.what;
-        if (c.fails)
-            EXPECT_THAT(log.Lines(), ElementsAre("Lorrow.dll\tDoActionの実行に失敗しました")) << c.what;
-        else
-            EXPECT_THAT(log.Lines(), IsEmpty()) << c.what;
+        const std::vector<std::string> failure = {"Lorrow.dll\tDoActionの実行に失敗しました"};
+        EXPECT_EQ(log.Lines(), c.fails ? failure : std::vector<std::string>{}) << c.what;
         Part(1).GetCGSprite(1); // a fresh sprite for the next case
     }
 }

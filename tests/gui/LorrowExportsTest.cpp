@@ -1,10 +1,14 @@
 // The real Lorrow.so among the real sprite engine and outside libraries, on the fake host:
 // Init's bindings and their failures, and the export entries' rules.
+#include "ArchiveWriter.h"
 #include "EngineModules.h"
 #include "FakeHost.h"
+#include "FileContents.h"
+#include "FlashTestSupport.h"
 #include "LoadedModule.h"
 #include "MessageBoxLog.h"
 #include "TemporaryFolder.h"
+#include "VMArgumentFakes.h"
 
 #include "FilePath.h"
 
@@ -140,14 +144,31 @@ TEST_F(LorrowExportsTest, AParentThatWouldCloseACycleIsIgnored) {
 }
 
 TEST_F(LorrowExportsTest, LibrariesUnloadedBeforeUsLeaveNothingToCallAtOurUnload) {
+    // A movie showing a bitmap, whose surface the surface library made.
+    TemporaryFolder game("lorrow-game");
+    SwfBuilder movie;
+    movie.Tag(20, DefineBitsLosslessBody(1, 2, 2, SolidPixels(2, 2, 0, 9, 9, 9)))
+        .Tag(CSWFTag::kDefineShape, DefineShapeBody(10, 1))
+        .Tag(CSWFTag::kPlaceObject2, PlaceObject2Body(1, 10))
+        .Tag(CSWFTag::kDoAction, SwfActionList().Stop().Body())
+        .Tag(CSWFTag::kShowFrame);
+    std::vector<uint8_t> archive;
+    std::string error;
+    ASSERT_TRUE(vrcpack::BuildArchive({{0, "movie.swf", movie.Build()}}, {}, archive, error)) << error;
+    WriteFileBytes(game.Path("codeMZF.vrc"), std::string(archive.begin(), archive.end()));
+    host.gameFolder = platform::ToSystemPath(game.Path()) + "\\";
     Load();
     {
         // The objects that the outside libraries make for us are lost with their libraries.
         LeakCheckPause pause;
         ASSERT_TRUE(Init());
+        FakeVMString name("movie.swf");
+        EXPECT_TRUE(Export<bool (*)(int32_t, IString*, int32_t)>("SetPartsFlash")(2, &name, 1));
+        Export<void (*)(int32_t, bool)>("Update")(16, true);
     }
     // A CG that fails to load keeps its engine sprite number, which our unload would delete;
-    // the surface factory, graphics and compression objects would be released.
+    // the surface factory, graphics and compression objects, the movie's surface, the
+    // archive and its decoder would be released.
     Export<SetCGFunction>("SetPartsCG")(1, 77, 0, 1);
     host.callbacks.ReleaseCallbacks();
     libraries.clear();

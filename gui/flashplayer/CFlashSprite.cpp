@@ -35,7 +35,8 @@ bool CFlashSprite::Load(const std::string& name) {
     xMax_ = movie_.XMax;
     yMin_ = movie_.YMin;
     yMax_ = movie_.YMax;
-    if (!characters_.DefineCharacters(movie_) || !BuildFrameTable()) return false;
+    if (!characters_.DefineCharacters(movie_)) return false;
+    BuildFrameTable();
     memberName_ = name;
     runFirstFrame_ = true;
     ended_ = false;
@@ -71,7 +72,7 @@ bool CFlashSprite::LoadState(CellReader& cells) {
     return name.empty() || (Load(name) && StepToEnd());
 }
 
-bool CFlashSprite::BuildFrameTable() {
+void CFlashSprite::BuildFrameTable() {
     // Frame k starts at frameStart_[k]; frame 0 is the first frame as well, so that a jump
     // to 0 or 1 reaches it. A movie without frames counts none, not the last one's.
     frameStart_ = {0, 0};
@@ -82,7 +83,6 @@ bool CFlashSprite::BuildFrameTable() {
         endFrame_ = int32_t(frameStart_.size()) - 1;
         if (i + 1 < count) frameStart_.push_back(i + 1);
     }
-    return true;
 }
 
 bool CFlashSprite::Rewind() {

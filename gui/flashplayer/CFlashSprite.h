@@ -63,7 +63,7 @@ class CFlashSprite final : public SpriteKind<CFlashSprite, SpriteType::Flash> {
     bool LoadState(CellReader& cells) override;
 
   private:
-    bool BuildFrameTable();
+    void BuildFrameTable();
     bool StepFrames(int64_t count);
     // Runs tags up to and with the next ShowFrame; the end of the movie empties the display.
     bool RunFrame();
@@ -94,7 +94,7 @@ class CFlashSprite final : public SpriteKind<CFlashSprite, SpriteType::Flash> {
     bool ended_ = true;
     int32_t nextFrame_ = 0;
     size_t tagPosition_ = 0;
-    int32_t endFrame_ = -1;
+    int32_t endFrame_ = 0; // ShowFrame tags of the loaded movie
     int32_t pendingFrame_ = 0;
     ActionMachine actions_;
     std::vector<size_t> frameStart_;

@@ -8,7 +8,9 @@
 #include "FlashTestSupport.h"
 #include "GuiEngineHarness.h"
 #include "MessageBoxLog.h"
+#include "SavedCells.h"
 #include "TemporaryFolder.h"
+#include "VMArgumentFakes.h"
 
 #include "FileContents.h"
 #include "FilePath.h"
@@ -382,6 +384,34 @@ TEST_F(FlashSpriteTest, InDebugModeANonEmptyLooseFileWinsOverTheArchive) {
     EXPECT_THAT(boxes.Lines(), ElementsAre("Lorrow.dll\tアーカイブファイルがリビルドされていません。\\nリビルドで書き出し"
                                            "たデータを使ってください。\\n" +
                                            host.gameFolder + "gameMZF.vrc"));
+}
+
+TEST_F(FlashSpriteTest, TheSavedStateKeepsTheMemberWhichALoadRunsToItsEnd) {
+    CFlashSprite& flash = Play(MovieWithActions(SwfActionList().Stop(), 4, 2));
+    Frame(); // frame 1 of the movie, which stops at frame 2
+    flash.Paused = true;
+    Part(2).GetFlashSprite(2); // an empty one
+    CellWriter record;
+    flash.SaveState(record);
+    EXPECT_THAT(record.Cells(), ElementsAre('m', 'o', 'v', 'i', 'e', '.', 's', 'w', 'f', 0));
+    FakeVMIntArray saved;
+    ASSERT_TRUE(engine.Save(&saved));
+
+    ASSERT_TRUE(engine.Load(&saved));
+    CFlashSprite& restored = Flash(1);
+    EXPECT_NE(&restored, &flash);
+    EXPECT_EQ(restored.MemberName(), "movie.swf");
+    EXPECT_EQ(restored.NextFrame(), 3) << "run to the frame that stops it, not left where it was";
+    EXPECT_THAT(Depths(restored), ElementsAre(1, 2));
+    EXPECT_FALSE(restored.Paused) << "the pause is the receiving sprite's own";
+    ASSERT_EQ(Part(2).SlotType(2), SpriteType::Flash);
+    EXPECT_EQ(Part(2).GetFlashSprite(2)->MemberName(), "");
+
+    // A member that can no longer be read fails the load, which leaves the engine as it was.
+    Pack({{"other.swf", CountingMovie(1).Build()}});
+    EXPECT_FALSE(engine.Load(&saved));
+    EXPECT_EQ(&Flash(1), &restored);
+    EXPECT_THAT(boxes.Lines(), IsEmpty());
 }
 
 } // namespace

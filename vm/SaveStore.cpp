@@ -37,9 +37,8 @@ bool CSaveStore::Read(std::string_view name, std::string_view folder, CByteReade
     std::string path;
     if (!PathOf(folder, name, path)) return false;
     if (!compressed) return reader.LoadFile(path.c_str(), kMaxSaveDataSize);
-    CByteBlock block;
-    return ReadCompressedFile(block, compression_, path.c_str()) && block.Size() >= 1 &&
-           reader.Assign(block.Size(), block.Data());
+    // Inflated straight into the reader: the bytes are not copied again.
+    return ReadCompressedFile(reader.Fill(), compression_, path.c_str()) && reader.Size() >= 1;
 }
 
 bool CSaveStore::Exists(std::string_view name, std::string_view folder) const {

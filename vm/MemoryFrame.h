@@ -35,6 +35,13 @@ public:
         data_ = own_.data();
         size_ = own_.size();
     }
+    // The list becomes `count` own codes, code(i) the one at i.
+    template <class Code> void Assign(size_t count, Code code) {
+        own_.resize(count);
+        for (size_t index = 0; index < count; ++index) own_[index] = code(index);
+        data_ = own_.data();
+        size_ = count;
+    }
     // The list stays the image's; it must outlive the page's use of it.
     void Borrow(const std::vector<int32_t>& codes) { Borrow(codes.data(), codes.size()); }
     void Borrow(const int32_t* codes, size_t count) {

@@ -5,6 +5,7 @@
 #include "TypeCodes.h"
 #include "saves/ResumeSnapshot.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -47,12 +48,15 @@ void RenumberFunctionValues(CMemoryFrame& page, const CFunctionRenumbering& renu
 } // namespace
 
 void CMemoryFrameManager::RestorePages(const SResumeSnapshot& snapshot) {
-    // Every entry is emptied; those the snapshot fills again keep their buffers, so a load
-    // into a program of a similar size allocates next to nothing.
+    // One walk over the table: every old entry counts as freed (library objects of its page
+    // stop answering) and the snapshot's pages fill their entries again, keeping the
+    // buffers, so a load into a program of a similar size allocates next to nothing. The
+    // entries beyond the snapshot's table give their buffers back.
     const int32_t count = static_cast<int32_t>(snapshot.pageIndex.size());
-    for (int32_t number = 0; number < tableSize_; ++number) {
+    const int32_t oldSize = tableSize_;
+    for (int32_t number = count; number < oldSize; ++number) {
         CMemoryFrame& page = Entry(number);
-        if (number >= count) page.TakeBuffer();
+        page.TakeBuffer();
         page.MarkFree();
     }
     tableSize_ = 0;
@@ -61,18 +65,16 @@ void CMemoryFrameManager::RestorePages(const SResumeSnapshot& snapshot) {
     for (int32_t number = 0; number < count; ++number) {
         if (static_cast<size_t>(tableSize_) == chunks_.size() * kChunkEntries) AddChunk();
         CMemoryFrame& page = Entry(tableSize_++);
+        if (number < oldSize) page.MarkFree();
         const SSavedPage* saved = snapshot.Page(number);
         if (!saved) continue;
         page.Reset(saved->kind);
         page.refCount = saved->refCount;
         page.owner = saved->owner;
-        bool counted = false;
-        for (int32_t index = 0; index < saved->typeCount; ++index) {
-            const int32_t code = saved->TypeAt(index);
-            page.types.push_back(code);
-            counted |= !vmtype::IsValueCode(code);
-        }
-        page.countedSlots = counted;
+        page.types.Assign(static_cast<size_t>(saved->typeCount),
+                          [saved](size_t index) { return saved->TypeAt(static_cast<int32_t>(index)); });
+        page.countedSlots =
+            std::any_of(page.types.begin(), page.types.end(), [](int32_t code) { return !vmtype::IsValueCode(code); });
         page.constructor = saved->constructor;
         page.destructor = saved->destructor;
         page.destructorRun = saved->destructorRun;

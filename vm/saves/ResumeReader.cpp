@@ -5,6 +5,7 @@
 
 #include "ByteReader.h"
 #include "LittleEndian.h"
+#include "MemoryFrameManager.h"
 #include "PomelVM.h"
 #include "saves/CodePosition.h"
 #include "saves/ResumeHeader.h"
@@ -141,7 +142,16 @@ class CSnapshotParser {
 
     bool ReadTypes(SSavedPage& page) { return in_.Block(4, page.types, page.typeCount); }
 
+    // A dimension level or a rank: -1 up to `highest`, kept in a byte; anything else fails.
+    bool ArrayLevel(int8_t& level, int32_t highest) {
+        int32_t value;
+        if (!in_.Int32(value) || value < -1 || value > highest) return false;
+        level = static_cast<int8_t>(value);
+        return true;
+    }
+
     bool ReadOwnerFields(SSavedPage& page) {
+        constexpr int32_t kMaxRank = CMemoryFrameManager::kMaxArrayRank;
         const int32_t version = snapshot_.version;
         const bool byName = version >= kFirstWithOwnerNames;
         int32_t value;
@@ -156,7 +166,7 @@ class CSnapshotParser {
             page.temporary = value == 1;
             return true;
         case PAGE_KIND_ARRAY: {
-            if (!in_.Int32(page.dimensionLevel) || !in_.Int32(page.arrayCode)) return false;
+            if (!ArrayLevel(page.dimensionLevel, kMaxRank - 1) || !in_.Int32(page.arrayCode)) return false;
             if (byName) {
                 // An element structure the running code lacks is no failure.
                 std::string_view name;
@@ -165,7 +175,7 @@ class CSnapshotParser {
             } else if (!in_.Int32(page.elementStruct)) {
                 return false;
             }
-            if (!in_.Int32(page.rank) || !in_.Int32(value)) return false;
+            if (!ArrayLevel(page.rank, kMaxRank) || !in_.Int32(value)) return false;
             page.allocated = value == 1;
             return true;
         }
@@ -189,17 +199,18 @@ class CSnapshotParser {
         uint32_t count;
         // Every record takes at least its first int32.
         if (!in_.UInt32(count) || count > in_.Remaining() / 4) return false;
-        snapshot_.pageIndex.assign(count, -1);
+        snapshot_.pageKinds.assign(count, SResumeSnapshot::kNoPage);
         snapshot_.pages.reserve(count);
         for (uint32_t number = 0; number < count; ++number) {
             int32_t kind;
             if (!in_.Int32(kind)) return false;
             if (kind == -1) continue;
+            if (static_cast<uint32_t>(kind) > PAGE_KIND_STRUCT) return false;
             SSavedPage& page = snapshot_.pages.emplace_back();
-            page.kind = static_cast<uint32_t>(kind);
+            page.kind = static_cast<uint8_t>(kind);
             if (snapshot_.version >= kFirstWithReferenceCounts && !in_.Int32(page.refCount)) return false;
             if (!ReadOwnerFields(page) || !in_.Block(1, page.data, page.dataSize)) return false;
-            snapshot_.pageIndex[number] = static_cast<int32_t>(snapshot_.pages.size() - 1);
+            snapshot_.pageKinds[number] = page.kind;
         }
         return true;
     }

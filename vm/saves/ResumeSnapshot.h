@@ -9,21 +9,22 @@
 
 // One non-empty entry of the saved page table, its owners already looked up in the running
 // code. The type codes and the data stay in the reader's bytes (little-endian) until the
-// snapshot is committed: the reader must outlive the snapshot.
+// snapshot is committed: the reader must outlive the snapshot. Small, as a load holds one
+// per page: the dimension level and the rank were checked to lie in -1 .. 4 when read.
 struct SSavedPage {
-    uint32_t kind = 0;
+    const uint8_t* types = nullptr;
+    const uint8_t* data = nullptr;
+    int32_t typeCount = 0;
+    int32_t dataSize = 0;
     int32_t refCount = 1;
     int32_t owner = -1;
-    const uint8_t* types = nullptr;
-    int32_t typeCount = 0;
-    const uint8_t* data = nullptr;
-    int32_t dataSize = 0;
     int32_t constructor = -1;
     int32_t destructor = -1;
-    int32_t dimensionLevel = -1;
     int32_t arrayCode = -1;
     int32_t elementStruct = -1;
-    int32_t rank = -1;
+    int8_t dimensionLevel = -1;
+    int8_t rank = -1;
+    uint8_t kind = 0;
     bool destructorRun = false;
     bool temporary = false;
     bool allocated = false;
@@ -37,13 +38,17 @@ struct SSavedPage {
 // in the running code; the frame records are rebuilt from the four call stacks by
 // CheckSnapshot, which a snapshot must pass before the machine takes it.
 struct SResumeSnapshot {
+    static constexpr uint8_t kNoPage = 0xFF;
+
     int32_t version = 0;
     int32_t instructionOffset = 0;
     std::vector<int32_t> operandStack; // bottom first
     SCallStackViews stacks;
     int32_t globalPage = -1;
-    // One entry per page number: an index into `pages`, or -1 for an empty entry.
-    std::vector<int32_t> pageIndex;
+    // The kind of each page number's entry, kNoPage for an empty one: what the checks of
+    // the page numbers in slots and stacks look up, one byte each.
+    std::vector<uint8_t> pageKinds;
+    // The non-empty entries, in page number order.
     std::vector<SSavedPage> pages;
     // Function values are renumbered through these names (from version 6 only).
     bool renumberFunctions = false;
@@ -51,8 +56,11 @@ struct SResumeSnapshot {
     // Filled by CheckSnapshot: the call records, bottom first (no page pointers yet).
     std::vector<SFrameRecord> frames;
 
-    const SSavedPage* Page(int32_t number) const {
-        if (static_cast<uint64_t>(number) >= pageIndex.size() || pageIndex[number] < 0) return nullptr;
-        return &pages[pageIndex[number]];
+    int32_t PageCount() const { return static_cast<int32_t>(pageKinds.size()); }
+    bool HasPage(int32_t number) const {
+        return static_cast<uint64_t>(number) < pageKinds.size() && pageKinds[number] != kNoPage;
+    }
+    bool HasPage(int32_t number, uint32_t kind) const {
+        return static_cast<uint64_t>(number) < pageKinds.size() && pageKinds[number] == kind;
     }
 };

@@ -32,22 +32,17 @@ class CSnapshotCheck {
         return !code_.Whole() || code_.IsInstructionStart(offset);
     }
     bool IsFunction(int32_t number) const { return number == -1 || image_.GetFunction(number); }
-    bool HasPage(int32_t number, uint32_t kind) const {
-        const SSavedPage* page = snapshot_.Page(number);
-        return page && page->kind == kind;
-    }
-    int32_t PageCount() const { return static_cast<int32_t>(snapshot_.pageIndex.size()); }
+    bool HasPage(int32_t number, uint32_t kind) const { return snapshot_.HasPage(number, kind); }
+    int32_t PageCount() const { return snapshot_.PageCount(); }
 
     // What a slot of `code` may hold: -1 or a page of the kind the code owns, any page for
     // references; values anything.
     bool SlotFits(int32_t code, int32_t value) const {
         if (vmtype::IsValueCode(code) || value == -1) return true;
-        const SSavedPage* page = snapshot_.Page(value);
-        if (!page) return false;
-        if (code == VMT_STRING) return page->kind == PAGE_KIND_STRING;
-        if (code == VMT_STRUCT) return page->kind == PAGE_KIND_STRUCT;
-        if (vmtype::IsArrayCode(code)) return page->kind == PAGE_KIND_ARRAY;
-        return true;
+        if (code == VMT_STRING) return HasPage(value, PAGE_KIND_STRING);
+        if (code == VMT_STRUCT) return HasPage(value, PAGE_KIND_STRUCT);
+        if (vmtype::IsArrayCode(code)) return HasPage(value, PAGE_KIND_ARRAY);
+        return snapshot_.HasPage(value);
     }
 
     bool TypedPageFits(const SSavedPage& page) const {
@@ -60,10 +55,8 @@ class CSnapshotCheck {
     }
 
     bool ArrayPageFits(const SSavedPage& page) const {
-        constexpr int32_t kMaxRank = CMemoryFrameManager::kMaxArrayRank;
-        if (page.dimensionLevel < -1 || page.dimensionLevel >= kMaxRank || page.rank < -1 || page.rank > kMaxRank ||
-            (page.elementStruct != -1 && !image_.GetStructure(page.elementStruct)))
-            return false;
+        // The dimension level and the rank were checked while read.
+        if (page.elementStruct != -1 && !image_.GetStructure(page.elementStruct)) return false;
         // Upper dimensions hold their sub-arrays; the last one holds its elements, which are
         // pages of their own for strings and structures.
         const int32_t element = vmtype::ElementOf(page.arrayCode);

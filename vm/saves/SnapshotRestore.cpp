@@ -52,7 +52,7 @@ void CMemoryFrameManager::RestorePages(const SResumeSnapshot& snapshot) {
     // stop answering) and the snapshot's pages fill their entries again, keeping the
     // buffers, so a load into a program of a similar size allocates next to nothing. The
     // entries beyond the snapshot's table give their buffers back.
-    const int32_t count = static_cast<int32_t>(snapshot.pageIndex.size());
+    const int32_t count = snapshot.PageCount();
     const int32_t oldSize = tableSize_;
     for (int32_t number = count; number < oldSize; ++number) {
         CMemoryFrame& page = Entry(number);
@@ -62,12 +62,12 @@ void CMemoryFrameManager::RestorePages(const SResumeSnapshot& snapshot) {
     tableSize_ = 0;
     freeCount_ = 0;
     const CFunctionRenumbering renumber(image_, snapshot.functionNames);
+    const SSavedPage* saved = snapshot.pages.data();
     for (int32_t number = 0; number < count; ++number) {
         if (static_cast<size_t>(tableSize_) == chunks_.size() * kChunkEntries) AddChunk();
         CMemoryFrame& page = Entry(tableSize_++);
         if (number < oldSize) page.MarkFree();
-        const SSavedPage* saved = snapshot.Page(number);
-        if (!saved) continue;
+        if (!snapshot.HasPage(number)) continue;
         page.Reset(saved->kind);
         page.refCount = saved->refCount;
         page.owner = saved->owner;
@@ -90,11 +90,12 @@ void CMemoryFrameManager::RestorePages(const SResumeSnapshot& snapshot) {
             std::memcpy(page.Bytes(), saved->data, static_cast<size_t>(saved->dataSize));
         }
         if (snapshot.renumberFunctions) RenumberFunctionValues(page, renumber);
+        ++saved;
     }
     globalPage_ = snapshot.globalPage;
     // As RebuildFreeNumbers gives them: every empty entry, the highest reused first.
     for (int32_t number = 0; number < count; ++number)
-        if (snapshot.pageIndex[number] < 0) PushFreeNumber(number);
+        if (!snapshot.HasPage(number)) PushFreeNumber(number);
 }
 
 bool CPomelVM::InNestedCall() const {

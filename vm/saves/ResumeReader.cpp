@@ -195,7 +195,9 @@ class CSnapshotParser {
         }
     }
 
-    bool ReadPages() {
+    // Out of line: inlined into ReadResume, whose frame holds the whole snapshot, each new
+    // record was cleared with a string instruction that cost as much as reading the record.
+    [[gnu::noinline]] bool ReadPages() {
         uint32_t count;
         // Every record takes at least its first int32.
         if (!in_.UInt32(count) || count > in_.Remaining() / 4) return false;

@@ -50,13 +50,16 @@ bool CMemoryFrameManager::MakeElement(int32_t array, int32_t index, bool runCons
 }
 
 // Grows a last-dimension page to `count` elements, made in element order. The new
-// slots hold -1 until made, so that a failure leaves a page that frees cleanly.
+// slots hold -1 until made, so that a failure leaves a page that frees cleanly; value
+// elements are 0 at once.
 bool CMemoryFrameManager::GrowElements(int32_t array, int32_t count, bool runConstructors) {
     CMemoryFrame* page = GetPage(array);
     int32_t first = page->SlotCount();
     if (count > kMaxElements) return false;
     page->Resize(static_cast<uint32_t>(count) * 4);
-    std::fill(page->Slots() + first, page->Slots() + count, -1);
+    const bool values = !HoldsPages(*page);
+    std::fill(page->Slots() + first, page->Slots() + count, values ? 0 : -1);
+    if (values) return true;
     for (int32_t index = first; index < count; ++index)
         if (!MakeElement(array, index, runConstructors)) return false;
     return true;

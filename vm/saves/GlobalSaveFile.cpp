@@ -1,6 +1,8 @@
 // The global save file's byte layout: the header, the five sections and the upper counts.
 #include "GlobalSaveFile.h"
 
+#include "LittleEndian.h"
+
 #include <array>
 #include <cstring>
 
@@ -95,12 +97,21 @@ bool ReadEntry(CByteReader& in, SSaveValueEntry& entry, bool withExtra) {
            (!withExtra || in.ReadInt32(entry.extra));
 }
 
+// The next `bytes` bytes, checked once for the whole block; the position moves past them.
+const uint8_t* TakeBytes(CByteReader& in, size_t bytes) {
+    const uint8_t* at = in.Data() + in.Position();
+    return bytes <= static_cast<size_t>(in.Remaining()) && in.Seek(in.Position() + static_cast<int32_t>(bytes))
+               ? at
+               : nullptr;
+}
+
 bool ReadInts(CByteReader& in, int32_t count, std::vector<int32_t>& values) {
     size_t n;
     if (!ReadCount(in, count, 4, n)) return false;
+    const uint8_t* block = TakeBytes(in, 4 * n);
+    if (!block) return false;
     values.resize(n);
-    for (int32_t& value : values)
-        if (!in.ReadInt32(value)) return false;
+    for (size_t index = 0; index < n; ++index) values[index] = ReadLittleEndian32(block + 4 * index);
     return true;
 }
 
@@ -126,11 +137,14 @@ bool ReadArray(CByteReader& in, SGlobalSaveData& data, SSaveArrayRecord& array) 
         SSaveArrayLeaf leaf;
         size_t n;
         if (!in.ReadInt32(leaf.count) || !ReadCount(in, leaf.count, 8, n)) return false;
+        // Each value is paired with the element type code; the last pair's code is kept.
+        const uint8_t* pairs = TakeBytes(in, 8 * n);
+        if (!pairs) return false;
         leaf.first = static_cast<int32_t>(data.leafValues.size());
         data.leafValues.resize(data.leafValues.size() + n);
         int32_t* values = data.leafValues.data() + leaf.first;
-        for (size_t value = 0; value < n; ++value)
-            if (!in.ReadInt32(values[value]) || !in.ReadInt32(leaf.elementType)) return false;
+        for (size_t value = 0; value < n; ++value) values[value] = ReadLittleEndian32(pairs + 8 * value);
+        if (n > 0) leaf.elementType = ReadLittleEndian32(pairs + 8 * n - 4);
         data.leaves.push_back(leaf);
     }
     return true;

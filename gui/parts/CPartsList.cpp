@@ -5,6 +5,24 @@
 
 #include <algorithm>
 
+namespace {
+
+// Whether the parents above a part come round to a part twice. The setter refuses such a
+// parent, but a stored state can name one, and the chain values would walk it without end.
+bool ParentChainLoops(const std::map<int32_t, CParts*>& parts, const CParts& part) {
+    size_t steps = 0;
+    for (int32_t number = part.ParentPartsNumber; number > 0; ++steps) {
+        // A walk longer than there are parts has passed one of them twice.
+        if (steps == parts.size()) return true;
+        auto found = parts.find(number);
+        if (found == parts.end()) return false;
+        number = found->second->ParentPartsNumber;
+    }
+    return false;
+}
+
+} // namespace
+
 CParts* CPartsList::GetParts(int32_t partsNumber) {
     if (partsNumber <= 0) return nullptr;
     auto found = parts_.find(partsNumber);
@@ -146,6 +164,8 @@ bool CPartsList::Load(CellReader& cells) {
         loaded.emplace(number, part);
         if (!part->Load(cells)) return releaseLoaded();
     }
+    for (const auto& [number, part] : loaded)
+        if (ParentChainLoops(loaded, *part)) return releaseLoaded();
     ReleaseAllParts();
     parts_.swap(loaded);
     return true;

@@ -52,7 +52,8 @@ class CPartsList final : public CRefCounted<IInterface, CPartsList> {
 
     // The parts section of the saved state: the count, then each part's number and record
     // in ascending number. Load builds the stored parts aside and only when every one
-    // was read replaces the list's parts with them; otherwise the list stays as it was.
+    // was read and no chain of parents comes round on itself replaces the list's parts
+    // with them; otherwise the list stays as it was.
     void Save(CellWriter& cells);
     bool Load(CellReader& cells);
 

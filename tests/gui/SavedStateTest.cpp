@@ -299,7 +299,11 @@ TEST_F(SavedStateTest, ABadArrayFailsAndLeavesTheEngineAsItWas) {
     ASSERT_EQ(withSprites[kTextItemCount], 1);
     std::vector<int32_t> repeated = withSprites;
     // The second part's number follows the first part's record.
-    repeated[withSprites.size() - (valid.size() - kFirstNumber)] = 2;
+    const size_t secondNumber = withSprites.size() - (valid.size() - kFirstNumber);
+    repeated[secondNumber] = 2;
+    // Parts 2 and 5 each the other's parent; the parent is the ninth field after the number.
+    std::vector<int32_t> parentsInACircle = patched(withSprites, kFirstNumber + 9, 5);
+    parentsInACircle[secondNumber + 9] = 2;
     struct Case {
         const char* what;
         std::vector<int32_t> cells;
@@ -314,6 +318,8 @@ TEST_F(SavedStateTest, ABadArrayFailsAndLeavesTheEngineAsItWas) {
         {"a part that is not there", patched(valid, kPartsCount, 2)},
         {"part number 0", patched(valid, kFirstNumber, 0)},
         {"a repeated part number", repeated},
+        {"a part its own parent", patched(valid, kFirstNumber + 9, 5)},
+        {"two parts each the other's parent", parentsInACircle},
         {"more keys than cells", patched(valid, kFirstKeyCount, 100000)},
         {"a negative key count", patched(valid, kFirstKeyCount, -1)},
         {"three slots", patched(valid, kSlotCount, 3)},

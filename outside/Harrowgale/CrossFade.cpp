@@ -1,9 +1,11 @@
 // CCrossFade: two colour-only surfaces of the view's size and a byte-wise mix into the target.
 #include "CrossFade.h"
 
+#include "CrossFadeLanes.h"
 #include "Surface.h"
 
 #include <cmath>
+#include <emmintrin.h>
 
 CCrossFade::~CCrossFade() {
     ReleaseSurfaces();
@@ -50,10 +52,38 @@ bool CCrossFade::Update(ISurface* target, float rate) {
     return true;
 }
 
-// Each byte depends only on the two bytes at its own place, so a row may be mixed many
-// bytes at a time (the library is built to vectorize this loop).
+namespace {
+
+struct Sse2Lanes {
+    using Vector = __m128i;
+    static constexpr int32_t kBytes = 16;
+
+    static Vector Weight(int k) { return _mm_set1_epi16(static_cast<int16_t>(2 * k)); }
+    static Vector Load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+    static void Store(uint8_t* at, Vector bytes) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes); }
+    static Vector MixWide(Vector old, Vector now, Vector weight) {
+        return _mm_add_epi16(old, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(now, old), 7), weight));
+    }
+    static Vector Mix(Vector old, Vector now, Vector weight) {
+        const Vector zero = _mm_setzero_si128();
+        return _mm_packus_epi16(MixWide(_mm_unpacklo_epi8(old, zero), _mm_unpacklo_epi8(now, zero), weight),
+                                MixWide(_mm_unpackhi_epi8(old, zero), _mm_unpackhi_epi8(now, zero), weight));
+    }
+};
+
+// Asked once, at load; the processor model is read first, as no constructor may have yet.
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+} // namespace
+
+// The widest registers first, then 16 bytes, then byte by byte: the same bytes either way.
 void CCrossFade::MixRow(const uint8_t* before, const uint8_t* after, uint8_t* out, int32_t count, int k) {
-    for (int32_t i = 0; i < count; ++i)
+    int32_t i = kHasAvx2 ? MixLanesAvx2(before, after, out, count, k) : 0;
+    i += MixLanes<Sse2Lanes>(before + i, after + i, out + i, count - i, k);
+    for (; i < count; ++i)
         out[i] = static_cast<uint8_t>(before[i] + (((after[i] - before[i]) * k) >> 8));
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <utility>
 
 namespace {
@@ -83,6 +84,32 @@ TEST_F(OutsideHarrowgale, EveryNumberCrossFadesAndRateIsClamped) {
     EXPECT_TRUE(transition_->Update(&target, 1.0f));
     EXPECT_EQ(target.Pixel(2, 1), 0x90204000u);
     EXPECT_TRUE(transition_->End());
+}
+
+// The mix takes rows many bytes at a time: widths that leave every mix of wide registers,
+// narrower ones and single bytes, over random pictures, give the formula's bytes.
+TEST_F(OutsideHarrowgale, WideRowsMixLikeTheFormula) {
+    std::mt19937 random(11);
+    for (int width : {1, 3, 4, 5, 8, 12, 13, 29, 64}) {
+        ASSERT_TRUE(transition_->Init(width, 3));
+        ISurface* back = transition_->GetBackSceneSurface();
+        ISurface* scene = transition_->GetSceneSurface();
+        for (ISurface* surface : {back, scene})
+            for (int y = 0; y < 3; ++y)
+                for (int byte = 0; byte < 4 * width; ++byte)
+                    surface->PixelAddress(0, y)[byte] = static_cast<uint8_t>(random());
+        for (int k : {1, 2, 64, 127, 128, 129, 200, 255}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << ", k " << k);
+            CTestSurface target(width, 3, true, false);
+            ASSERT_TRUE(transition_->Update(&target, static_cast<float>(k) / 256.0f));
+            for (int y = 0; y < 3; ++y)
+                for (int byte = 0; byte < 4 * width; ++byte) {
+                    const int b = back->PixelAddress(0, y)[byte], s = scene->PixelAddress(0, y)[byte];
+                    ASSERT_EQ(target.PixelAddress(0, y)[byte], b + (((s - b) * k) >> 8)) << "byte " << byte;
+                }
+            EXPECT_TRUE(target.PaddingIsClear());
+        }
+    }
 }
 
 TEST_F(OutsideHarrowgale, TargetsOfAnotherSizeOrDepthAreRefused) {

@@ -10,8 +10,10 @@
 CSurface* CSurface::Allocate(int32_t width, int32_t height, Planes planes) {
     if (!glimmerine::IsAllowedSize(width, height)) return nullptr;
     const int64_t pitch = glimmerine::PitchFor(width);
-    auto* bits = static_cast<uint8_t*>(
-        std::aligned_alloc(glimmerine::kRowAlignment, static_cast<size_t>(pitch * height)));
+    const int64_t bytes = (pitch * height + glimmerine::kBaseAlignment - 1) / glimmerine::kBaseAlignment *
+                          glimmerine::kBaseAlignment;
+    auto* bits =
+        static_cast<uint8_t*>(std::aligned_alloc(glimmerine::kBaseAlignment, static_cast<size_t>(bytes)));
     if (!bits) return nullptr;
     auto* surface = new (std::nothrow) CSurface(bits, width, height, pitch, planes);
     if (!surface) std::free(bits);

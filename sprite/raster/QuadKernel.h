@@ -13,6 +13,7 @@
 #include "QuadTraversal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <type_traits>
 #include <utility>
@@ -56,9 +57,13 @@ inline bool Overlaps(const uint8_t* source, ptrdiff_t sourcePitch, int32_t sourc
     return sourceStart < destEnd && destStart < sourceEnd;
 }
 
-// FourRows: the SSE members may walk four rows at a time, one per lane; every lane takes the
-// same steps in the same order as its row alone, so the picture is the same.
-template <QuadKey Key, bool FourRows>
+// The widest box whose columns the constant-row walk works out ahead (its stack table).
+inline constexpr int64_t kRowColumnsAhead = 2048;
+
+// Fast: the SSE members may walk four rows at a time, one per lane, and the axis-aligned
+// affine ones take rows along which v stays the same four pixels at a time; each pixel takes
+// the same steps in the same order as in its row alone, so the picture is the same.
+template <QuadKey Key, bool Fast>
 void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const SpriteVertex& topLeft,
                                const TexCoord& texTopLeft, const SpriteVertex& topRight,
                                const TexCoord& texTopRight, const SpriteVertex& bottomLeft,
@@ -109,8 +114,44 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
 
     constexpr bool kStepA = Mapping::kNeedsWeightsPerPixel;
     constexpr bool kStepBC = Mapping::kNeedsWeightsPerPixel || Traversal::kTestsWeights;
+    constexpr bool kConstantRows = !P::kFeatures.generalQuad && !P::kFeatures.perspective;
+    if constexpr (Fast && P::kFeatures.useSse && kConstantRows) {
+        // An axis-aligned box draws every pixel, and with dv/dx 0 each row reads one source
+        // row (two for the filter) at the columns its u sequence gives: worked out once per
+        // distinct starting u (for a scale, once), from the same sums the row would form.
+        if (mapping.dvdx == 0.0f && width <= kRowColumnsAhead &&
+            !Overlaps(plane.base, plane.pitch, sourceHeight, destRow, destPitch, height)) {
+            typename P::Sampler::Column columns[kRowColumnsAhead];
+            uint32_t columnsStart = 0;
+            bool haveColumns = false;
+            for (int64_t row = 0; row < height; ++row) {
+                mapping.StartRow(columnA + rowA, columnB + rowB, columnC + rowC);
+                const uint32_t start = std::bit_cast<uint32_t>(mapping.u);
+                if (!haveColumns || start != columnsStart) {
+                    float u = mapping.u;
+                    for (int64_t column = 0; column < width; ++column) {
+                        columns[column] = sample.ColumnAt(u);
+                        u += mapping.dudx;
+                    }
+                    columnsStart = start;
+                    haveColumns = true;
+                }
+                const typename P::Sampler::Row source = sample.RowAt(mapping.v);
+                int64_t column = 0;
+                for (; column + 4 <= width; column += 4)
+                    quadstage::Run(stage, destRow + 4 * column, sample.FourAt(source, columns + column));
+                for (; column < width; ++column)
+                    stage(destRow + 4 * column, sample.At(source, columns + column));
+                destRow += destPitch;
+                rowA += a.b;
+                rowB += b.b;
+                rowC += c.b;
+            }
+            return;
+        }
+    }
     int64_t row = 0;
-    if constexpr (FourRows && P::kFeatures.useSse) {
+    if constexpr (Fast && P::kFeatures.useSse) {
         if (height >= 4 && plane.IndicesFitLanes() &&
             !Overlaps(plane.base, plane.pitch, sourceHeight, destRow, destPitch, height)) {
             for (; row + 4 <= height; row += 4) {
@@ -145,7 +186,7 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                         lanes.Coordinate(weightA, weightB, weightC, u, v);
                         uint8_t* const pixels[4] = {pixel[0] + 4 * column, pixel[1] + 4 * column,
                                                     pixel[2] + 4 * column, pixel[3] + 4 * column};
-                        stage.Four(pixels, sample.Four(u, v), covered);
+                        quadstage::Four(stage, pixels, sample.Four(u, v), covered);
                     }
                     if constexpr (kStepA) weightA = _mm_add_ps(weightA, stepA);
                     if constexpr (kStepBC) {

@@ -7,9 +7,9 @@
 
 namespace {
 
-template <bool FourRows, QuadKey... Keys>
+template <bool Fast, QuadKey... Keys>
 constexpr std::array<QuadKernel, sizeof...(Keys)> MakeTable(std::integer_sequence<QuadKey, Keys...>) {
-    return {&RasterizeSpriteQuadMember<Keys, FourRows>...};
+    return {&RasterizeSpriteQuadMember<Keys, Fast>...};
 }
 
 constexpr std::array<QuadKernel, kQuadKeyCount> kMembers =

@@ -27,8 +27,9 @@ using QuadKernel = void (*)(ISurface& dest, const ClipRect& clip, const SpriteVe
 // The member for a key (0..127).
 QuadKernel RasterizeSpriteQuad(QuadKey key);
 
-// The same member drawing its box one row after another, where the UseSse members walk four
-// rows at once: the same picture, byte for byte (the tests compare the two).
+// The same member drawing its box one row after another, pixel by pixel, where the UseSse
+// members walk four rows at once or four pixels of a row: the same picture, byte for byte
+// (the tests compare the two).
 QuadKernel RasterizeSpriteQuadRowByRow(QuadKey key);
 
 // "RasterizeSpriteQuad_K037" for key 37.

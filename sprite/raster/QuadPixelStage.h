@@ -1,7 +1,8 @@
 // Pixel stages: how a texel (fetched, transformed, filtered) goes into the destination.
 // The mixing stages compute d' = d + (((c - d) × weight) >> 8) per byte with an
-// arithmetic shift, so d' stays between d and c and never reaches c from below. Four is the
-// same stage on one pixel of each of four rows at once, writing only the covered ones.
+// arithmetic shift, so d' stays between d and c and never reaches c from below. Over is the
+// same stage on four pixels in the lanes of a register; Four applies it to one pixel of each
+// of four rows at once, writing only the covered ones, and Run to four pixels side by side.
 #pragma once
 
 #include "QuadInline.h"
@@ -63,15 +64,26 @@ QUAD_PIXEL __m128i MixColourBytesFour(__m128i destination, __m128i texels, __m12
                         _mm_and_si128(alpha, destination));
 }
 
+// A stage's Over on one pixel of each of four rows, writing the covered ones.
+template <class Stage>
+QUAD_PIXEL void Four(const Stage& stage, uint8_t* const (&pixels)[4], __m128i texels, int covered) {
+    StoreFour(pixels, stage.Over(LoadFour(pixels), texels), covered);
+}
+
+// A stage's Over on four pixels side by side, read and written as one register (a stage
+// that replaces the pixels never reads them, and the unused load goes).
+template <class Stage> QUAD_PIXEL void Run(const Stage& stage, uint8_t* pixel, __m128i texels) {
+    const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), stage.Over(destination, texels));
+}
+
 } // namespace quadstage
 
 // Opaque source at full rate: the texel's four bytes replace the pixel, alpha included.
 struct ReplaceStage {
     explicit ReplaceStage(int32_t) {}
     QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const { std::memcpy(pixel, &texel, 4); }
-    QUAD_PIXEL void Four(uint8_t* const (&pixels)[4], __m128i texels, int covered) const {
-        quadstage::StoreFour(pixels, texels, covered);
-    }
+    QUAD_PIXEL __m128i Over(__m128i, __m128i texels) const { return texels; }
 };
 
 // Opaque source at the blend rate: the rate is the weight.
@@ -81,10 +93,8 @@ struct RateStage {
     QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const {
         quadstage::MixColourBytes(pixel, texel, rate);
     }
-    QUAD_PIXEL void Four(uint8_t* const (&pixels)[4], __m128i texels, int covered) const {
-        quadstage::StoreFour(
-            pixels, quadstage::MixColourBytesFour(quadstage::LoadFour(pixels), texels, _mm_set1_epi32(rate)),
-            covered);
+    QUAD_PIXEL __m128i Over(__m128i destination, __m128i texels) const {
+        return quadstage::MixColourBytesFour(destination, texels, _mm_set1_epi32(rate));
     }
 };
 
@@ -96,11 +106,10 @@ struct AlphaRateStage {
         quadstage::MixColourBytes(pixel, texel, (static_cast<int32_t>(texel >> 24) * rate) >> 8);
     }
     // A × rate is below 2^16: the 16-bit product of the low halves.
-    QUAD_PIXEL void Four(uint8_t* const (&pixels)[4], __m128i texels, int covered) const {
+    QUAD_PIXEL __m128i Over(__m128i destination, __m128i texels) const {
         const __m128i weights =
             _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(texels, 24), _mm_set1_epi32(rate)), 8);
-        quadstage::StoreFour(
-            pixels, quadstage::MixColourBytesFour(quadstage::LoadFour(pixels), texels, weights), covered);
+        return quadstage::MixColourBytesFour(destination, texels, weights);
     }
 };
 
@@ -128,9 +137,8 @@ struct PackedAlphaStage {
         const int32_t result = _mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed));
         std::memcpy(pixel, &result, 4);
     }
-    QUAD_PIXEL void Four(uint8_t* const (&pixels)[4], __m128i texels, int covered) const {
+    QUAD_PIXEL __m128i Over(__m128i destination, __m128i texels) const {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i destination = quadstage::LoadFour(pixels);
         const __m128i weights = _mm_srli_epi32(texels, 25);
         auto mix = [](__m128i d, __m128i c, __m128i w) {
             return _mm_add_epi16(d, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(c, d), w), 7));
@@ -139,6 +147,6 @@ struct PackedAlphaStage {
             mix(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(texels, zero), SpreadLow(weights));
         const __m128i high =
             mix(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi8(texels, zero), SpreadHigh(weights));
-        quadstage::StoreFour(pixels, _mm_packus_epi16(low, high), covered);
+        return _mm_packus_epi16(low, high);
     }
 };

@@ -1,7 +1,10 @@
 // Texel addressing of the quad kernels: the source plane, the one-texel fetch, the fetch
 // through the fixed-point coordinate's integer part, and the four-texel filter. Each
 // fetched texel passes through the colour transform before anything else uses it. For the
-// SSE members walking four rows at once, Four fetches one texel per lane.
+// SSE members walking four rows at once, Four fetches one texel per lane. Rows along which v
+// stays the same are fetched in two halves: RowAt does the row's part once, ColumnAt each
+// column's part (the same for every row that starts at the same u), and At and FourAt
+// fetch one and four pixels side by side from both: the texels the fetch of (u, v) gives.
 #pragma once
 
 #include "QuadInline.h"
@@ -45,12 +48,38 @@ struct SourcePlane {
         std::memcpy(&texel, base + size_t{4} * index, 4);
         return texel;
     }
+    // The texel at column x of a row.
+    QUAD_PIXEL static uint32_t TexelOf(const uint8_t* row, int32_t x) {
+        uint32_t texel;
+        std::memcpy(&texel, row + ptrdiff_t{4} * x, 4);
+        return texel;
+    }
+    QUAD_PIXEL static __m128i TexelsOf(const uint8_t* row, const int32_t (&x)[4]) {
+        return _mm_setr_epi32(
+            static_cast<int32_t>(TexelOf(row, x[0])), static_cast<int32_t>(TexelOf(row, x[1])),
+            static_cast<int32_t>(TexelOf(row, x[2])), static_cast<int32_t>(TexelOf(row, x[3])));
+    }
+    QUAD_PIXEL const uint8_t* RowStart(int32_t y) const { return base + y * pitch; }
+
     // The texels at four lanes of indices.
     QUAD_PIXEL __m128i TexelsAt(__m128i indices) const {
         alignas(16) uint32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at), indices);
         return _mm_setr_epi32(static_cast<int32_t>(TexelAt(at[0])), static_cast<int32_t>(TexelAt(at[1])),
                               static_cast<int32_t>(TexelAt(at[2])), static_cast<int32_t>(TexelAt(at[3])));
+    }
+};
+
+// The row-and-column fetch of the one-texel samplers: a row start, a column per pixel.
+template <class Colour> struct OneTexelRows {
+    using Column = int32_t;
+    using Row = const uint8_t*;
+
+    QUAD_PIXEL static uint32_t At(const Colour& colour, Row row, const Column* column) {
+        return colour(SourcePlane::TexelOf(row, column[0]));
+    }
+    QUAD_PIXEL static __m128i FourAt(const Colour& colour, Row row, const Column* column) {
+        return colour.Four(SourcePlane::TexelsOf(row, {column[0], column[1], column[2], column[3]}));
     }
 };
 
@@ -67,6 +96,16 @@ template <class Arithmetic, class Colour> struct NearestSampler {
     QUAD_PIXEL __m128i Four(__m128 u, __m128 v) const {
         return colour.Four(plane.TexelsAt(plane.Indices(Arithmetic::TexelIndex(u, plane.LastColumns()),
                                                         Arithmetic::TexelIndex(v, plane.LastRows()))));
+    }
+
+    using Rows = OneTexelRows<Colour>;
+    using Column = typename Rows::Column;
+    using Row = typename Rows::Row;
+    QUAD_PIXEL Column ColumnAt(float u) const { return Arithmetic::TexelIndex(u, plane.columns); }
+    QUAD_PIXEL Row RowAt(float v) const { return plane.RowStart(Arithmetic::TexelIndex(v, plane.rows)); }
+    QUAD_PIXEL uint32_t At(Row row, const Column* column) const { return Rows::At(colour, row, column); }
+    QUAD_PIXEL __m128i FourAt(Row row, const Column* column) const {
+        return Rows::FourAt(colour, row, column);
     }
 };
 
@@ -85,6 +124,16 @@ template <class Arithmetic, class Colour> struct FixedPointSampler {
     QUAD_PIXEL __m128i Four(__m128 u, __m128 v) const {
         return colour.Four(plane.TexelsAt(plane.Indices(Arithmetic::FixedPointIndex(u, plane.LastColumns()),
                                                         Arithmetic::FixedPointIndex(v, plane.LastRows()))));
+    }
+
+    using Rows = OneTexelRows<Colour>;
+    using Column = typename Rows::Column;
+    using Row = typename Rows::Row;
+    QUAD_PIXEL Column ColumnAt(float u) const { return Arithmetic::FixedPointIndex(u, plane.columns); }
+    QUAD_PIXEL Row RowAt(float v) const { return plane.RowStart(Arithmetic::FixedPointIndex(v, plane.rows)); }
+    QUAD_PIXEL uint32_t At(Row row, const Column* column) const { return Rows::At(colour, row, column); }
+    QUAD_PIXEL __m128i FourAt(Row row, const Column* column) const {
+        return Rows::FourAt(colour, row, column);
     }
 };
 
@@ -168,5 +217,34 @@ template <class Arithmetic, class Colour, class Filter> struct FilterSampler {
         return Filter::BlendFour(corner(firstX, firstY), corner(secondX, firstY), corner(firstX, secondY),
                                  corner(secondX, secondY), _mm_and_si128(fixedX, fraction),
                                  _mm_and_si128(fixedY, fraction));
+    }
+
+    using Column = FilterSpan;
+    struct Row {
+        const uint8_t *top, *bottom;
+        int32_t weight;
+    };
+    QUAD_PIXEL Column ColumnAt(float u) const { return Arithmetic::Span(u, plane.columns); }
+    QUAD_PIXEL Row RowAt(float v) const {
+        const FilterSpan y = Arithmetic::Span(v, plane.rows);
+        return {plane.RowStart(y.first), plane.RowStart(y.second), y.weight};
+    }
+    QUAD_PIXEL uint32_t At(const Row& row, const Column* column) const {
+        const Column& x = column[0];
+        return Filter::Blend(colour(SourcePlane::TexelOf(row.top, x.first)),
+                             colour(SourcePlane::TexelOf(row.top, x.second)),
+                             colour(SourcePlane::TexelOf(row.bottom, x.first)),
+                             colour(SourcePlane::TexelOf(row.bottom, x.second)), x.weight, row.weight);
+    }
+    QUAD_PIXEL __m128i FourAt(const Row& row, const Column* column) const {
+        const int32_t first[4] = {column[0].first, column[1].first, column[2].first, column[3].first};
+        const int32_t second[4] = {column[0].second, column[1].second, column[2].second, column[3].second};
+        return Filter::BlendFour(
+            colour.Four(SourcePlane::TexelsOf(row.top, first)),
+            colour.Four(SourcePlane::TexelsOf(row.top, second)),
+            colour.Four(SourcePlane::TexelsOf(row.bottom, first)),
+            colour.Four(SourcePlane::TexelsOf(row.bottom, second)),
+            _mm_setr_epi32(column[0].weight, column[1].weight, column[2].weight, column[3].weight),
+            _mm_set1_epi32(row.weight));
     }
 };

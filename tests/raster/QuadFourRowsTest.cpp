@@ -1,4 +1,5 @@
-// The UseSse members walk four rows at once: on random turned, sheared, perspective and
+// The UseSse members walk four rows at once, and axis-aligned boxes whose v stays the same
+// along a row four pixels at a time: on random turned, sheared, perspective, scaled and
 // out-of-range geometry their pictures equal, byte for byte, those of the same members
 // drawing one row after another.
 #include "QuadTestSupport.h"
@@ -48,14 +49,33 @@ QuadScene RandomScene(std::mt19937& random, int32_t destWidth, int32_t destHeigh
     return scene;
 }
 
-TEST(QuadFourRows, DrawTheSamePictureAsRowByRow) {
+// An axis-aligned box at inexact corners, partly off the clip, its texture scaled and
+// mirrored but not turned (the top corners share v), the rows' starting u made of inexact
+// sums that differ from row to row when the left corners' u differ.
+QuadScene RandomScale(std::mt19937& random, int32_t destWidth, int32_t destHeight) {
+    QuadScene scene = RandomScene(random, destWidth, destHeight);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float left = unit(random) * destWidth - 8, top = unit(random) * destHeight - 8;
+    const float right = left + 2 + unit(random) * destWidth, bottom = top + 2 + unit(random) * destHeight;
+    scene.a = {left, top, 0, 1};
+    scene.b = {right, top, 0, 1};
+    scene.c = {left, bottom, 0, 1};
+    scene.d = {right, bottom, 0, 1};
+    scene.texB.v = scene.texA.v;
+    if (random() % 2 == 0) scene.texC.u = scene.texA.u;
+    return scene;
+}
+
+using SceneMaker = QuadScene (*)(std::mt19937&, int32_t, int32_t);
+
+void ExpectRowByRowPictures(SceneMaker makeScene, uint32_t seed) {
     constexpr int32_t kWidth = 48, kHeight = 40;
-    std::mt19937 random(20261219);
+    std::mt19937 random(seed);
     const std::vector<uint32_t> background = PatternPixels(kWidth, kHeight, 5);
     for (QuadKey key = 0; key < kQuadKeyCount; ++key) {
         if (!(key & UseSse)) continue;
         for (int trial = 0; trial < 40; ++trial) {
-            const QuadScene s = RandomScene(random, kWidth, kHeight);
+            const QuadScene s = makeScene(random, kWidth, kHeight);
             CheckedSurface source(13, 9, key & SourceAlpha);
             source.SetPixels(PatternPixels(13, 9, trial));
             CheckedSurface fourRows(kWidth, kHeight, false), rowByRow(kWidth, kHeight, false);
@@ -70,6 +90,14 @@ TEST(QuadFourRows, DrawTheSamePictureAsRowByRow) {
             ASSERT_TRUE(fourRows.PaddingIntact()) << QuadKernelName(key) << ", trial " << trial;
         }
     }
+}
+
+TEST(QuadFourRows, DrawTheSamePictureAsRowByRow) {
+    ExpectRowByRowPictures(RandomScene, 20261219);
+}
+
+TEST(QuadFourRows, ScaledBoxesDrawTheSamePictureAsRowByRow) {
+    ExpectRowByRowPictures(RandomScale, 20261220);
 }
 
 } // namespace

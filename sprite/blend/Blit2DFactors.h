@@ -5,6 +5,7 @@
 
 #include "BlendRecords.h"
 #include "Blit2DLanes.h"
+#include "Blit2DWideRows.h"
 
 #include <algorithm>
 #include <array>
@@ -51,6 +52,11 @@ template <> struct ColorTransformStep<true> {
         const __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(s, zero), mulHigh_);
         const __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(s, zero), mulHigh_);
         return _mm_adds_epu8(_mm_packus_epi16(low, high), addBytes_);
+    }
+    // The leading pixels of a row of count, from s into d, in AVX2 registers where the
+    // processor has them; answers how many were done.
+    int32_t ApplyWide(uint8_t* d, const uint8_t* s, int32_t count) const {
+        return Blit2DHasAvx2() ? TransformPixelsAvx2(d, s, count, mulHigh_, addBytes_) : 0;
     }
 #endif
 

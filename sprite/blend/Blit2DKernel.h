@@ -26,6 +26,10 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
     static constexpr bool kBlended = kAlphaClip || kBlendRate || kSourceAlpha;
     // The Normal unblended members without colour transform copy the source rows as they are.
     static constexpr bool kRowCopy = Method::kUnblendedStoresAlpha && !kBlended && !kColorTransform;
+    // With colour transform those members store each pixel's transformed source alone, so a
+    // UseSse2 one may take rows in wider registers (where its rows do not overlap).
+    static constexpr bool kWideTransform =
+        kUseSse2 && Method::kUnblendedStoresAlpha && !kBlended && kColorTransform;
 
     Blit2DPixels(int32_t rate, const SpriteColor* addColor, const SpriteColor* mulColor,
                  const BlendTables* tables)
@@ -115,6 +119,15 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
         if constexpr (kRowCopy) {
             std::memmove(d, s, 4 * static_cast<size_t>(width));
         } else {
+            if constexpr (kWideTransform) {
+                const uintptr_t to = reinterpret_cast<uintptr_t>(d), from = reinterpret_cast<uintptr_t>(s);
+                const uintptr_t bytes = 4 * static_cast<uintptr_t>(width);
+                if (to + bytes <= from || from + bytes <= to) {
+                    const int32_t done = transform_.ApplyWide(d, s, width);
+                    Step(d, s, k, done);
+                    width -= done;
+                }
+            }
             int32_t singles = width;
             int32_t groups = 0;
             if constexpr (kUseSse2) {

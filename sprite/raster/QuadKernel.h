@@ -119,7 +119,14 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
         // An axis-aligned box draws every pixel, and with dv/dx 0 each row reads one source
         // row (two for the filter) at the columns its u sequence gives: worked out once per
         // distinct starting u (for a scale, once), from the same sums the row would form.
+        // Where the first two rows start at different u (a sheared texture), the columns would
+        // be worked out for every row, and the four-row walk is the faster.
+        auto startU = [&](float rowAt, float rowBt, float rowCt) {
+            mapping.StartRow(columnA + rowAt, columnB + rowBt, columnC + rowCt);
+            return std::bit_cast<uint32_t>(mapping.u);
+        };
         if (mapping.dvdx == 0.0f && width <= kRowColumnsAhead &&
+            (height == 1 || startU(rowA, rowB, rowC) == startU(rowA + a.b, rowB + b.b, rowC + c.b)) &&
             !Overlaps(plane.base, plane.pitch, sourceHeight, destRow, destPitch, height)) {
             typename P::Sampler::Column columns[kRowColumnsAhead];
             uint32_t columnsStart = 0;

@@ -50,8 +50,8 @@ QuadScene RandomScene(std::mt19937& random, int32_t destWidth, int32_t destHeigh
 }
 
 // An axis-aligned box at inexact corners, partly off the clip, its texture scaled and
-// mirrored but not turned (the top corners share v), the rows' starting u made of inexact
-// sums that differ from row to row when the left corners' u differ.
+// mirrored but neither turned nor sheared (the top corners share v, the left ones u): the
+// rows' starting u, inexact sums of the weights, still differ in the last place now and then.
 QuadScene RandomScale(std::mt19937& random, int32_t destWidth, int32_t destHeight) {
     QuadScene scene = RandomScene(random, destWidth, destHeight);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -62,7 +62,7 @@ QuadScene RandomScale(std::mt19937& random, int32_t destWidth, int32_t destHeigh
     scene.c = {left, bottom, 0, 1};
     scene.d = {right, bottom, 0, 1};
     scene.texB.v = scene.texA.v;
-    if (random() % 2 == 0) scene.texC.u = scene.texA.u;
+    scene.texC.u = scene.texA.u;
     return scene;
 }
 

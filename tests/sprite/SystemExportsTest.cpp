@@ -146,12 +146,18 @@ TEST_F(StartedTamselTest, DateAndTimeAreTheWallClockInTheTimeZoneOfTheProcess) {
         ScopedEnvironment tz("TZ", zone.tz);
         int32_t year, month, day, dayOfWeek, hour, minute, second, millisecond;
         std::time_t before, after;
-        // Read again when a second boundary falls between the clock and the exports.
+        // Read again when a second boundary falls between the clock and the exports. The
+        // precise clock, as the exports read it: time() follows a coarser one that can lag.
+        const auto seconds = [] {
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            return now.tv_sec;
+        };
         do {
-            before = std::time(nullptr);
+            before = seconds();
             EXPORT(System_GetDate)(&year, &month, &day, &dayOfWeek);
             EXPORT(System_GetTime)(&hour, &minute, &second, &millisecond);
-            after = std::time(nullptr);
+            after = seconds();
         } while (before != after);
         const std::time_t shifted = before + zone.offsetSeconds;
         std::tm expected{};

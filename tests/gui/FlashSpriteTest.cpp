@@ -112,6 +112,13 @@ TEST_F(FlashSpriteTest, LoadCountsFramesAndTheSameNameNeitherReloadsNorRestarts)
     EXPECT_THAT(Depths(flash), ElementsAre(1)) << "the rewind emptied the display";
     for (int32_t frame : {0, 11, -1})
         EXPECT_FALSE(flash.GoFrame(frame)) << frame;
+    // A movie without a ShowFrame has no frames, whatever the one before it had.
+    SwfBuilder still = CountingMovie(0);
+    still.Tag(CSWFTag::kPlaceObject2, PlacementBody(1, kSquare, SwfMatrixTerms{}));
+    Pack({{"still.swf", still.Build()}});
+    ASSERT_TRUE(flash.Load("still.swf"));
+    EXPECT_EQ(flash.GetEndFrame(), 0);
+    EXPECT_FALSE(flash.GoFrame(5));
     EXPECT_THAT(boxes.Lines(), IsEmpty());
 }
 

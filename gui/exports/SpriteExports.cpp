@@ -1,10 +1,6 @@
 // The exports of a state slot's sprite of each kind: the slot is made to match the export's kind.
 #include "TheEngine.h"
 
-#include "IString.h"
-
-#include <string>
-
 namespace {
 
 // The slot's sprite of the export's kind, made to match; null without a part or for a
@@ -114,13 +110,13 @@ ORBISK_EXPORT bool SetPartsRectangleDetectionSize(int32_t PartsNumber, int32_t W
 }
 
 ORBISK_EXPORT bool SetPartsFlash(int32_t PartsNumber, IString* FileName, int32_t State) {
-    const std::string name = FileName ? FileName->Get() : "";
+    const std::string name = StringArgument(FileName);
     return ChangeSlot(PartsNumber, State, &CParts::GetFlashSprite, [&](CFlashSprite& sprite) { return sprite.Load(name); });
 }
 
 // True whenever the slot has a Flash sprite, whatever the load gave.
 ORBISK_EXPORT bool SetPartsFlashAndStop(int32_t PartsNumber, IString* FileName, int32_t State) {
-    const std::string name = FileName ? FileName->Get() : "";
+    const std::string name = StringArgument(FileName);
     return ChangeSlot(PartsNumber, State, &CParts::GetFlashSprite, [&](CFlashSprite& sprite) {
         sprite.Load(name);
         sprite.StopSounds();

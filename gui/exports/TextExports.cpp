@@ -1,10 +1,6 @@
 // The exports of a state slot's text sprite: its text, the font of text added next, its spacing.
 #include "TheEngine.h"
 
-#include "IString.h"
-
-#include <string>
-
 namespace {
 
 // Runs `change` on the slot's text sprite, made to be one; false without a part or for
@@ -16,16 +12,10 @@ template <class Change> bool ChangeText(int32_t partsNumber, int32_t state, Chan
     return sprite != nullptr;
 }
 
-// The argument's text as it is now: the operation keeps a copy.
-std::string TextOf(IString* text) {
-    const char* value = text ? text->Get() : nullptr;
-    return value ? value : "";
-}
-
 } // namespace
 
 ORBISK_EXPORT bool SetText(int32_t PartsNumber, IString* Text, int32_t State) {
-    const std::string text = TextOf(Text);
+    const std::string text = StringArgument(Text);
     return ChangeText(PartsNumber, State, [&](CTextSprite& sprite) {
         sprite.DeleteAllRuns();
         sprite.DeleteAllItems();
@@ -34,7 +24,7 @@ ORBISK_EXPORT bool SetText(int32_t PartsNumber, IString* Text, int32_t State) {
 }
 
 ORBISK_EXPORT bool AddPartsText(int32_t PartsNumber, IString* Text, int32_t State) {
-    const std::string text = TextOf(Text);
+    const std::string text = StringArgument(Text);
     return ChangeText(PartsNumber, State, [&](CTextSprite& sprite) { sprite.AddText(text); });
 }
 

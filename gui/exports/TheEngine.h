@@ -3,9 +3,19 @@
 
 #include "LorrowEngine.h"
 
+#include "IString.h"
 #include "Interface.h"
 
+#include <string>
+
 LorrowEngine& TheEngine();
+
+// A string argument's text as it is now (the operation keeps the copy); empty when the
+// string or its text is missing.
+inline std::string StringArgument(IString* text) {
+    const char* value = text ? text->Get() : nullptr;
+    return value ? value : "";
+}
 
 // The part for an export: null before a successful Init and for numbers <= 0; any
 // other number creates the part on first use, getters included.

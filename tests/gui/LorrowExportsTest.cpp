@@ -42,6 +42,14 @@ using testing::IsEmpty;
 using InitFunction = bool (*)();
 using PartGetter = int32_t (*)(int32_t);
 using SetCGFunction = bool (*)(int32_t, int32_t, int32_t, int32_t);
+using StringSetter = bool (*)(int32_t, IString*, int32_t);
+
+// A string argument whose text is missing.
+class NoTextString final : public IString {
+  public:
+    const char* Get() override { return nullptr; }
+    void Set(const char*) override {}
+};
 
 class LorrowExportsTest : public ::testing::Test {
   protected:
@@ -56,6 +64,20 @@ class LorrowExportsTest : public ::testing::Test {
         if (std::find(leftOut.begin(), leftOut.end(), "Tamsel.so") == leftOut.end())
             libraries.back()->Export<bool (*)(IMainSystem*, int32_t)>("Init")(&host, 16);
         lorrow = std::make_unique<CLoadedModule>("Lorrow.so");
+    }
+    // The game's Flash archive with one member, "movie.swf": a bitmap shown until a Stop.
+    void WriteMovieArchive(TemporaryFolder& game) {
+        SwfBuilder movie;
+        movie.Tag(20, DefineBitsLosslessBody(1, 2, 2, SolidPixels(2, 2, 0, 9, 9, 9)))
+            .Tag(CSWFTag::kDefineShape, DefineShapeBody(10, 1))
+            .Tag(CSWFTag::kPlaceObject2, PlaceObject2Body(1, 10))
+            .Tag(CSWFTag::kDoAction, SwfActionList().Stop().Body())
+            .Tag(CSWFTag::kShowFrame);
+        std::vector<uint8_t> archive;
+        std::string error;
+        ASSERT_TRUE(vrcpack::BuildArchive({{0, "movie.swf", movie.Build()}}, {}, archive, error)) << error;
+        WriteFileBytes(game.Path("codeMZF.vrc"), std::string(archive.begin(), archive.end()));
+        host.gameFolder = platform::ToSystemPath(game.Path()) + "\\";
     }
     template <class Function> Function Export(const char* name) { return lorrow->Export<Function>(name); }
     bool Init() { return Export<InitFunction>("Init")(); }
@@ -143,27 +165,33 @@ TEST_F(LorrowExportsTest, AParentThatWouldCloseACycleIsIgnored) {
     EXPECT_EQ(Export<PartGetter>("GetPartsX")(1), 10);
 }
 
+TEST_F(LorrowExportsTest, AStringArgumentWithoutTextIsAnEmptyName) {
+    TemporaryFolder game("lorrow-game");
+    WriteMovieArchive(game);
+    Load();
+    ASSERT_TRUE(Init());
+    FakeVMString movie("movie.swf");
+    NoTextString none;
+    auto setFlash = Export<StringSetter>("SetPartsFlash");
+    ASSERT_TRUE(setFlash(1, &movie, 1));
+    EXPECT_FALSE(setFlash(1, &none, 1)) << "no member has an empty name";
+    EXPECT_EQ(Export<int32_t (*)(int32_t, int32_t)>("GetPartsFlashEndFrame")(1, 1), -1) << "the movie is gone";
+    EXPECT_TRUE(Export<StringSetter>("SetPartsFlashAndStop")(1, &none, 1));
+    EXPECT_TRUE(Export<StringSetter>("SetText")(2, &none, 1));
+    EXPECT_THAT(boxes.Lines(), IsEmpty());
+}
+
 TEST_F(LorrowExportsTest, LibrariesUnloadedBeforeUsLeaveNothingToCallAtOurUnload) {
     // A movie showing a bitmap, whose surface the surface library made.
     TemporaryFolder game("lorrow-game");
-    SwfBuilder movie;
-    movie.Tag(20, DefineBitsLosslessBody(1, 2, 2, SolidPixels(2, 2, 0, 9, 9, 9)))
-        .Tag(CSWFTag::kDefineShape, DefineShapeBody(10, 1))
-        .Tag(CSWFTag::kPlaceObject2, PlaceObject2Body(1, 10))
-        .Tag(CSWFTag::kDoAction, SwfActionList().Stop().Body())
-        .Tag(CSWFTag::kShowFrame);
-    std::vector<uint8_t> archive;
-    std::string error;
-    ASSERT_TRUE(vrcpack::BuildArchive({{0, "movie.swf", movie.Build()}}, {}, archive, error)) << error;
-    WriteFileBytes(game.Path("codeMZF.vrc"), std::string(archive.begin(), archive.end()));
-    host.gameFolder = platform::ToSystemPath(game.Path()) + "\\";
+    WriteMovieArchive(game);
     Load();
     {
         // The objects that the outside libraries make for us are lost with their libraries.
         LeakCheckPause pause;
         ASSERT_TRUE(Init());
         FakeVMString name("movie.swf");
-        EXPECT_TRUE(Export<bool (*)(int32_t, IString*, int32_t)>("SetPartsFlash")(2, &name, 1));
+        EXPECT_TRUE(Export<StringSetter>("SetPartsFlash")(2, &name, 1));
         Export<void (*)(int32_t, bool)>("Update")(16, true);
     }
     // A CG that fails to load keeps its engine sprite number, which our unload would delete;

@@ -57,7 +57,7 @@ private:
 
 // An entry of the page table. The table keeps its entries in place (they never move, so a
 // cached frame pointer stays valid while its page lives), and the entry of a free number
-// has kind PAGE_KIND_FREE. The fields every page has come first (slots, kind, count, owner,
+// has kind PAGE_KIND_FREE. The fields every page has come first (kind, count, owner, slots,
 // types), the fields of particular kinds after them. The manager creates, counts and frees
 // pages; the page itself only knows its own buffer.
 //
@@ -65,7 +65,9 @@ private:
 // local page of a running call, see CSlotArena); OwnSlots copies borrowed cells into an own
 // buffer, and growing beyond them does so first. Own buffers of freed pages wait in the
 // table's spare pool and are reused, so a buffer never shrinks.
-class CMemoryFrame {
+//
+// An entry is two cache lines, aligned to them.
+class alignas(64) CMemoryFrame {
 public:
     CMemoryFrame() : CMemoryFrame(PAGE_KIND_FREE) {}
     explicit CMemoryFrame(uint32_t kind);
@@ -169,27 +171,37 @@ public:
     int32_t GetArrayCount() const { return allocated ? SlotCount() : 0; }
     int32_t GetElementType() const;
 
-    // Every page.
+    // The fields a call and its return touch come first, with the slots (private, below),
+    // so that they share the entry's first cache line: deep recursion keeps one line per
+    // frame in the cache instead of two or three.
     uint32_t kind;
     int32_t refCount;
-    int32_t owner;   // index into the program image's owner table, -1 for strings and arrays
+    int32_t owner; // index into the program image's owner table, -1 for strings and arrays
+    // Counts the frees of this entry: an object handed to a library for the page it held
+    // then answers only while the entry still holds that page.
+    uint32_t generation = 0;
+    // Some code of `types` is not a value code: only then do release and teardown walk the
+    // slots (set with the codes, so a page of values only is released without a walk).
+    bool countedSlots;
+    bool destructorRun; // structures, strings and arrays
+    bool temporary;     // string pages: an intermediate value not yet stored in a variable
+    bool allocated;     // array pages
+
+private:
+    uint32_t size_ = 0;
+    uint32_t borrowedBytes_ = 0; // bytes of the borrowed cells; 0 when the slots are buffer_'s
+    int32_t* slots_ = nullptr;   // buffer_'s cells, or borrowed ones
+
+public:
     CTypeList types; // one type code per typed slot; none for strings and arrays
     // Structures, strings and arrays.
     int32_t constructor;
     int32_t destructor;
-    bool destructorRun;
-    bool temporary;         // string pages: an intermediate value not yet stored in a variable
-    // Some code of `types` is not a value code: only then do release and teardown walk the
-    // slots (set with the codes, so a page of values only is released without a walk).
-    bool countedSlots;
+    // Array pages.
     int32_t dimensionLevel; // dimensions below this page, 0 for the last; -1 before allocation
     int32_t arrayCode;
     int32_t elementStruct;
     int32_t rank; // dimensions from this page down
-    bool allocated;
-    // Counts the frees of this entry: an object handed to a library for the page it held
-    // then answers only while the entry still holds that page.
-    uint32_t generation = 0;
 
 private:
     [[gnu::always_inline]] void ResetFields(uint32_t newKind) {
@@ -215,8 +227,5 @@ private:
     // The capacity for a request that does not fit (out of line: rare once buffers have grown).
     void Grow(uint32_t bytes);
 
-    int32_t* slots_ = nullptr;    // buffer_'s cells, or borrowed ones
-    uint32_t size_ = 0;
-    uint32_t borrowedBytes_ = 0;  // bytes of the borrowed cells; 0 when the slots are buffer_'s
     std::vector<int32_t> buffer_; // whole slots, so the bytes can be read as slots
 };

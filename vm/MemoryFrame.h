@@ -66,7 +66,7 @@ private:
 // buffer, and growing beyond them does so first. Own buffers of freed pages wait in the
 // table's spare pool and are reused, so a buffer never shrinks.
 //
-// An entry is two cache lines, aligned to them.
+// An entry is three cache lines, aligned to them.
 class alignas(64) CMemoryFrame {
 public:
     CMemoryFrame() : CMemoryFrame(PAGE_KIND_FREE) {}
@@ -228,4 +228,8 @@ private:
     void Grow(uint32_t bytes);
 
     std::vector<int32_t> buffer_; // whole slots, so the bytes can be read as slots
+    // A line no field uses: at a stride of two lines the entries' first lines would all
+    // fall into half of the cache's sets, and the frames of a deep recursion would push
+    // each other out.
+    char spreadLine_[64];
 };

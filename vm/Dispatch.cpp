@@ -237,15 +237,27 @@ template <bool kSingle, bool kWhole> void DispatchLoop::Execute(CPomelVM& vm, in
     }
 #define CASE(name) CASE_##name:
 #define DISPATCH() goto* labels[op]
+// A whole code's fetch is two reads and a jump: each instruction ends with its own copy,
+// which gives the branch predictor one jump per instruction to learn instead of one for all.
+#define NEXT()                                                                                               \
+    do {                                                                                                     \
+        if constexpr (kSingle) goto done;                                                                    \
+        if constexpr (kWhole) {                                                                              \
+            raw = op = ReadOpcode(ip);                                                                       \
+            ip += 2;                                                                                         \
+            DISPATCH();                                                                                      \
+        }                                                                                                    \
+        goto fetch;                                                                                          \
+    } while (0)
 #else
 #define CASE(name) case OP_##name:
 #define DISPATCH() switch (op)
-#endif
 #define NEXT()                                                                                               \
     do {                                                                                                     \
         if constexpr (kSingle) goto done;                                                                    \
         goto fetch;                                                                                          \
     } while (0)
+#endif
 
     LOAD_FRAME();
     if (decoded >= 0) {

@@ -3,7 +3,7 @@
 
 SCallStackViews CCallFrames::Views() const {
     SCallStackViews views;
-    for (int32_t index = 0; index < count_; ++index) {
+    for (int32_t index = 0; index < Count(); ++index) {
         const SFrameRecord& record = records_[index];
         views.localPages.Push(record.localPage);
         if (record.kind != CALL_KIND_NONE) views.callKinds.Push(record.kind);

@@ -74,21 +74,26 @@ class CCallFrames {
     static constexpr int32_t kMaxArgumentCells = 256;
 
     CCallFrames() { records_[0] = SFrameRecord{}; }
+    // The top is a pointer into the records themselves.
+    CCallFrames(const CCallFrames&) = delete;
+    CCallFrames& operator=(const CCallFrames&) = delete;
 
-    int32_t Count() const { return count_; }
-    bool IsFull() const { return count_ == kCapacity; }
-    SFrameRecord& Top() { return records_[count_ - 1]; }
-    const SFrameRecord& Top() const { return records_[count_ - 1]; }
+    int32_t Count() const { return static_cast<int32_t>(top_ - records_) + 1; }
+    bool IsFull() const { return top_ == records_ + kCapacity - 1; }
+    SFrameRecord& Top() { return *top_; }
+    const SFrameRecord& Top() const { return *top_; }
+    // The record below the top: the caller of the current call. Never asked of the bottom.
+    const SFrameRecord& Caller() const { return top_[-1]; }
     const SFrameRecord& operator[](int32_t index) const { return records_[index]; }
     SFrameRecord& Bottom() { return records_[0]; }
     // A new top record, to be filled; the caller checked IsFull.
-    SFrameRecord& Push() { return records_[count_++]; }
+    SFrameRecord& Push() { return *++top_; }
     // Never the bottom.
-    void Pop() { --count_; }
+    void Pop() { --top_; }
     // Only the bottom record is left, as a new machine has it (a resume load refills them).
     void Clear() {
         records_[0] = SFrameRecord{};
-        count_ = 1;
+        top_ = records_;
     }
 
     // The four stacks, read from the records.
@@ -96,5 +101,5 @@ class CCallFrames {
 
   private:
     SFrameRecord records_[kCapacity];
-    int32_t count_ = 1;
+    SFrameRecord* top_ = records_; // the current call's record
 };

@@ -655,7 +655,7 @@ dispatch:
         const SFrameRecord& leaving = vm.frames_.Top();
         if ((leaving.kind == CALL_KIND_CALL || leaving.kind == CALL_KIND_METHOD) && !vm.profiling_) {
             CMemoryFrame* const frame = leaving.frame;
-            const SFrameRecord& caller = vm.frames_[vm.frames_.Count() - 2];
+            const SFrameRecord& caller = vm.frames_.Caller();
             CMemoryFrame* const callerFrame = caller.frame;
             const uint32_t offset = static_cast<uint32_t>(leaving.returnOffset);
             const bool callerKept = callerFrame ? callerFrame->InUse() : caller.localPage == -1;

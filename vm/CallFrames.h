@@ -88,6 +88,8 @@ class CCallFrames {
     SFrameRecord& Bottom() { return records_[0]; }
     // A new top record, to be filled; the caller checked IsFull.
     SFrameRecord& Push() { return *++top_; }
+    // The record Push makes the top next, to be filled before; the caller checked IsFull.
+    SFrameRecord& Next() { return top_[1]; }
     // Never the bottom.
     void Pop() { --top_; }
     // Only the bottom record is left, as a new machine has it (a resume load refills them).

@@ -361,16 +361,22 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
     // The inline call: the frame of a direct function on arena cells, `argumentCount`
     // cells of `arguments` (the deepest first) copied into its first slots, the other
     // slots 0; the record pushed. The caller checked the depth; null when no page number
-    // can be had (the table showed its message).
+    // can be had (the table showed its message, with the record not yet pushed). The record
+    // above the top is filled first, so that the call's values need no register meanwhile.
     [[gnu::always_inline]] CMemoryFrame* EnterValueFrame(const SCallInfo& call, int32_t kind, int32_t returnOffset,
                                                          int32_t objectPage, const int32_t* arguments,
                                                          int32_t argumentCount) {
-        const CSlotArena::Mark mark = arena_.Top();
+        SFrameRecord& record = frames_.Next();
+        record.kind = kind;
+        record.returnOffset = returnOffset;
+        record.objectPage = objectPage;
+        record.call = &call;
+        record.arenaMark = arena_.Top();
         int32_t* cells = arena_.Take(static_cast<uint32_t>(call.slotCount));
-        int32_t page;
-        CMemoryFrame* frame = pages_.CreateArenaLocalPage(call.number, call.codes, call.slotCount, cells, page);
+        CMemoryFrame* frame =
+            pages_.CreateArenaLocalPage(call.number, call.codes, call.slotCount, cells, record.localPage);
         if (!frame) {
-            arena_.CutBack(mark);
+            arena_.CutBack(record.arenaMark);
             return nullptr;
         }
         // A few cells each: plain loops beat a library call.
@@ -378,7 +384,9 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
             cells[i] = arguments[i];
         for (int32_t i = argumentCount; i < call.slotCount; ++i)
             cells[i] = 0;
-        PushFrame(kind, returnOffset, page, objectPage, &call, mark, frame);
+        record.frame = frame;
+        frames_.Push();
+        localFrame_ = frame;
         return frame;
     }
     // The general frame: the local page made by the page table on arena cells. Null when

@@ -655,16 +655,15 @@ dispatch:
         const SFrameRecord& leaving = vm.frames_.Top();
         if ((leaving.kind == CALL_KIND_CALL || leaving.kind == CALL_KIND_METHOD) && !vm.profiling_) {
             CMemoryFrame* const frame = leaving.frame;
-            const SFrameRecord& caller = vm.frames_.Caller();
-            CMemoryFrame* const callerFrame = caller.frame;
+            CMemoryFrame* const callerFrame = vm.frames_.Caller().frame;
             const uint32_t offset = static_cast<uint32_t>(leaving.returnOffset);
-            const bool callerKept = callerFrame ? callerFrame->InUse() : caller.localPage == -1;
-            if (CMemoryFrameManager::IsValuePage(*frame) && callerKept && offset < codeSize) {
+            // A caller without a local page (a call from the bottom) goes the general way too.
+            if (CMemoryFrameManager::IsValuePage(*frame) && callerFrame && callerFrame->InUse() && offset < codeSize) {
                 const bool method = leaving.kind == CALL_KIND_METHOD;
                 vm.pages_.FreeValuePage(leaving.localPage, *frame);
                 vm.arena_.CutBack(leaving.arenaMark);
                 vm.frames_.Pop();
-                vm.localFrame_ = callerFrame ? callerFrame : &CPomelVM::NoFrame();
+                vm.localFrame_ = callerFrame;
                 LOAD_FRAME();
                 if (method) vm.SelectStructFrame();
                 ip = codeStart + offset;

@@ -4,7 +4,6 @@
 #include "ProgramImage.h"
 #include "TypeCodes.h"
 
-#include <algorithm>
 
 CMemoryFrameManager::CMemoryFrameManager(const CProgramImage& image, INestedCaller& nestedCaller,
                                          IPageErrorSink& errors)
@@ -22,6 +21,8 @@ int32_t CMemoryFrameManager::NumberError() {
 
 void CMemoryFrameManager::AddChunk() {
     chunks_.push_back(std::make_unique<CMemoryFrame[]>(kChunkEntries));
+    freeNumbers_.resize(chunks_.size() * kChunkEntries);
+    freeStack_ = freeNumbers_.data();
 }
 
 int32_t CMemoryFrameManager::CountPages() const {
@@ -29,12 +30,6 @@ int32_t CMemoryFrameManager::CountPages() const {
     for (int32_t number = 0; number < tableSize_; ++number)
         count += GetPage(number) ? 1 : 0;
     return count;
-}
-
-void CMemoryFrameManager::GrowFreeNumbers() {
-    freeNumbers_.resize(std::max<size_t>(64, 2 * freeNumbers_.size()));
-    freeCapacity_ = freeNumbers_.size();
-    freeStack_ = freeNumbers_.data();
 }
 
 void CMemoryFrameManager::RebuildFreeNumbers() {

@@ -6,6 +6,7 @@
 #include "PageErrors.h"
 #include "ProgramImage.h"
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -232,11 +233,12 @@ private:
         page.MarkFree();
         PushFreeNumber(number);
     }
+    // The stack has a cell for every entry (AddChunk sees to it) and holds each free number
+    // once, so a push always fits.
     [[gnu::always_inline]] void PushFreeNumber(int32_t number) {
-        if (freeCount_ == freeCapacity_) GrowFreeNumbers();
+        assert(freeCount_ < freeNumbers_.size());
         freeStack_[freeCount_++] = number;
     }
-    void GrowFreeNumbers();
     bool Fail(PageError error, int32_t page, int32_t count); // tells the sink; false
     int32_t NumberError(); // the error of a free number that names a page; -1
     bool ReleaseContents(int32_t page);
@@ -261,5 +263,4 @@ private:
     std::vector<int32_t> freeNumbers_; // a stack of freeCount_ numbers, the last freed on top
     int32_t* freeStack_ = nullptr; // freeNumbers_'s cells
     size_t freeCount_ = 0;
-    size_t freeCapacity_ = 0;
 };

@@ -88,6 +88,13 @@ constexpr auto kInlineOpcode = [] {
 struct DispatchLoop {
     template <bool kSingle, bool kWhole> static void Execute(CPomelVM& vm, int32_t decoded, bool untilHalted);
 
+    // The call table entry of `function`; a number outside the table gets an entry that is
+    // not direct, so the inline calls test one flag for both.
+    static constexpr SCallInfo kNoCall{};
+    static const SCallInfo& CallEntry(const CPomelVM& vm, int32_t function) {
+        return static_cast<uint32_t>(function) < vm.callCount_ ? vm.callTable_[function] : kNoCall;
+    }
+
     // Whether the loop goes on after an instruction that was not carried out inline.
     static bool KeepRunning(const CPomelVM& vm, bool untilHalted) {
         return vm.executionActive_ && vm.runState_ < (untilHalted ? RUN_STATE_HALTED : RUN_STATE_QUIT);
@@ -132,7 +139,7 @@ template <bool kSingle, bool kWhole> void DispatchLoop::Execute(CPomelVM& vm, in
 #define OPERAND() (ip += 4, ReadCell(ip - 4))
 #define NEED(count)                                                                                          \
     do {                                                                                                     \
-        if (sp - stackBase < (count)) goto stack_underflow;                                                  \
+        if (sp < stackBase + (count)) goto stack_underflow;                                                  \
     } while (0)
 #define ROOM(count)                                                                                          \
     do {                                                                                                     \
@@ -594,39 +601,34 @@ dispatch:
     // page, so the cached frames need no refresh.
     CASE(CALLFUNC) {
         const int32_t function = OPERAND();
-        if (const SCallInfo* found = vm.CallInfo(function)) {
-            const SCallInfo& call = *found;
-            if (call.direct && sp - stackBase >= call.argumentCount && !vm.frames_.IsFull() &&
-                !vm.profiling_) {
-                sp -= call.argumentCount;
-                if (!vm.EnterValueFrame(call, CALL_KIND_CALL, static_cast<int32_t>(ip - codeStart), vm.ObjectPage(),
-                                        sp, call.argumentCount))
-                    goto call_page_error;
-                LOAD_FRAME();
-                ip = codeStart + call.address;
-                NEXT();
-            }
+        const SCallInfo& call = CallEntry(vm, function);
+        if (call.direct && sp - stackBase >= call.argumentCount && !vm.frames_.IsFull() && !vm.profiling_) {
+            sp -= call.argumentCount;
+            if (!vm.EnterValueFrame(call, CALL_KIND_CALL, static_cast<int32_t>(ip - codeStart), vm.ObjectPage(), sp,
+                                    call.argumentCount))
+                goto call_page_error;
+            LOAD_FRAME();
+            ip = codeStart + call.address;
+            NEXT();
         }
         OUT_OF_LINE(op, vm.CallFunction(function));
     }
     CASE(CALLMETHOD) {
         // The object lies below the arguments.
         const int32_t function = OPERAND();
-        if (const SCallInfo* found = vm.CallInfo(function)) {
-            const SCallInfo& call = *found;
-            const int32_t count = call.argumentCount;
-            if (call.direct && sp - stackBase > count && sp[-count - 1] != -1 && !vm.frames_.IsFull() &&
-                !vm.profiling_) {
-                const int32_t object = sp[-count - 1];
-                sp -= count + 1;
-                if (!vm.EnterValueFrame(call, CALL_KIND_METHOD, static_cast<int32_t>(ip - codeStart), object, sp + 1,
-                                        count))
-                    goto call_page_error;
-                vm.SelectStructFrame();
-                LOAD_FRAME();
-                ip = codeStart + call.address;
-                NEXT();
-            }
+        const SCallInfo& call = CallEntry(vm, function);
+        const int32_t count = call.argumentCount;
+        if (call.direct && sp - stackBase > count && sp[-count - 1] != -1 && !vm.frames_.IsFull() &&
+            !vm.profiling_) {
+            const int32_t object = sp[-count - 1];
+            sp -= count + 1;
+            if (!vm.EnterValueFrame(call, CALL_KIND_METHOD, static_cast<int32_t>(ip - codeStart), object, sp + 1,
+                                    count))
+                goto call_page_error;
+            vm.SelectStructFrame();
+            LOAD_FRAME();
+            ip = codeStart + call.address;
+            NEXT();
         }
         OUT_OF_LINE(op, vm.CallMethod(function));
     }
@@ -634,16 +636,13 @@ dispatch:
         // The same object again, and no argument whatever the method declares.
         const int32_t function = OPERAND();
         const int32_t object = vm.ObjectPage();
-        const SCallInfo* found = vm.CallInfo(function);
-        if (found && object != -1) {
-            const SCallInfo& call = *found;
-            if (call.direct && !vm.frames_.IsFull() && !vm.profiling_) {
-                if (!vm.EnterValueFrame(call, CALL_KIND_METHOD, static_cast<int32_t>(ip - codeStart), object, sp, 0))
-                    goto call_page_error;
-                LOAD_FRAME();
-                ip = codeStart + call.address;
-                NEXT();
-            }
+        const SCallInfo& call = CallEntry(vm, function);
+        if (call.direct && object != -1 && !vm.frames_.IsFull() && !vm.profiling_) {
+            if (!vm.EnterValueFrame(call, CALL_KIND_METHOD, static_cast<int32_t>(ip - codeStart), object, sp, 0))
+                goto call_page_error;
+            LOAD_FRAME();
+            ip = codeStart + call.address;
+            NEXT();
         }
         OUT_OF_LINE(op, vm.CallMethodOn(object, function));
     }

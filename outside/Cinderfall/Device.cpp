@@ -120,7 +120,9 @@ HRESULT Device::Create(platform::WindowBackend* window, D3DPRESENT_PARAMETERS& p
     Device* made = new (std::nothrow) Device;
     if (!made) return D3DERR_CALLFAILED;
     made->window_ = window;
-    made->presentationInterval_ = parameters.PresentationInterval;
+    // Only the immediate interval presents without waiting for the vertical blank.
+    made->waitsForVsync_ = parameters.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
+    window->SetVsync(made->waitsForVsync_);
     const uint32_t width = parameters.BackBufferWidth, height = parameters.BackBufferHeight;
     if (FAILED(Surface::CreateRenderbuffer(width, height, D3DFMT_X8R8G8B8, samples, &made->backBuffer_)) ||
         (parameters.EnableAutoDepthStencil &&
@@ -161,6 +163,7 @@ HRESULT Device::Create(platform::WindowBackend* window, D3DPRESENT_PARAMETERS& p
 }
 
 Device::~Device() {
+    if (waitsForVsync_ && window_) window_->SetVsync(false);
     for (Texture*& texture : textures_) Hold(texture, static_cast<Texture*>(nullptr));
     Hold(shader_, static_cast<PixelShader*>(nullptr));
     Hold(stream_, static_cast<VertexBuffer*>(nullptr));

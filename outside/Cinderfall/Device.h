@@ -84,7 +84,7 @@ class Device final : public CRefCounted<IDirect3DDevice9, Device> {
                         uint32_t wantedWidth, uint32_t wantedHeight);
 
     platform::WindowBackend* window_ = nullptr;
-    uint32_t presentationInterval_ = 0;
+    bool waitsForVsync_ = false;
     DeviceLoss loss_;
     bool inScene_ = false;
 

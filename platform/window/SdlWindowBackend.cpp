@@ -281,6 +281,10 @@ class SdlWindowBackend : public WindowBackend {
         return true;
     }
 
+    void SetVsync(bool on) override {
+        if (renderer_) SDL_RenderSetVSync(renderer_, on ? 1 : 0);
+    }
+
     bool ReadFrame(FrameImage& image) override {
         if (!renderer_) return false;
         int width = 0, height = 0;

@@ -102,6 +102,9 @@ class WindowBackend {
                          int32_t originY) = 0;
     // Reads back what the window shows.
     virtual bool ReadFrame(FrameImage& image) = 0;
+    // Whether Present waits for the screen's vertical blank (off at first; the GPU device asks
+    // for it). A backend without a screen ignores it.
+    virtual void SetVsync(bool on) {}
 
     // The screen's modes, each size and depth once, in the order the system lists them;
     // empty when they cannot be had.

@@ -4,8 +4,9 @@
 // (export CreateInterface, no argument: a factory with one reference, or null).
 //
 // Every object is reference-counted through IInterface; an object handed out through an out
-// parameter carries one reference for the caller. Calls on a device that has been lost keep
-// answering (drawing does nothing) until the device is released.
+// parameter carries one reference for the caller, and a failed call clears it. Calls on a
+// device that has been lost keep succeeding (drawing does nothing) except Present and
+// GetRenderTargetData, which answer D3DERR_DEVICELOST, until the device is released.
 #pragma once
 
 #include "Interface.h"
@@ -235,8 +236,9 @@ class IDirect3DSurface9 : public IInterface {
   public:
     // Fills the description.
     virtual HRESULT GetDesc(D3DSURFACE_DESC* desc) = 0;
-    // Maps the rectangle (null: all) of a lockable surface (a texture level outside the default
-    // pool); fails when already locked, for render targets and depth-stencil surfaces.
+    // Maps the rectangle (null: all) of a lockable surface (the level of a managed or
+    // system-memory texture); fails when already locked, for default-pool levels, render
+    // targets and depth-stencil surfaces.
     virtual HRESULT LockRect(D3DLOCKED_RECT* locked, const D3DRECT* rect, uint32_t flags) = 0;
     // Ends a lock (a managed texture's level reaches the GPU here); fails when not locked.
     virtual HRESULT UnlockRect() = 0;
@@ -280,7 +282,8 @@ class IDirect3DDevice9 : public IInterface {
     // D3DUSAGE_RENDERTARGET needs the default pool. sharedHandle must be null.
     virtual HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, D3DFORMAT format,
                                   D3DPOOL pool, IDirect3DTexture9** texture, void* sharedHandle) = 0;
-    // Makes a render-target surface (multisampled when asked; resolve it with StretchRect).
+    // Makes a render-target surface (multisampled when asked; resolve it with StretchRect). It
+    // is never lockable, whatever `lockable` says.
     virtual HRESULT CreateRenderTarget(uint32_t width, uint32_t height, D3DFORMAT format,
                                        D3DMULTISAMPLE_TYPE multiSample, uint32_t multiSampleQuality, int32_t lockable,
                                        IDirect3DSurface9** surface, void* sharedHandle) = 0;
@@ -305,7 +308,8 @@ class IDirect3DDevice9 : public IInterface {
     // Uses a depth-stencil surface (null: none).
     virtual HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) = 0;
     // Copies a rectangle (null: all) of a render target or default-pool surface into one of
-    // another, scaling with D3DTEXF_POINT or D3DTEXF_LINEAR; resolves multisampled sources.
+    // another render target, scaling with D3DTEXF_POINT or D3DTEXF_LINEAR; resolves a
+    // multisampled source into a rectangle of the same size.
     virtual HRESULT StretchRect(IDirect3DSurface9* source, const D3DRECT* sourceRect, IDirect3DSurface9* dest,
                                 const D3DRECT* destRect, D3DTEXTUREFILTERTYPE filter) = 0;
     // Copies a system-memory texture's level 0 into a default-pool texture of the same size.

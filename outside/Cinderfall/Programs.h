@@ -3,6 +3,8 @@
 // fragment text. All share one vertex stage for pre-transformed vertices.
 #pragma once
 
+#include "Direct3D9.h"
+
 #include <GL/glcorearb.h>
 
 #include <array>
@@ -12,7 +14,7 @@
 
 namespace cinderfall {
 
-inline constexpr uint32_t kStageCount = 4;
+inline constexpr uint32_t kStageCount = D3DMAX_TEXTURESTAGES;
 inline constexpr uint32_t kStageStateCount = 6;
 inline constexpr uint32_t kShaderConstantCount = 32;
 

@@ -91,14 +91,7 @@ template <class Object> void Hold(Object*& slot, Object* object) {
     slot = object;
 }
 
-template <class Object> HRESULT HandOut(Object* object, Object** out) {
-    if (!out) {
-        if (object) object->Release();
-        return D3DERR_CALLFAILED;
-    }
-    *out = object;
-    return D3D_OK;
-}
+template <class Object> void Drop(Object*& slot) { Hold(slot, static_cast<Object*>(nullptr)); }
 
 Surface* AsSurface(IDirect3DSurface9* surface) { return static_cast<Surface*>(surface); }
 Texture* AsTexture(IDirect3DTexture9* texture) { return static_cast<Texture*>(texture); }
@@ -164,12 +157,12 @@ HRESULT Device::Create(platform::WindowBackend* window, D3DPRESENT_PARAMETERS& p
 
 Device::~Device() {
     if (waitsForVsync_ && window_) window_->SetVsync(false);
-    for (Texture*& texture : textures_) Hold(texture, static_cast<Texture*>(nullptr));
-    Hold(shader_, static_cast<PixelShader*>(nullptr));
-    Hold(stream_, static_cast<VertexBuffer*>(nullptr));
-    Hold(renderTarget_, static_cast<Surface*>(nullptr));
-    Hold(depthStencil_, static_cast<Surface*>(nullptr));
-    Hold(backBuffer_, static_cast<Surface*>(nullptr));
+    for (Texture*& texture : textures_) Drop(texture);
+    Drop(shader_);
+    Drop(stream_);
+    Drop(renderTarget_);
+    Drop(depthStencil_);
+    Drop(backBuffer_);
     if (!AcquireGl()) return;
     const GLuint framebuffers[] = {drawFramebuffer_, readFramebuffer_, copyFramebuffer_, resolveFramebuffer_,
                                    scaleFramebuffer_};
@@ -236,7 +229,8 @@ HRESULT Device::GetRenderTarget(uint32_t index, IDirect3DSurface9** surface) {
     *surface = nullptr;
     if (index != 0 || !renderTarget_) return D3DERR_CALLFAILED;
     renderTarget_->AddRef();
-    return HandOut<IDirect3DSurface9>(renderTarget_, surface);
+    *surface = renderTarget_;
+    return D3D_OK;
 }
 
 HRESULT Device::SetRenderTarget(uint32_t index, IDirect3DSurface9* surface) {
@@ -251,7 +245,8 @@ HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** surface) {
     *surface = nullptr;
     if (!depthStencil_) return D3DERR_CALLFAILED;
     depthStencil_->AddRef();
-    return HandOut<IDirect3DSurface9>(depthStencil_, surface);
+    *surface = depthStencil_;
+    return D3D_OK;
 }
 
 HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* surface) {

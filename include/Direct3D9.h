@@ -141,7 +141,8 @@ enum D3DTEXTUREFILTERTYPE : uint32_t { D3DTEXF_NONE = 0, D3DTEXF_POINT = 1, D3DT
 // for colour and alpha separately; the result is the next stage's CURRENT. The first
 // disabled colour operation ends the chain; a disabled alpha operation passes CURRENT's alpha.
 // Stage 0 starts MODULATE (TEXTURE, CURRENT) for colour and SELECTARG1 (TEXTURE) for alpha,
-// the later stages DISABLE; CURRENT in stage 0 is the diffuse colour.
+// the later stages DISABLE; CURRENT in stage 0 is the diffuse colour. Every stage samples its
+// texture at the vertex's one texture coordinate pair.
 enum D3DTEXTURESTAGESTATETYPE : uint32_t {
     D3DTSS_COLOROP,
     D3DTSS_COLORARG1,

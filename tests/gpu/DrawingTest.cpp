@@ -147,27 +147,31 @@ TEST(DrawingTest, AMultisampledTargetIsResolvedIntoATextureByStretchRect) {
 }
 
 TEST(DrawingTest, PresentHandsTheBackBufferToTheWindowStretchedToItsClientArea) {
-    GpuHarness gpu(8, 4);
-    IDirect3DDevice9* device = gpu.Device();
-    ASSERT_TRUE(device);
-    const D3DRECT left{0, 0, 4, 4};
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
-    device->Clear(1, &left, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
-    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    platform::FrameImage frame;
-    ASSERT_TRUE(gpu.Window().ReadFrame(frame));
-    ASSERT_EQ(frame.width, 8);
-    ASSERT_EQ(frame.height, 4);
-    EXPECT_EQ(frame.pixels[2], 0xFF); // B, G, R: red at the left
-    EXPECT_EQ(frame.pixels[7 * 4], 0xFF); // blue at the right
+    // A multisampled back buffer is resolved first.
+    for (uint32_t samples : {0u, 4u}) {
+        SCOPED_TRACE(testing::Message() << samples << " samples");
+        GpuHarness gpu(8, 4, samples);
+        IDirect3DDevice9* device = gpu.Device();
+        ASSERT_TRUE(device);
+        const D3DRECT left{0, 0, 4, 4};
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+        device->Clear(1, &left, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        platform::FrameImage frame;
+        ASSERT_TRUE(gpu.Window().ReadFrame(frame));
+        ASSERT_EQ(frame.width, 8);
+        ASSERT_EQ(frame.height, 4);
+        EXPECT_EQ(frame.pixels[2], 0xFF);     // B, G, R: red at the left
+        EXPECT_EQ(frame.pixels[7 * 4], 0xFF); // blue at the right
 
-    // The window grows; the back buffer keeps its size and is stretched over the client area.
-    gpu.Window().SetPlacement(platform::WindowRect{0, 0, 16, 8});
-    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    ASSERT_TRUE(gpu.Window().ReadFrame(frame));
-    ASSERT_EQ(frame.width, 16);
-    EXPECT_EQ(frame.pixels[(4 * 16 + 1) * 4 + 2], 0xFF);
-    EXPECT_EQ(frame.pixels[(4 * 16 + 14) * 4], 0xFF);
-    // Rectangles and another window are not offered.
-    EXPECT_EQ(device->Present(&left, nullptr, nullptr, nullptr), D3DERR_CALLFAILED);
+        // The window grows; the back buffer keeps its size and is stretched over the client area.
+        gpu.Window().SetPlacement(platform::WindowRect{0, 0, 16, 8});
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        ASSERT_TRUE(gpu.Window().ReadFrame(frame));
+        ASSERT_EQ(frame.width, 16);
+        EXPECT_EQ(frame.pixels[(4 * 16 + 1) * 4 + 2], 0xFF);
+        EXPECT_EQ(frame.pixels[(4 * 16 + 14) * 4], 0xFF);
+        // Rectangles and another window are not offered.
+        EXPECT_EQ(device->Present(&left, nullptr, nullptr, nullptr), D3DERR_CALLFAILED);
+    }
 }

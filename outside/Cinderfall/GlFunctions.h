@@ -20,6 +20,7 @@ namespace cinderfall {
     X(PFNGLCLEARDEPTHPROC, ClearDepth)                                                                             \
     X(PFNGLCLEARSTENCILPROC, ClearStencil)                                                                         \
     X(PFNGLCLEARPROC, Clear)                                                                                       \
+    X(PFNGLDRAWBUFFERPROC, DrawBuffer)                                                                             \
     X(PFNGLSCISSORPROC, Scissor)                                                                                   \
     X(PFNGLVIEWPORTPROC, Viewport)                                                                                 \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                           \

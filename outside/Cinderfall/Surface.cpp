@@ -37,6 +37,8 @@ HRESULT Surface::CreateRenderbuffer(uint32_t width, uint32_t height, D3DFORMAT f
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     gl.FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, depth ? GL_DEPTH_ATTACHMENT : GL_COLOR_ATTACHMENT0,
                                GL_RENDERBUFFER, made->renderbuffer_);
+    // A framebuffer of depth alone draws into no colour buffer (else it would be incomplete).
+    gl.DrawBuffer(depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
     gl.Disable(GL_SCISSOR_TEST);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.DepthMask(GL_TRUE);

@@ -120,6 +120,11 @@ int main() {
         device->EndScene();
         drawn = SUCCEEDED(device->Present(nullptr, nullptr, nullptr, nullptr)) && drawn;
     });
+    // The share of the frame that is the clear and the hand-over to the window alone.
+    const double presentOnly = BestSecondsPerCall([&] {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        drawn = SUCCEEDED(device->Present(nullptr, nullptr, nullptr, nullptr)) && drawn;
+    });
     SoftwareSceneFrame software(scene, *graph);
     const double cpu = BestSecondsPerCall([&] { software.Draw(); });
 
@@ -127,6 +132,7 @@ int main() {
                 BenchScene::kHeight, BenchScene::kSprites, BenchScene::kSpriteSize, BenchScene::kSpriteSize);
     std::printf("GPU device (drawn and presented to a headless window): %.3f ms/frame, %.0f frames/s%s\n", gpu * 1e3,
                 1 / gpu, drawn ? "" : " (some calls failed)");
+    std::printf("  of which the clear and the presentation alone: %.3f ms\n", presentOnly * 1e3);
     std::printf("software compositor: %.3f ms/frame, %.0f frames/s\n", cpu * 1e3, 1 / cpu);
     std::printf("GPU frames per software frame: %.2f\n", cpu / gpu);
     buffer->Release();

@@ -196,7 +196,7 @@ struct D3DPRESENT_PARAMETERS {
     D3DMULTISAMPLE_TYPE MultiSampleType;
     uint32_t MultiSampleQuality;
     D3DSWAPEFFECT SwapEffect;
-    void* hDeviceWindow; // the window presented into: its platform::WindowBackend
+    void* hDeviceWindow; // the window presented into: its handle (IWindow::GetHWND) or backend
     int32_t Windowed;
     int32_t EnableAutoDepthStencil; // a depth-stencil surface of the back buffer's size
     D3DFORMAT AutoDepthStencilFormat;
@@ -365,8 +365,10 @@ class IDirect3D9 : public IInterface {
     // The display's mode (the desktop's size and X8R8G8B8).
     virtual HRESULT GetAdapterDisplayMode(uint32_t adapter, D3DDISPLAYMODE* mode) = 0;
     // Makes a device presenting into the parameters' window (or, when that is null, the focus
-    // window); both are platform::WindowBackend pointers. Fails when no GL context can be had
-    // or the parameters cannot be met. Zero back-buffer sizes are filled in with the sizes chosen.
+    // window): the handle its window backend gives (WindowBackend::GetHandle, which is what
+    // IWindow::GetHWND answers) or the platform::WindowBackend itself. Fails when no GL context
+    // can be had or the parameters cannot be met. Zero back-buffer sizes are filled in with the
+    // sizes chosen.
     virtual HRESULT CreateDevice(uint32_t adapter, D3DDEVTYPE type, void* focusWindow, uint32_t behaviorFlags,
                                  D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) = 0;
 };

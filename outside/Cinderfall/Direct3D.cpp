@@ -4,6 +4,7 @@
 #include "Caps.h"
 #include "Device.h"
 #include "Texture.h"
+#include "WindowBackend.h"
 
 #include <SDL.h>
 
@@ -59,7 +60,7 @@ HRESULT Direct3D::CreateDevice(uint32_t adapter, D3DDEVTYPE type, void* focusWin
     if (!parameters || !IsOurAdapter(adapter, type) || !(behaviorFlags & vertexProcessing)) return D3DERR_CALLFAILED;
     void* window = parameters->hDeviceWindow ? parameters->hDeviceWindow : focusWindow;
     Device* made = nullptr;
-    const HRESULT result = Device::Create(static_cast<platform::WindowBackend*>(window), *parameters, &made);
+    const HRESULT result = Device::Create(platform::WindowBackendOfHandle(window), *parameters, &made);
     *device = made;
     return result;
 }

@@ -15,6 +15,9 @@ namespace platform {
 
 namespace {
 
+// The SDL window's data naming its backend.
+constexpr const char* kBackendOfWindow = "platform.WindowBackend";
+
 void ReportSdlError(const char* what) {
     DebugOutput((std::string(what) + ": " + SDL_GetError()).c_str());
 }
@@ -57,6 +60,7 @@ class SdlWindowBackend : public WindowBackend {
             return false;
         }
         events_.SetWindowId(SDL_GetWindowID(window_));
+        SDL_SetWindowData(window_, kBackendOfWindow, this);
         // SDL starts text input with its video; outside text entry it must leave the keys alone.
         SetTextInput(false);
         return true;
@@ -383,6 +387,16 @@ class SdlWindowBackend : public WindowBackend {
 };
 
 } // namespace
+
+WindowBackend* WindowBackendOfHandle(void* handle) {
+    if (!handle) return nullptr;
+    // SDL checks that a pointer is one of its windows by its first field alone, so a headless
+    // backend (or a backend handed over itself) is told apart safely.
+    SDL_Window* window = static_cast<SDL_Window*>(handle);
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetWindowID(window) != 0)
+        return static_cast<WindowBackend*>(SDL_GetWindowData(window, kBackendOfWindow));
+    return static_cast<WindowBackend*>(handle);
+}
 
 std::unique_ptr<WindowBackend> CreateSdlWindowBackend() {
     return std::make_unique<SdlWindowBackend>();

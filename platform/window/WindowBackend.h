@@ -130,4 +130,9 @@ std::unique_ptr<WindowBackend> CreateWindowBackend(std::string_view name);
 // "headless" when ORBISK_HEADLESS=1, else "sdl".
 std::string_view DefaultWindowBackendName();
 
+// The backend whose GetHandle answered `handle` (its SDL window, or a headless backend
+// itself), or the backend when `handle` is one; null for null. For the layers that are
+// handed a window handle and present into it (the GPU device).
+WindowBackend* WindowBackendOfHandle(void* handle);
+
 } // namespace platform

@@ -19,10 +19,12 @@ void DrawOnTheDesktop() {
     auto window = platform::CreateWindowBackend("sdl");
     ASSERT_TRUE(window->Create("gpu", 64, 32));
     window->Show(true);
-    D3DPRESENT_PARAMETERS parameters = WindowedParameters(window.get());
+    // The window named by its handle, the SDL window, as the host names it.
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters(nullptr);
+    parameters.hDeviceWindow = window->GetHandle();
     parameters.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
     Released<IDirect3DDevice9> device;
-    ASSERT_EQ(GpuFactory()->CreateDevice(0, D3DDEVTYPE_HAL, window.get(), 0x40, &parameters, &device), D3D_OK);
+    ASSERT_EQ(GpuFactory()->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x40, &parameters, &device), D3D_OK);
     for (D3DCOLOR colour : {0xFF2040C0u, 0xFFC04020u}) {
         ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
         ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);

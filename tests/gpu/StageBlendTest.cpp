@@ -130,45 +130,47 @@ class States {
 
 constexpr uint32_t kUnset = States::kUnset;
 
-// The draw methods: blend and stage states, the next free stage given.
+// The draw methods: blend and stage states, the next free stage given. Opaque ones draw at
+// rate 255, the others at 128.
 struct Method {
     const char* name;
     bool textureHasAlpha;
+    bool opaque;
     std::function<void(States&, uint32_t freeStage)> set;
 };
 
 const Method kMethods[] = {
-    {"normal with alpha", true,
+    {"normal with alpha", true, false,
      [](States& s, uint32_t) {
          s.Blend(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
          s.StageAlpha(D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
      }},
-    {"normal at a rate", false,
+    {"normal at a rate", false, false,
      [](States& s, uint32_t) {
          s.Blend(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
          s.StageAlpha(D3DTOP_SELECTARG2, kUnset, D3DTA_DIFFUSE);
      }},
-    {"normal opaque", false,
+    {"normal opaque", false, true,
      [](States& s, uint32_t) {
          s.Blend(false, D3DBLEND_ONE, D3DBLEND_ZERO);
          s.StageAlpha(D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT);
      }},
-    {"add with alpha", true,
+    {"add with alpha", true, false,
      [](States& s, uint32_t) {
          s.Blend(true, D3DBLEND_SRCALPHA, D3DBLEND_ONE);
          s.StageAlpha(D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
      }},
-    {"add at a rate", false,
+    {"add at a rate", false, false,
      [](States& s, uint32_t) {
          s.Blend(true, D3DBLEND_SRCALPHA, D3DBLEND_ONE);
          s.StageAlpha(D3DTOP_SELECTARG2, kUnset, D3DTA_DIFFUSE);
      }},
-    {"add opaque", false,
+    {"add opaque", false, true,
      [](States& s, uint32_t) {
          s.Blend(true, D3DBLEND_ONE, D3DBLEND_ONE);
          s.StageAlpha(D3DTOP_DISABLE, kUnset, kUnset);
      }},
-    {"multiply with alpha", true,
+    {"multiply with alpha", true, false,
      [](States& s, uint32_t stage) {
          s.Blend(true, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR);
          s.Render(D3DRS_BLENDOP, D3DBLENDOP_ADD);
@@ -179,12 +181,12 @@ const Method kMethods[] = {
          s.Stage(stage, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
          s.Stage(stage, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
      }},
-    {"multiply opaque", false,
+    {"multiply opaque", false, true,
      [](States& s, uint32_t) {
          s.Blend(true, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR);
          s.Render(D3DRS_BLENDOP, D3DBLENDOP_ADD);
      }},
-    {"screen with alpha", true,
+    {"screen with alpha", true, false,
      [](States& s, uint32_t stage) {
          s.Blend(true, D3DBLEND_INVDESTCOLOR, D3DBLEND_ONE);
          s.Render(D3DRS_BLENDOP, D3DBLENDOP_ADD);
@@ -193,7 +195,7 @@ const Method kMethods[] = {
          s.Stage(stage, D3DTSS_COLORARG2, D3DTA_CURRENT);
          s.Stage(stage, D3DTSS_COLOROP, D3DTOP_MODULATE);
      }},
-    {"screen opaque", false,
+    {"screen opaque", false, true,
      [](States& s, uint32_t) {
          s.Blend(true, D3DBLEND_INVDESTCOLOR, D3DBLEND_ONE);
          s.Render(D3DRS_BLENDOP, D3DBLENDOP_ADD);
@@ -206,7 +208,7 @@ TEST(StageBlendTest, EveryDrawMethodMatchesTheModelWithAndWithoutAnAddColour) {
     const uint32_t background = 0xFF60A040;
     const uint32_t alphaTexels[] = {0x80C04020, 0x00FFFFFF, 0xFF2080F0, 0x40102030};
     const uint32_t opaqueTexels[] = {0xFFC04020, 0xFFFFFFFF, 0xFF2080F0, 0xFF000000};
-    // Opaque methods draw at rate 255, the others at 128; the multiplied colour tints the texels.
+    // The diffuse colour tints the texels; add colours with and without alpha.
     const uint32_t addColours[] = {0, 0x30201008, 0x00402000};
     for (const Method& method : kMethods) {
         for (uint32_t addColour : addColours) {
@@ -216,8 +218,7 @@ TEST(StageBlendTest, EveryDrawMethodMatchesTheModelWithAndWithoutAnAddColour) {
             ASSERT_TRUE(device);
             PipelineModel model;
             States states(device, model);
-            const bool opaque = std::string(method.name).find("opaque") != std::string::npos;
-            const uint32_t diffuse = (opaque ? 0xFF000000u : 0x80000000u) | 0x00F0C0FF;
+            const uint32_t diffuse = (method.opaque ? 0xFF000000u : 0x80000000u) | 0x00F0C0FF;
             const uint32_t* texels = method.textureHasAlpha ? alphaTexels : opaqueTexels;
             Released<IDirect3DTexture9> texture{gpu.MakeTexture(2, 2, std::vector<uint32_t>(texels, texels + 4))};
             Released<IDirect3DTexture9> white{gpu.MakeTexture(1, 1, {0xFFFFFFFF})};

@@ -1,4 +1,4 @@
-// The GL 3.3 core functions the device calls, one list, loaded through EGL once a context exists.
+// The GL 3.3 core functions the device calls, one list, loaded once the context exists.
 #pragma once
 
 #include <GL/glcorearb.h>

@@ -17,6 +17,7 @@
 CMainSystem::CMainSystem()
     : mainWindow_(*this), openWeb_(&mainWindow_), fullScreen_(mainWindow_), debugMode_(vmLibrary_) {
     mouseCursorPos_.SetCursor(&mainWindow_.GetViewCursor());
+    mainWindow_.GetDXSystem().SetFactory(&d3dFactory_);
 }
 
 // What the members do not free themselves, in the order the end of the process needs:
@@ -52,6 +53,7 @@ bool CMainSystem::Init(std::string_view commandLine) {
         return ErrorBox(platform::SystemText(kFolderRefused), ini_.GetSaveFolder());
     AddTrailingBackslash(settingsFolder);
     libraryFolder_ = std::string(paths_.GetGameFolder()) + ini_.GetDLLFolder();
+    d3dFactory_.SetFolders(commandLineLibraryFolder_, libraryFolder_);
 
     switch (instanceGuard_.Acquire(ini_.GetBootName())) {
     case SingleInstanceGuard::Result::Acquired:
@@ -172,6 +174,7 @@ void CMainSystem::Shutdown() {
     // outlive the sound system's threads.
     directSound_.Release();
     FreeDLLList(dllList_);
+    d3dFactory_.Unload();
 }
 
 void CMainSystem::StopVM() {

@@ -1,6 +1,7 @@
 // CMainSystem: the host's one system object, its start-up, run cycle and shutdown.
 #pragma once
 
+#include "CD3DFactory.h"
 #include "CDebugMode.h"
 #include "CDirectSound.h"
 #include "CFullScreen.h"
@@ -93,6 +94,7 @@ class CMainSystem : public IMainSystem, public MainWindowOwner {
     std::string commandLineLibraryFolder_; // the switch D
     std::string libraryFolder_;            // the game folder + the DLL key
     VMLibrary vmLibrary_;
+    CD3DFactory d3dFactory_; // the device made from it goes with the display, before it
     CSetCallback callbacks_;
     CDirectSound directSound_;
     CGameVersion gameVersion_;

@@ -2,6 +2,7 @@
 #include "CMainSystem.h"
 
 #include "IDSPointer.h"
+#include "ID3DFactory.h"
 #include "IDXSystem.h"
 #include "IDebugMode.h"
 #include "IDrumalIni.h"
@@ -17,6 +18,7 @@
 #include "IShutdown.h"
 #include "ISurface.h"
 #include "IUpdateResult.h"
+#include "IUsePower2Texture.h"
 #include "IWinMsg.h"
 #include "IWindow.h"
 #include "IIDEWnd.h"
@@ -90,6 +92,9 @@ void* CMainSystem::GetInterface(const GUID* iid) {
          [](CMainSystem& s) -> void* { return static_cast<IVideoMemoryStatus*>(&s.videoMemoryStatus_); }},
         {{&IID_IDXSystem}, [](CMainSystem& s) -> void* { return static_cast<IDXSystem*>(&s.mainWindow_.GetDXSystem()); }},
         {{&IID_IDXOption}, [](CMainSystem& s) -> void* { return static_cast<IDXOption*>(&s.mainWindow_.GetDXOption()); }},
+        {{&IID_ID3DFactory}, [](CMainSystem& s) -> void* { return static_cast<ID3DFactory*>(&s.d3dFactory_); }},
+        {{&IID_IUsePower2Texture},
+         [](CMainSystem& s) -> void* { return static_cast<IUsePower2Texture*>(&s.mainWindow_.GetUsePower2Texture()); }},
         {{&IID_IDSPointer}, [](CMainSystem& s) -> void* { return static_cast<IDSPointer*>(&s.directSound_); }},
         {{&IID_IInputString, &IID_IInputString2},
          [](CMainSystem& s) -> void* { return static_cast<IInputString2*>(&s.mainWindow_.GetInputString()); }},

@@ -2,6 +2,7 @@
 // that draw on it when the host presents.
 #pragma once
 
+#include "Direct3D9.h"
 #include "Interface.h"
 
 // {AC78116C-12CA-47A9-99E6-C4627D49E025}
@@ -26,7 +27,7 @@ class IDXPlugin : public IInterface {
 class IDXSystem : public IInterface {
   public:
     // The device with a reference for the caller; null while none can be made.
-    virtual IInterface* GetDevice() = 0;
+    virtual IDirect3DDevice9* GetDevice() = 0;
     // False when the listener is already listed; else it is appended.
     virtual bool AddListener(IDXPlugin* listener) = 0;
     // False when the listener is not listed; else it is removed, the others keeping their order.

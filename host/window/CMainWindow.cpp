@@ -4,6 +4,7 @@
 #include "SizingRule.h"
 
 #include "Folders.h"
+#include "ErrorBox.h"
 #include "FormatString.h"
 
 #include "Clock.h"
@@ -38,6 +39,10 @@ CMainWindow::CMainWindow(MainWindowOwner& owner)
     surface_.SetOwner(&presenter_, &settings_.scalingFilterMode);
     presenter_.SetSurface(&surface_);
     presenter_.SetBackend(backend_.get());
+    presenter_.SetDXSystem(&dxSystem_);
+    dxSystem_.SetOptions(&dxOption_);
+    dxOption_.SetSystem(&dxSystem_);
+    dxOption_.SetPresenter(&presenter_);
     viewCursor_.SetBackend(backend_.get());
     cursorRecord_.SetBackend(backend_.get());
 }
@@ -61,6 +66,8 @@ bool CMainWindow::Create(std::string_view title, int32_t viewWidth, int32_t view
     settings_.Read(settingsFolder);
     WindowSettings::Delete(settingsFolder);
     cursorRecord_.Read(settingsFolder);
+    usePower2Texture_.SetFolder(settingsFolder);
+    usePower2Texture_.Load();
     modeSwitcher_.method =
         settings_.keepDesktopMode ? DisplayModeSwitcher::KeepDesktop : DisplayModeSwitcher::ListedModes;
     GetRect().SetWidth(viewWidth);
@@ -70,6 +77,8 @@ bool CMainWindow::Create(std::string_view title, int32_t viewWidth, int32_t view
     initialClientHeight_ = viewHeight;
     if (!CWindow::Create(*backend_, queue_)) return false;
     messageLoopEnded_ = false;
+    // The device presents into the window's backend.
+    dxSystem_.SetWindow(backend_.get());
     backend_->SetMinimumClientSize(viewWidth, viewHeight);
     PlaceWindow(false);
     dxOption_.SetOption(1, settings_.verticalSync ? 1 : 0);
@@ -84,6 +93,12 @@ bool CMainWindow::CreateMainSurface(int32_t width, int32_t height) {
     // The view's place in the client area is known only now.
     UpdateViewMapping();
     return true;
+}
+
+void CMainWindow::ReleaseDisplay() {
+    surface_.ReleaseDib();
+    presenter_.GetRenderer().Release();
+    dxSystem_.DestroyDevice();
 }
 
 void CMainWindow::PresentMainSurface() {
@@ -264,7 +279,17 @@ LResult CMainWindow::OnSize(WParam, LParam lParam) {
     clientWidth_ = width;
     clientHeight_ = height;
     presenter_.SetTargetSize(width, height);
-    if (presentingEnabled_) PresentMainSurface();
+    if (presentingEnabled_) {
+        // The back buffer takes the client size only when the device is made.
+        if (dxSystem_.HasDevice()) {
+            if (!dxSystem_.ReleaseDevice())
+                ErrorBox("%s", platform::SystemText("ウィンドウサイズ変更時のDirect3Dデバイス解放に失敗しました"));
+            if (!dxSystem_.RecreateDevice())
+                ErrorBox("%s", platform::SystemText("ウィンドウサイズ変更時のDirect3Dデバイス再構築に失敗しました"));
+        } else {
+            PresentMainSurface();
+        }
+    }
     UpdateViewMapping();
     return 0;
 }
@@ -332,6 +357,7 @@ LResult CMainWindow::OnCloseRequest(WParam, LParam) {
     if (!settingsFolder_.empty() && CreateDirectoryRecursive(settingsFolder_)) {
         settings_.Write(settingsFolder_);
         cursorRecord_.Write(settingsFolder_);
+        usePower2Texture_.Save();
     }
     WriteFrameDump();
     modeSwitcher_.Restore(*backend_);
@@ -354,6 +380,7 @@ LResult CMainWindow::OnDestroy(WParam, LParam) {
     }
     timer_.Stop();
     queue_.PostQuit(0);
+    dxSystem_.SetWindow(nullptr);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // CMainWindow: the game's one window and the services bound to it.
 #pragma once
 
+#include "CDXOption.h"
 #include "CDXSystem.h"
 #include "CDisableScreensaver.h"
 #include "CFullScreenMenu.h"
@@ -13,6 +14,7 @@
 #include "CMenuMsg.h"
 #include "CMouseWheel.h"
 #include "CReset.h"
+#include "CUsePower2Texture.h"
 #include "CUpdateResult.h"
 #include "CWinMsg.h"
 #include "CWindow.h"
@@ -57,8 +59,9 @@ class CMainWindow : public CWindow, public IShutdown {
     void ClearMainSurface() { surface_.Dib().Clear(); }
     // The whole surface, with the saved filter mode.
     void PresentMainSurface();
-    // Releases the surface at shutdown (the window's picture stays until it closes).
-    void ReleaseDisplay() { surface_.ReleaseDib(); }
+    // At shutdown: the surface, the presenter's GPU resources and the device (its
+    // listeners told it goes). The window's picture stays until it closes.
+    void ReleaseDisplay();
 
     // Dispatches the queued messages. False once WM_QUIT was seen (or before Create) and
     // while a restart is pending.
@@ -136,6 +139,7 @@ class CMainWindow : public CWindow, public IShutdown {
     platform::WindowBackend& GetBackend() { return *backend_; }
     CDXSystem& GetDXSystem() { return dxSystem_; }
     CDXOption& GetDXOption() { return dxOption_; }
+    CUsePower2Texture& GetUsePower2Texture() { return usePower2Texture_; }
 
   protected:
     LResult OnCreate(WParam, LParam) override;
@@ -177,6 +181,9 @@ class CMainWindow : public CWindow, public IShutdown {
     void ApplyWindowStyle();
     // A switch that failed half-way: presenting goes on in the mode the window is in.
     void ResumePresenting();
+    // Before the window changes between full screen and a window: presentation held off,
+    // the renderer's resources and the device released. True when there was a device.
+    bool ReleaseDeviceForSwitch();
     // Shows the menu and the system popup on the window's bar; over the picture in full
     // screen.
     void AttachMenuBar(bool overPicture = false);
@@ -229,6 +236,7 @@ class CMainWindow : public CWindow, public IShutdown {
     WindowTimer timer_;
     CMenuMsg menuMsg_;
     CReset reset_;
+    CUsePower2Texture usePower2Texture_;
     std::string settingsFolder_;
     uint32_t exitAfterFrames_ = 0; // 0: never
     bool exitStarted_ = false;

@@ -15,8 +15,7 @@ using platform::SystemText;
 bool CMainWindow::ToFullScreen() {
     if (fullScreen_) return true;
     RememberPlacement();
-    presentingEnabled_ = false;
-    presenter_.SetSuspended(true);
+    const bool hadDevice = ReleaseDeviceForSwitch();
     if (!SwitchFullScreenMode()) {
         ErrorBox("%s", SystemText("フルスクリーンへの切り替えに失敗しました"));
         ResumePresenting();
@@ -25,6 +24,11 @@ bool CMainWindow::ToFullScreen() {
     fullScreen_ = true;
     ApplyFullScreenStyle();
     PlaceWindow(false);
+    if (hadDevice && !dxSystem_.RecreateDevice()) {
+        ErrorBox("%s", SystemText("Direct3Dの再構築に失敗しました"));
+        ResumePresenting();
+        return false;
+    }
     UpdateViewMapping();
     presenter_.SetSuspended(false);
     presentingEnabled_ = true;
@@ -34,8 +38,7 @@ bool CMainWindow::ToFullScreen() {
 
 bool CMainWindow::ToWindow() {
     if (!fullScreen_) return true;
-    presentingEnabled_ = false;
-    presenter_.SetSuspended(true);
+    const bool hadDevice = ReleaseDeviceForSwitch();
     if (!RestoreDesktopMode()) {
         ResumePresenting();
         return false;
@@ -43,6 +46,10 @@ bool CMainWindow::ToWindow() {
     fullScreen_ = false;
     ApplyWindowStyle();
     PlaceWindow(false);
+    if (hadDevice && !dxSystem_.RecreateDevice()) {
+        ResumePresenting();
+        return false;
+    }
     presenter_.SetSuspended(false);
     presentingEnabled_ = true;
     UpdateViewMapping();
@@ -57,6 +64,17 @@ void CMainWindow::ToggleFullScreen() {
         ToFullScreen();
 }
 
+bool CMainWindow::ReleaseDeviceForSwitch() {
+    presentingEnabled_ = false;
+    presenter_.SetSuspended(true);
+    presenter_.GetRenderer().Release();
+    const bool hadDevice = dxSystem_.HasDevice();
+    if (hadDevice) dxSystem_.ReleaseDevice();
+    return hadDevice;
+}
+
+// Presentation goes on; a device that could not be made again is made by the next frame
+// that wants one, or the frame takes the plain copy.
 void CMainWindow::ResumePresenting() {
     presenter_.SetSuspended(false);
     presentingEnabled_ = true;

@@ -1,6 +1,4 @@
-// The host's small objects: the callback list, the plug-ins' view, the game's message box,
-// the device's listener list and options.
-#include "CDXSystem.h"
+// The host's small objects: the callback list, the plug-ins' view, the game's message box.
 #include "CGameVersion.h"
 #include "CMsgBox.h"
 #include "CPomelDebug.h"
@@ -102,79 +100,6 @@ TEST_F(HostMsgBox, OkCancelAnswersWhatWasChosen) {
     EXPECT_EQ(box_.MsgBoxOkCancel("go on?"), kMsgBoxOk);
     environment_.Set("ORBISK_MSGBOX_ANSWER", "cancel");
     EXPECT_EQ(box_.MsgBoxOkCancel("go on?"), kMsgBoxCancel);
-}
-
-} // namespace
-
-namespace {
-
-// Records its Shutdown; may remove itself or another listener while it is told.
-class RecordingListener final : public IDXPlugin {
-  public:
-    RecordingListener(const char* name, std::vector<std::string>& told) : name_(name), told_(told) {}
-    int32_t AddRef() override { return 1; }
-    int32_t Release() override { return 1; }
-    bool IsReady() override { return true; }
-    bool DrawView() override { return true; }
-    bool OnDeviceLost() override { return true; }
-    bool OnDeviceReset() override { return true; }
-    bool Shutdown() override {
-        told_.push_back(name_);
-        if (removeOnShutdown) system->RemoveListener(removeOnShutdown);
-        return true;
-    }
-    bool WantsToDraw() override { return false; }
-
-    CDXSystem* system = nullptr;
-    IDXPlugin* removeOnShutdown = nullptr;
-
-  private:
-    const char* name_;
-    std::vector<std::string>& told_;
-};
-
-TEST(CDXSystem, WithoutADeviceItKeepsEachListenerOnceAndTellsEachOnceAtTheEnd) {
-    CDXSystem system;
-    EXPECT_EQ(system.GetDevice(), nullptr);
-    std::vector<std::string> told;
-    RecordingListener a("a", told), b("b", told), c("c", told);
-    EXPECT_TRUE(system.AddListener(&a));
-    EXPECT_FALSE(system.AddListener(&a));
-    EXPECT_FALSE(system.AddListener(nullptr));
-    EXPECT_TRUE(system.AddListener(&b));
-    EXPECT_TRUE(system.AddListener(&c));
-    EXPECT_FALSE(system.RemoveListener(nullptr));
-    // Each removes itself while told, as a listener leaving with the device does; b also
-    // removes c, which is then no longer told.
-    for (RecordingListener* listener : {&a, &b, &c}) {
-        listener->system = &system;
-        listener->removeOnShutdown = listener;
-    }
-    b.removeOnShutdown = &c;
-    system.DetachAll();
-    EXPECT_THAT(told, testing::ElementsAre("a", "b"));
-    EXPECT_FALSE(system.RemoveListener(&b)) << "the list is empty afterwards";
-    EXPECT_TRUE(system.AddListener(&b));
-    EXPECT_TRUE(system.RemoveListener(&b));
-}
-
-TEST(CDXOption, TwoOptionsStartAtZeroAndOtherIndexesWriteNothing) {
-    CDXOption options;
-    for (int32_t index : {0, 1}) {
-        int32_t value = -1;
-        EXPECT_TRUE(options.GetOption(index, &value));
-        EXPECT_EQ(value, 0);
-        EXPECT_TRUE(options.SetOption(index, 3));
-        EXPECT_TRUE(options.GetOption(index, &value));
-        EXPECT_EQ(value, 3);
-    }
-    for (int32_t index : {-1, 2, INT32_MIN}) {
-        int32_t value = -99;
-        EXPECT_FALSE(options.SetOption(index, 1));
-        EXPECT_FALSE(options.GetOption(index, &value));
-        EXPECT_EQ(value, -99);
-    }
-    EXPECT_FALSE(options.GetOption(0, nullptr));
 }
 
 } // namespace

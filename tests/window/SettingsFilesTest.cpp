@@ -1,4 +1,6 @@
-// "WindowSetting.sav" and "MouseCursorSetting.sav": every version, damaged files, writing.
+// "WindowSetting.sav", "MouseCursorSetting.sav" and "UsePower2TextureSetting.wsx": every
+// version, damaged files, writing.
+#include "CUsePower2Texture.h"
 #include "CursorAutoHide.h"
 #include "FakeClock.h"
 #include "WindowSettings.h"
@@ -159,9 +161,39 @@ TEST_F(WindowSettingsFiles, TheCursorFileHoldsTheAutoHideSetting) {
     }
 }
 
+TEST_F(WindowSettingsFiles, ThePowerOfTwoFileHoldsTheFlagAndOnlyANoTurnsItOff) {
+    CUsePower2Texture setting;
+    EXPECT_FALSE(setting.Load()) << "no folder, no file";
+    EXPECT_TRUE(setting.Get());
+    setting.SetFolder(folder_);
+    EXPECT_TRUE(setting.Load()) << "missing";
+    EXPECT_TRUE(setting.Get());
+
+    WriteRaw(CUsePower2Texture::kFileName, Tagged("P2T", 0, {0}));
+    ASSERT_TRUE(setting.Load());
+    EXPECT_FALSE(setting.Get());
+    // Any non-zero flag reads as yes and is written back as 1.
+    WriteRaw(CUsePower2Texture::kFileName, Tagged("P2T", 0, {7}));
+    ASSERT_TRUE(setting.Load());
+    EXPECT_TRUE(setting.Get());
+    ASSERT_TRUE(setting.Save());
+    EXPECT_EQ(ReadRaw(CUsePower2Texture::kFileName), Tagged("P2T", 0, {1}));
+
+    const Bytes foreign[] = {Tagged("P2T", 1, {0}), Tagged("P2X", 0, {0}), Tagged("P2T", 0, {}),
+                             Bytes{'P', '2', 'T'}, Bytes{}};
+    for (const Bytes& bytes : foreign) {
+        WriteRaw(CUsePower2Texture::kFileName, bytes);
+        setting.Set(false);
+        EXPECT_FALSE(setting.Load());
+        EXPECT_TRUE(setting.Get()) << "a foreign file leaves the flag on";
+    }
+}
+
 TEST_F(WindowSettingsFiles, AFailedWriteKeepsTheOldFiles) {
     WriteRaw(WindowSettings::kFileName, Tagged("KWS", 3, {1, 0, 0, 0, 1, 0, 1, 2, 3, 4}));
     WriteRaw(CursorAutoHide::kFileName, Tagged("VMC", 0, {1}));
+    WriteRaw(CUsePower2Texture::kFileName, Tagged("P2T", 0, {1}));
+    const Bytes power2Before = ReadRaw(CUsePower2Texture::kFileName);
     const Bytes windowBefore = ReadRaw(WindowSettings::kFileName);
     const Bytes cursorBefore = ReadRaw(CursorAutoHide::kFileName);
     // A child whose files may not grow past 8 bytes: both writes fail half-way.
@@ -171,7 +203,10 @@ TEST_F(WindowSettingsFiles, AFailedWriteKeepsTheOldFiles) {
         FileSizeLimit limit(8);
         WindowSettings settings;
         CursorAutoHide record(window_test::FakeClock);
-        bool anyWritten = settings.Write(folder_) || record.Write(folder_);
+        CUsePower2Texture power2;
+        power2.SetFolder(folder_);
+        power2.Set(false);
+        bool anyWritten = settings.Write(folder_) || record.Write(folder_) || power2.Save();
         _exit(anyWritten ? 1 : 0);
     }
     int status = 0;
@@ -180,6 +215,7 @@ TEST_F(WindowSettingsFiles, AFailedWriteKeepsTheOldFiles) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadRaw(WindowSettings::kFileName), windowBefore);
     EXPECT_EQ(ReadRaw(CursorAutoHide::kFileName), cursorBefore);
+    EXPECT_EQ(ReadRaw(CUsePower2Texture::kFileName), power2Before);
 }
 
 } // namespace

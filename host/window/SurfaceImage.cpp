@@ -119,6 +119,9 @@ bool WriteJpegFile(std::string_view systemPath, const SurfacePixels& surface) {
 
 bool CMainWindow::SaveSurfaceImage(std::string_view systemPath, int32_t type) {
     const DibSection& dib = surface_.Dib();
+    if (dib.BitsPerPixel() != 24 && dib.BitsPerPixel() != 32) return false;
+    // A view the device's listeners draw exists only on the device until it is read back.
+    if (!presenter_.ReadBackView()) return false;
     const SurfacePixels pixels{dib.PixelAddress(0, 0), dib.Pitch(), dib.Width(), dib.Height(), dib.BitsPerPixel()};
     return type == 2 ? WriteJpegFile(systemPath, pixels) : WriteBmpFile(systemPath, pixels);
 }

@@ -1,4 +1,6 @@
 // Every identifier constant of the host's interface headers against its written form.
+#include "ID3DFactory.h"
+#include "IDXSystem.h"
 #include "IDebugMode.h"
 #include "IDrumalIni.h"
 #include "IGameVersion.h"
@@ -14,6 +16,7 @@
 #include "ISleep.h"
 #include "ITimer.h"
 #include "IUpdateResult.h"
+#include "IUsePower2Texture.h"
 #include "IVM.h"
 #include "IWinMsg.h"
 #include "IWindow.h"
@@ -64,6 +67,10 @@ const IdCase kIds[] = {
     {&IID_IShutdown, "{F9E568C8-0B04-4360-96F4-A1AE3C58A805}"},
     {&IID_IMenuMsg, "{F700A546-3F8A-4DE8-BD66-C067231ADF3E}"},
     {&IID_IUpdateResult, "{41DB4894-12F5-4AFF-83D5-EE6917E69B5B}"},
+    {&IID_IDXSystem, "{AC78116C-12CA-47A9-99E6-C4627D49E025}"},
+    {&IID_IDXOption, "{7D53FB48-B44D-4D8A-AAD7-307EB0837501}"},
+    {&IID_ID3DFactory, "{85B2FE8F-F895-4505-B05C-8AED98AC45B4}"},
+    {&IID_IUsePower2Texture, "{024E274F-AABF-4FE6-9DD0-96D2F78AE46D}"},
 };
 
 TEST(HostInterfaceIds, ConstantsMatchTheirWrittenForm) {

@@ -4,6 +4,7 @@
 #include "MessageBoxLog.h"
 #include "TemporaryFolder.h"
 
+#include "ID3DFactory.h"
 #include "IDXSystem.h"
 #include "IDebugMode.h"
 #include "IDrumalIni.h"
@@ -15,6 +16,7 @@
 #include "ISetCallback.h"
 #include "ISleep.h"
 #include "ITimer.h"
+#include "IUsePower2Texture.h"
 #include "IVM.h"
 #include "IVideoMemoryStatus.h"
 #include "IFullScreen.h"
@@ -38,7 +40,8 @@ const Row kBuiltRows[] = {
     {&IID_IPentarPath, nullptr},  {&IID_IIDEWnd, nullptr},      {&IID_ISleep, nullptr},
     {&IID_IDebugMode, nullptr},   {&IID_IVideoMemoryStatus, nullptr}, {&IID_IVolumeValancer, nullptr},
     {&IID_IOpenWeb, nullptr},     {&IID_IFullScreen, nullptr},  {&IID_IWindowSetting, nullptr},
-    {&IID_IDXSystem, nullptr},    {&IID_IDXOption, nullptr},
+    {&IID_IDXSystem, nullptr},    {&IID_IDXOption, nullptr},    {&IID_ID3DFactory, nullptr},
+    {&IID_IUsePower2Texture, nullptr},
 };
 
 template <typename Interface> Interface* Ask(CMainSystem& system, const GUID& iid) {
@@ -88,6 +91,8 @@ TEST_F(HostInterfaceTable, AnswersBehaveAsTheirInterfaces) {
     uint32_t first = timer->Get();
     EXPECT_GE(timer->Get(), first);
     EXPECT_EQ(Ask<IMsgBox>(system_, IID_IMsgBox)->MsgBox("100%d"), kMsgBoxOk);
+    EXPECT_EQ(Ask<ID3DFactory>(system_, IID_ID3DFactory)->Create(8), nullptr);
+    EXPECT_TRUE(Ask<IUsePower2Texture>(system_, IID_IUsePower2Texture)->Get());
     EXPECT_THAT(log.Lines(), testing::ElementsAre("\t100%d"));
 }
 

@@ -65,6 +65,18 @@ std::string CheckDump(const fs::path& path, int32_t width, int32_t height, int32
         kViewWidth, kViewHeight, originX, originY);
 }
 
+// The whole client area holds the view magnified by the GPU presentation, within 2 of
+// the bilinear model in each channel.
+std::string CheckMagnifiedDump(const fs::path& path, int32_t width, int32_t height) {
+    Picture picture;
+    if (!ReadBmp24(path, picture)) return "no 24-bit BMP at " + path.string();
+    if (picture.width != width || picture.height != height)
+        return "size " + std::to_string(picture.width) + " x " + std::to_string(picture.height);
+    return window_test::CheckMagnifiedPattern(
+        window_test::FrameView{picture.pixels.data(), picture.width, picture.height, picture.width * 3, 3},
+        kViewWidth, kViewHeight, width, height, 0, 0, 2);
+}
+
 class WindowEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
@@ -131,7 +143,7 @@ TEST_F(WindowEndToEnd, ThePatternIsPresentedOneToOne) {
     EXPECT_EQ(ReadFileBytes(FindSettingsFile("MouseCursorSetting.sav")).size(), 12u);
 }
 
-TEST_F(WindowEndToEnd, InputReachesTheGameAndALargerWindowCentresTheView) {
+TEST_F(WindowEndToEnd, InputReachesTheGameAndALargerWindowMagnifiesTheView) {
     Set("WINDOW_TEST_VM", "input");
     Set("ORBISK_EXIT_AFTER_FRAMES", "10");
     EXPECT_EQ(Run(), 0);
@@ -141,9 +153,11 @@ TEST_F(WindowEndToEnd, InputReachesTheGameAndALargerWindowCentresTheView) {
     EXPECT_THAT(trace, Contains("button down flag=1"));
     EXPECT_THAT(trace, Contains("button up flag=0"));
     EXPECT_THAT(trace, Contains("wheel 3 1"));
-    // 400 x 240 asked, 400 x 300 kept (the view's aspect); the view lies at (120, 90).
-    EXPECT_THAT(trace, Contains("cursor 1 10 5"));
-    EXPECT_EQ(CheckDump(dump_(), 400, 300, 120, 90), "");
+    // 400 x 240 asked, 400 x 300 kept (the view's aspect), which the GPU device fills
+    // with the view magnified 2.5 times: client (130, 95) is view (52, 38).
+    EXPECT_THAT(trace, Contains("cursor 1 52 38"));
+    EXPECT_EQ(CheckMagnifiedDump(dump_(), 400, 300), "");
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(WindowEndToEnd, TheGameReachesTheJoystickTheSoundDeviceAndTypedText) {
@@ -201,8 +215,8 @@ TEST_F(WindowEndToEnd, ARealWindowUnderXvfbShowsThePatternAndTakesInput) {
     EXPECT_THAT(trace, Contains("key up flag=0 state=0"));
     EXPECT_THAT(trace, Contains("wheel 3 1"));
     EXPECT_THAT(trace, Contains("size 400 300"));
-    EXPECT_THAT(trace, Contains("cursor 1 10 5"));
-    EXPECT_EQ(CheckDump(dump_(), 400, 300, 120, 90), "");
+    EXPECT_THAT(trace, Contains("cursor 1 52 38"));
+    EXPECT_EQ(CheckMagnifiedDump(dump_(), 400, 300), "");
 }
 
 } // namespace

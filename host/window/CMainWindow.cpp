@@ -3,8 +3,8 @@
 
 #include "SizingRule.h"
 
-#include "Folders.h"
 #include "ErrorBox.h"
+#include "Folders.h"
 #include "FormatString.h"
 
 #include "Clock.h"
@@ -280,8 +280,10 @@ LResult CMainWindow::OnSize(WParam, LParam lParam) {
     clientHeight_ = height;
     presenter_.SetTargetSize(width, height);
     if (presentingEnabled_) {
-        // The back buffer takes the client size only when the device is made.
+        // The back buffer takes the client size only when the device is made; the
+        // renderer builds anew for the new size on the next frame.
         if (dxSystem_.HasDevice()) {
+            presenter_.GetRenderer().Release();
             if (!dxSystem_.ReleaseDevice())
                 ErrorBox("%s", platform::SystemText("ウィンドウサイズ変更時のDirect3Dデバイス解放に失敗しました"));
             if (!dxSystem_.RecreateDevice())

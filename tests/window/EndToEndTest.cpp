@@ -160,6 +160,16 @@ TEST_F(WindowEndToEnd, InputReachesTheGameAndALargerWindowMagnifiesTheView) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(WindowEndToEnd, ALostDeviceIsMadeAnewAndTheViewStaysMagnified) {
+    Set("WINDOW_TEST_VM", "input");
+    Set("ORBISK_EXIT_AFTER_FRAMES", "10");
+    // Every device is lost after its third picture.
+    Set("ORBISK_GPU_LOSE_AFTER_FRAMES", "3");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(CheckMagnifiedDump(dump_(), 400, 300), "");
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(WindowEndToEnd, TheGameReachesTheJoystickTheSoundDeviceAndTypedText) {
     std::string ini = platform::Cp932ToUtf8(ReadFileBytes(game_() / "Orbisk.ini"));
     WriteFileBytes(game_() / "Orbisk.ini", platform::Utf8ToCp932(ini + "UseJoypad = true\n"));

@@ -119,17 +119,17 @@ TEST_F(HostUiEndToEnd, TheVersionCommandShowsTheGameNameAndVersion) {
     EXPECT_THAT(Boxes(), ElementsAre("UiGame\tUiGame\\n\\nVersion 1.00"));
 }
 
-TEST_F(HostUiEndToEnd, FullScreenTakesTheSmallestModeThatHoldsTheViewAndCentresIt) {
+TEST_F(HostUiEndToEnd, FullScreenTakesTheSmallestModeThatHoldsTheViewAndFillsIt) {
     EXPECT_EQ(Run("key:" + std::to_string(kAltEnter) + ";fill:FF0000"), 0);
     EXPECT_THAT(Trace(), ElementsAre("key:40 full=1 view=80,60", "fill:FF0000 full=1 view=80,60"));
-    // The frame dump is taken before the desktop gets its mode back.
+    // The frame dump is taken before the desktop gets its mode back. The mode is larger
+    // than the view, so the GPU device magnifies the view over the whole screen.
     const Bmp frame = ReadBmp(scratch_.Path("frame.bmp"));
     ASSERT_EQ(frame.width, 800);
     ASSERT_EQ(frame.height, 600);
-    EXPECT_EQ(frame.At(80, 60), 0xFF0000u);
-    EXPECT_EQ(frame.At(719, 539), 0xFF0000u);
-    EXPECT_EQ(frame.At(79, 60), 0u);
-    EXPECT_EQ(frame.At(80, 540), 0u);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{79, 60}, std::pair{400, 300}, std::pair{780, 580}})
+        EXPECT_EQ(frame.At(x, y), 0xFF0000u) << x << "," << y;
+    EXPECT_TRUE(Boxes().empty());
     // The next start enters full screen again.
     const std::vector<uint8_t> settings = ReadFileByteValues(SaveFolder() / "WindowSetting.sav");
     ASSERT_EQ(settings.size(), 48u);

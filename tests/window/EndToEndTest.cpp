@@ -170,6 +170,22 @@ TEST_F(WindowEndToEnd, ALostDeviceIsMadeAnewAndTheViewStaysMagnified) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(WindowEndToEnd, TheBicubicFilterMagnifiesThroughTheShader) {
+    Set("WINDOW_TEST_VM", "input");
+    Set("ORBISK_EXIT_AFTER_FRAMES", "10");
+    ASSERT_EQ(Run(), 0);
+    // The next start takes the scaling filter mode 1 from the window settings.
+    const fs::path settings = FindSettingsFile("WindowSetting.sav");
+    std::string bytes = ReadFileBytes(settings);
+    ASSERT_EQ(bytes.size(), 48u);
+    bytes[12] = 1;
+    WriteFileBytes(settings, bytes);
+    ASSERT_EQ(Run(), 0);
+    EXPECT_TRUE(Boxes().empty()) << "the shader compiled";
+    EXPECT_NE(CheckMagnifiedDump(dump_(), 400, 300), "") << "not the bilinear picture";
+    EXPECT_EQ(ReadFileBytes(settings)[12], 1);
+}
+
 TEST_F(WindowEndToEnd, TheGameReachesTheJoystickTheSoundDeviceAndTypedText) {
     std::string ini = platform::Cp932ToUtf8(ReadFileBytes(game_() / "Orbisk.ini"));
     WriteFileBytes(game_() / "Orbisk.ini", platform::Utf8ToCp932(ini + "UseJoypad = true\n"));

@@ -109,8 +109,9 @@ void CDXSystem::DropDevice() {
 int32_t CDXSystem::GetAntialiasSamples() {
     const int32_t mode = ReadOption(options_, 0);
     const int32_t samples = mode >= 1 && mode <= 4 ? 1 << mode : 0;
-    if (samples == 0) return 0;
-    if (direct3D_ && SUCCEEDED(direct3D_->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL,
+    // Without the factory's object there is no adapter to ask.
+    if (samples == 0 || !direct3D_) return 0;
+    if (SUCCEEDED(direct3D_->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL,
                                                                       D3DFMT_X8R8G8B8, 1,
                                                                       static_cast<D3DMULTISAMPLE_TYPE>(samples),
                                                                       nullptr)))

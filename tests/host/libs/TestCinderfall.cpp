@@ -9,9 +9,10 @@ class CountingDirect3D final : public IDirect3D9 {
   public:
     int32_t AddRef() override { return ++references_; }
     int32_t Release() override {
-        AppendTraceLine("HOST_TEST_TRACE", "Cinderfall release %d", references_ - 1);
-        if (--references_ == 0) delete this;
-        return references_ < 0 ? 0 : references_;
+        const int32_t left = --references_;
+        AppendTraceLine("HOST_TEST_TRACE", "Cinderfall release %d", left);
+        if (left == 0) delete this;
+        return left;
     }
     HRESULT CheckDeviceMultiSampleType(uint32_t, D3DDEVTYPE, D3DFORMAT, int32_t, D3DMULTISAMPLE_TYPE,
                                        uint32_t*) override {

@@ -23,6 +23,7 @@ bool EngineCore::Init(const EngineCoreBindings& bindings, IMainSystem* brokerHos
         if (held) held->AddRef();
 
     if (!brokerHost) return false;
+    host = brokerHost;
     updateResult = static_cast<IUpdateResult*>(brokerHost->GetInterface(&IID_IUpdateResult));
     debugMode = bindings.debugMode;
     auto* paths = static_cast<IPentarPath*>(brokerHost->GetInterface(&IID_IPentarPath));
@@ -91,12 +92,24 @@ bool EngineCore::DrawSoftwareView() {
     return !keepPreviousView || table.CloneScene();
 }
 
-// This run-time has no Direct3D device, so the view cannot be built.
+// The view is built here and drawn when the host presents, by the listener.
 bool EngineCore::DrawDirect3DView() {
-    return LibraryErrorBox("%s", platform::SystemText("Direct3Dビューの構築に失敗しました"));
+    if (!d3dView.Build()) return LibraryErrorBox("%s", platform::SystemText("Direct3Dビューの構築に失敗しました"));
+    if (!mainSurface) return false;
+    mainSurface->Update(0, 0, table.screenWidth, table.screenHeight);
+    if (updateResult && !updateResult->GetUpdateResult()) return false;
+    if (keepPreviousView && !table.CloneScene())
+        return LibraryErrorBox("%s", platform::SystemText("バックシーンの作成に失敗しました"));
+    return true;
+}
+
+bool EngineCore::PresentMainSurface() {
+    if (mainSurface) mainSurface->Update(0, 0, table.screenWidth, table.screenHeight);
+    return !updateResult || updateResult->GetUpdateResult();
 }
 
 EngineCore::~EngineCore() {
+    LeaveDirect3D();
     layer.ReleaseViewTransition();
     layer.SetCompositor(nullptr);
     cgs.cache.Clear();

@@ -1,8 +1,11 @@
 // EngineCore: everything of the sprite engine that draws, built by a successful start-up.
 #pragma once
 
+#include "CDXPlugin.h"
+#include "CDrawD3DPluginManager.h"
 #include "CGStore.h"
 #include "CharSpriteManager.h"
+#include "D3DView.h"
 #include "DashTextRenderer.h"
 #include "FramePacing.h"
 #include "IDrawPlugin.h"
@@ -57,6 +60,10 @@ class EngineCore {
     bool UpdateTransition(float rate);
     // Ends it and draws one normal frame.
     bool EndTransition();
+    // The host's antialias setting; 0 outside the Direct3D view and without the setting.
+    int32_t GetAntialiasOption();
+    // Presents the whole main surface; false when the host says the presentation failed.
+    bool PresentMainSurface();
     // Turning it off empties the back scene at once; the same value changes nothing.
     void SetKeepPreviousView(bool keep);
     // Kilobytes the last software frame wrote, four bytes a pixel, the largest answer
@@ -73,6 +80,7 @@ class EngineCore {
     IGraph3* graph = nullptr;            // one reference
     ISurfaceFactory* surfaceFactory = nullptr; // one reference
     IUpdateResult* updateResult = nullptr;     // borrowed; may stay null
+    IMainSystem* host = nullptr;               // the broker's host, borrowed
     bool debugMode = false;
     IOBDFile* obdFile = nullptr;        // one reference
     IVRCArchive* cgArchive = nullptr;   // one reference; null without an archive
@@ -88,6 +96,9 @@ class EngineCore {
     RenderLayer layer;
     std::unique_ptr<SoftwareCompositor> compositor; // plugged into the layer by Init
     int32_t viewMode = 0; // 0 software, 1 Direct3D
+    D3DView d3dView;
+    CDXPlugin* dxPlugin = nullptr; // one reference while the view mode is 1
+    CDrawD3DPluginManager d3dPlugins{table, d3dView};
     bool keepPreviousView = true;
     FpsCounter fpsCounter;
     bool showFps = false;
@@ -97,4 +108,8 @@ class EngineCore {
     // Both scenes into the transition library's pictures, then its composition into the target.
     bool RenderTransitionFrame(ISurface* target, float rate);
     bool DrawDirect3DView();
+    // Joins the host's GPU device and binds the GPU transition; false when either fails.
+    bool EnterDirect3D();
+    // Lets the listener, the view's resources and the GPU transition go.
+    void LeaveDirect3D();
 };

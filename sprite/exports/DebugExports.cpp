@@ -81,12 +81,20 @@ ORBISK_EXPORT bool Debug_GetVideoMemoryInfo(int32_t* total, int32_t* used, int32
     return true;
 }
 
-// The error reporter, with a reference for the caller. The Direct3D plug-in registry is
-// not answered: this run-time has no Direct3D path.
+// The error reporter or the registry of sprite plug-ins, with a reference for the caller.
 ORBISK_EXPORT IInterface* GetInterface(const GUID* iid) {
-    if (!iid || *iid != IID_IErrorMessage) return nullptr;
-    CErrorMessage* reporter = TheEngine().Reporter();
-    if (!reporter) return nullptr;
-    reporter->AddRef();
-    return static_cast<IPraxErrorMessage*>(reporter);
+    if (!iid) return nullptr;
+    if (*iid == IID_IErrorMessage) {
+        CErrorMessage* reporter = TheEngine().Reporter();
+        if (!reporter) return nullptr;
+        reporter->AddRef();
+        return static_cast<IPraxErrorMessage*>(reporter);
+    }
+    if (*iid == IID_IDrawD3DPluginManager) {
+        EngineCore* core = TheEngine().Core();
+        if (!core) return nullptr;
+        core->d3dPlugins.AddRef();
+        return &core->d3dPlugins;
+    }
+    return nullptr;
 }

@@ -124,6 +124,19 @@ void SceneMap::Delete(int32_t number) {
     entries_.erase(found);
 }
 
+void SceneMap::ListActiveNumbers(std::vector<int32_t>& numbers) const {
+    for (const auto& [number, record] : entries_)
+        if (!record->suspended) numbers.push_back(number);
+}
+
+void SceneMap::DetachPlugin(IInterface* plugin) {
+    for (const auto& [number, record] : entries_)
+        if (record->d3dPlugin == plugin) {
+            record->d3dPlugin = nullptr;
+            plugin->Release();
+        }
+}
+
 void SceneMap::Clear() {
     for (const auto& [number, record] : entries_)
         ReleaseRecord(record);

@@ -24,6 +24,10 @@ class SceneMap {
     void Clear();
 
     const std::map<int32_t, SpriteRecord*>& Entries() const { return entries_; }
+    // Appends the numbers of the records that are not suspended, ascending.
+    void ListActiveNumbers(std::vector<int32_t>& numbers) const;
+    // Lets the plug-in go from every record that holds it.
+    void DetachPlugin(IInterface* plugin);
     // Becomes a copy of `source`, alpha clippers left out, reusing its own records where
     // the numbers match, so that copying a steady scene allocates nothing; false when a
     // record cannot be allocated.

@@ -1,9 +1,13 @@
-// The software view transition: surfaces, the cross-fade's arithmetic, and refusals.
+// The view transitions: the software one's surfaces, arithmetic and refusals, and the GPU
+// one's render targets, its mix and its part in a lost device, on a recording device.
 #include "IViewTransition.h"
+#include "IViewTransitionD3D.h"
 #include "OutsideInterface.h"
+#include "RecordingDevice.h"
 #include "SlotCall.h"
 #include "TestSurface.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,6 +130,138 @@ TEST_F(OutsideHarrowgale, TargetsOfAnotherSizeOrDepthAreRefused) {
     EXPECT_FALSE(transition_->Init(-1, 2));
     EXPECT_EQ(transition_->GetSceneSurface(), nullptr); // a failed Init leaves none
     EXPECT_FALSE(transition_->Update(&target, 0.5f));
+}
+
+// --- On the GPU device ---
+
+class OutsideHarrowgaleD3D : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto create = module_.Export<CreateInterfaceFunction>("CreateInterface");
+        ASSERT_NE(create, nullptr);
+        transition_ = static_cast<IViewTransitionD3D*>(create(&IID_IViewTransitionD3D));
+        ASSERT_NE(transition_, nullptr);
+    }
+    void TearDown() override {
+        ReleaseTransition();
+        EXPECT_EQ(device_.liveObjects, 0);
+        EXPECT_EQ(device_.references, 1);
+    }
+    // Its resources go back to the device it was last given.
+    void ReleaseTransition() {
+        if (transition_) {
+            EXPECT_EQ(transition_->Release(), 0);
+        }
+        transition_ = nullptr;
+    }
+    // The targets' and the quads' names in the order made.
+    std::vector<std::string> Made() const {
+        std::vector<std::string> names;
+        for (const RecordedTexture* texture : device_.madeTextures)
+            names.push_back(texture->name);
+        return names;
+    }
+
+    CLoadedModule module_{"Harrowgale.so"};
+    RecordingDevice device_;
+    IViewTransitionD3D* transition_ = nullptr;
+};
+
+TEST_F(OutsideHarrowgaleD3D, PrepareMakesTwoTargetsOfTheViewAndBeginNeedsThem) {
+    IViewTransitionD3D& t = *transition_;
+    EXPECT_FALSE(t.Prepare(8, 4, 0)) << "no device yet";
+    EXPECT_FALSE(t.Begin(1));
+    EXPECT_FALSE(t.IsRunning());
+    t.SetDevice(&device_);
+    EXPECT_FALSE(t.Prepare(0, 4, 0));
+    EXPECT_FALSE(t.Prepare(8, -1, 0));
+    ASSERT_TRUE(t.Prepare(8, 4, 2));
+    EXPECT_EQ(device_.Count("CreateTexture 8x4 RENDERTARGET DEFAULT"), 2u);
+    EXPECT_EQ(device_.madeBuffers.size(), 1u);
+    for (int32_t number : {0, 3, -7}) {
+        EXPECT_TRUE(t.Begin(number)) << "every number cross-fades";
+        EXPECT_TRUE(t.IsRunning());
+    }
+    EXPECT_TRUE(t.End());
+    EXPECT_FALSE(t.IsRunning());
+    EXPECT_TRUE(t.End()) << "also when none runs";
+    ASSERT_TRUE(t.Prepare(16, 16, 0));
+    EXPECT_EQ(device_.madeTextures.size(), 2u) << "a second Prepare replaces the targets";
+    device_.Fail("CreateTexture", 1);
+    EXPECT_FALSE(t.Prepare(8, 4, 0));
+    EXPECT_EQ(device_.liveObjects, 0) << "nothing is kept of a failed Prepare";
+}
+
+TEST_F(OutsideHarrowgaleD3D, EachSceneIsDrawnIntoItsTargetAndPresentMixesThemAtTheRate) {
+    IViewTransitionD3D& t = *transition_;
+    t.SetDevice(&device_);
+    ASSERT_TRUE(t.Prepare(8, 4, 0));
+    ASSERT_TRUE(t.Begin(1));
+    const std::vector<std::string> targets = Made(); // scene, back scene
+    EXPECT_FALSE(t.EndScene()) << "not begun";
+    device_.ForgetLog();
+    ASSERT_TRUE(t.BeginBackScene());
+    EXPECT_FALSE(t.BeginScene()) << "one target at a time";
+    ASSERT_TRUE(t.EndBackScene());
+    ASSERT_TRUE(t.BeginScene());
+    ASSERT_TRUE(t.EndScene());
+    EXPECT_THAT(device_.log,
+                testing::ElementsAre("GetRenderTarget", "SetRenderTarget " + targets[1] + ".0",
+                                     "Clear 0 TARGET FF000000 1.0 0", "SetRenderTarget BackBuffer", "GetRenderTarget",
+                                     "SetRenderTarget " + targets[0] + ".0", "Clear 0 TARGET FF000000 1.0 0",
+                                     "SetRenderTarget BackBuffer"));
+
+    struct Case {
+        float rate;
+        uint32_t alpha;
+    };
+    const Case cases[] = {{0.25f, 64}, {0.0f, 0}, {1.0f, 255}, {-1.0f, 0}, {3.0f, 255},
+                          {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        t.Update(c.rate);
+        device_.ForgetLog();
+        ASSERT_TRUE(t.Present());
+        EXPECT_THAT(device_.Between("SetTexture 0", "DrawPrimitive"), testing::Contains("SetTexture 0 " + targets[1]));
+        EXPECT_EQ(device_.Count("DrawPrimitive STRIP 0 2"), 1u);
+        EXPECT_EQ(device_.Count("DrawPrimitive STRIP 4 2"), 1u);
+        EXPECT_EQ(device_.renderTarget, device_.backBuffer) << "Present draws where the engine was drawing";
+        float quads[8][7];
+        std::memcpy(quads, device_.madeBuffers.back()->bytes.data(), sizeof quads);
+        uint32_t diffuse[8];
+        for (int i = 0; i < 8; ++i)
+            std::memcpy(&diffuse[i], &quads[i][4], 4);
+        EXPECT_EQ(diffuse[0] >> 24, 255u) << "the old picture opaque";
+        EXPECT_EQ(diffuse[4] >> 24, c.alpha) << "the new one at the rate";
+        // Texel centres on pixel centres, the whole view.
+        EXPECT_FLOAT_EQ(quads[4][0], -0.5f);
+        EXPECT_FLOAT_EQ(quads[7][0], 7.5f);
+        EXPECT_FLOAT_EQ(quads[7][1], 3.5f);
+        EXPECT_FLOAT_EQ(quads[7][5], 1.0f);
+        EXPECT_EQ(device_.state["ALPHABLENDENABLE"], 0u) << "blending is left off";
+    }
+}
+
+TEST_F(OutsideHarrowgaleD3D, ALostDeviceTakesTheTargetsAndTheNewDeviceGetsThemBack) {
+    IViewTransitionD3D& t = *transition_;
+    t.SetDevice(&device_);
+    ASSERT_TRUE(t.Prepare(8, 4, 0));
+    ASSERT_TRUE(t.Begin(2));
+    ASSERT_TRUE(t.OnLostDevice());
+    ASSERT_TRUE(t.OnLostDevice()) << "the host says it twice";
+    EXPECT_EQ(device_.liveObjects, 0);
+    EXPECT_FALSE(t.Present());
+    EXPECT_TRUE(t.IsRunning()) << "the transition itself goes on";
+
+    RecordingDevice second;
+    t.SetDevice(&second);
+    ASSERT_TRUE(t.OnResetDevice());
+    EXPECT_EQ(second.Count("CreateTexture 8x4 RENDERTARGET DEFAULT"), 2u);
+    ASSERT_TRUE(t.BeginScene());
+    ASSERT_TRUE(t.EndScene());
+    ASSERT_TRUE(t.Present());
+    ReleaseTransition();
+    EXPECT_EQ(second.liveObjects, 0);
 }
 
 } // namespace

@@ -23,6 +23,8 @@ void* FakeHost::GetInterface(const GUID* iid) {
         {&IID_IPentarPath, static_cast<IPentarPath*>(this)},
         {&IID_IDebugMode, static_cast<IDebugMode*>(this)},
         {&IID_IUpdateResult, static_cast<IUpdateResult*>(this)},
+        {&IID_IDXSystem, static_cast<IDXSystem*>(&dx)},
+        {&IID_IDXOption, static_cast<IDXOption*>(&dx)},
     };
     for (const auto& [rowIid, object] : rows)
         if (*rowIid == *iid) return object;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Encoding.h"
+#include "IDXSystem.h"
 #include "IDebugMode.h"
 #include "IDrumalIni.h"
 #include "IErrorMsgBox.h"
@@ -32,7 +33,58 @@
 #include <string>
 #include <vector>
 
+// The host's GPU system: a device the test hands in (or none), the listeners and the two
+// options. Embedded: the count counts nothing.
+class FakeDXSystem final : public IDXSystem, public IDXOption {
+  public:
+    int32_t AddRef() override { return 1; }
+    int32_t Release() override { return 1; }
+    IInterface* GetDevice() override {
+        ++deviceRequests;
+        if (device) device->AddRef();
+        return device;
+    }
+    bool AddListener(IDXPlugin* listener) override {
+        if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end()) return false;
+        listeners.push_back(listener);
+        return true;
+    }
+    bool RemoveListener(IDXPlugin* listener) override {
+        const auto listed = std::find(listeners.begin(), listeners.end(), listener);
+        if (listed == listeners.end()) return false;
+        listeners.erase(listed);
+        return true;
+    }
+    bool SetOption(int32_t index, int32_t value) override {
+        if (index != 0 && index != 1) return false;
+        (index == 0 ? antialias : vsync) = value;
+        return true;
+    }
+    bool GetOption(int32_t index, int32_t* value) override {
+        if (index != 0 && index != 1) return false;
+        *value = index == 0 ? antialias : vsync;
+        return true;
+    }
+    // A presentation in the host's listener mode: every listener is asked, then draws.
+    bool DrawListeners() {
+        ++presentations;
+        for (IDXPlugin* listener : listeners)
+            if (!listener->IsReady() || !listener->WantsToDraw()) return false;
+        for (IDXPlugin* listener : listeners)
+            if (!listener->DrawView()) return false;
+        return true;
+    }
+
+    IInterface* device = nullptr; // the test's; each GetDevice adds a reference
+    std::vector<IDXPlugin*> listeners;
+    int32_t antialias = 0;
+    int32_t vsync = 0;
+    int32_t deviceRequests = 0;
+    int32_t presentations = 0; // through the listeners
+};
+
 // The host's main surface: a 32-bit picture that counts references and presentations.
+// With listeners on the GPU system a presentation is theirs to draw.
 class FakeMainSurface final : public IMainSurface {
   public:
     FakeMainSurface(int32_t width, int32_t height) : width_(width), height_(height), pixels_(size_t(width) * height * 4) {}
@@ -51,11 +103,15 @@ class FakeMainSurface final : public IMainSurface {
         ++presentations;
         lastPresentedWidth = width;
         lastPresentedHeight = height;
+        presented = !presentationFails && (!dx || dx->listeners.empty() || dx->DrawListeners());
     }
 
     int32_t references = 1;
     int32_t bitsPerPixel = 32;
     int32_t presentations = 0;
+    FakeDXSystem* dx = nullptr;
+    bool presentationFails = false;
+    bool presented = true; // what the last presentation recorded
     int32_t lastPresentedWidth = 0;
     int32_t lastPresentedHeight = 0;
 
@@ -208,7 +264,7 @@ class FakeHost final : public IMainSystem,
                        public IDebugMode,
                        public IUpdateResult {
   public:
-    FakeHost(int32_t width = 64, int32_t height = 48) : mainSurface(width, height) {}
+    FakeHost(int32_t width = 64, int32_t height = 48) : mainSurface(width, height) { mainSurface.dx = &dx; }
 
     void* GetInterface(const GUID* iid) override;
     void Remove(const GUID& iid) { removed.push_back(iid); }
@@ -269,9 +325,10 @@ class FakeHost final : public IMainSystem,
     // IDebugMode
     bool IsDebugMode() override { return debugMode; }
     // IUpdateResult
-    bool GetUpdateResult() override { return true; }
+    bool GetUpdateResult() override { return mainSurface.presented; }
 
     FakeMainSurface mainSurface;
+    FakeDXSystem dx;
     FakeTimer timer;
     FakeKeyState keyState;
     FakeVideoMemoryStatus videoMemory;

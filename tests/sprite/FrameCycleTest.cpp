@@ -4,6 +4,7 @@
 #include "CTimer.h"
 #include "EngineModules.h"
 #include "FakeHost.h"
+#include "FramePacingFakes.h"
 #include "MessageBoxLog.h"
 
 #include <gmock/gmock.h>
@@ -16,18 +17,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-class RecordingSleep final : public FrameSleep {
-  public:
-    void Sleep(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
-    std::vector<uint32_t> sleeps;
-};
-
-class FixedWindowActivity final : public WindowActivity {
-  public:
-    bool HostWindowActive() override { return active; }
-    bool active = true;
-};
 
 class RecordingCompositor final : public SpriteCompositor {
   public:
@@ -322,15 +311,13 @@ TEST_F(FrameCycleTest, TheBackSceneKeepsItsRecordsAcrossFramesAndFollowsTheScene
     delete held;
 }
 
-TEST_F(FrameCycleTest, ADirect3DViewThatCannotBeBuiltShowsTwoBoxesAndFailsTheFrame) {
+TEST_F(FrameCycleTest, AFrameInAViewModeThatDoesNotExistFailsWithoutSleeping) {
     MessageBoxLog boxes;
-    core->viewMode = 1;
-    EXPECT_FALSE(engine.Update());
-    EXPECT_THAT(boxes.Lines(), ElementsAre("Ferrimont.dll\tDirect3Dビューの構築に失敗しました",
-                                           "Ferrimont.dll\tDirect3Dによる描画に失敗しました"));
-    EXPECT_THAT(sleep.sleeps, IsEmpty());
     core->viewMode = 5;
     EXPECT_FALSE(engine.Update());
+    EXPECT_THAT(sleep.sleeps, IsEmpty());
+    EXPECT_THAT(boxes.Lines(), IsEmpty());
+    core->viewMode = 0;
 }
 
 TEST_F(FrameCycleTest, ABudgetOfZeroMegabytesIsZeroBytes) {

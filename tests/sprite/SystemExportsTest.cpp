@@ -4,7 +4,9 @@
 
 #include "IErrorMessage.h"
 #include "IString.h"
+#include "IDrawD3DPluginManager.h"
 #include "IViewTransition.h"
+#include "IViewTransitionD3D.h"
 #include "ScopedEnvironment.h"
 
 #include <gmock/gmock.h>
@@ -226,7 +228,7 @@ TEST_F(StartedTamselTest, ErrorShowsItsTextAsItIsWithALineBreak) {
 
 // --- View mode and transitions ---
 
-TEST_F(StartedTamselTest, OnlyTheSoftwareViewCanBeEnteredAndNoModeChangeShowsAMessage) {
+TEST_F(StartedTamselTest, WithoutAGpuDeviceOnlyTheSoftwareViewCanBeEnteredAndNoModeChangeShowsAMessage) {
     for (int32_t mode : {0, 1, 2, -1, INT_MIN}) {
         EXPECT_EQ(EXPORT(VIEW_SetMode)(mode), mode == 0) << mode;
         EXPECT_EQ(EXPORT(VIEW_GetMode)(), 0) << mode;
@@ -433,11 +435,9 @@ TEST_F(StartedTamselTest, TheSpriteListIsNullWhenEmptyElseTheNumbersInAscendingO
     EXPECT_EQ(count, 0);
 }
 
-TEST_F(StartedTamselTest, GetInterfaceHandsOutTheReporterWithOneReferenceAndNothingElse) {
+TEST_F(StartedTamselTest, GetInterfaceHandsOutTheReporterAndThePluginRegistryWithOneReferenceEach) {
     const auto get = EXPORT(GetInterface);
-    // The Direct3D plug-in registry is not there in this run-time.
-    const GUID direct3DPlugins = {0xE8E1172B, 0x49C5, 0x4DF7, {0x85, 0x27, 0xD0, 0xF1, 0x40, 0xE3, 0x44, 0xEE}};
-    for (const GUID* other : {&direct3DPlugins, &IID_IViewTransition, static_cast<const GUID*>(nullptr)})
+    for (const GUID* other : {&IID_IViewTransition, &IID_IViewTransitionD3D, static_cast<const GUID*>(nullptr)})
         EXPECT_EQ(get(other), nullptr);
     IInterface* first = get(&IID_IErrorMessage);
     IInterface* second = get(&IID_IErrorMessage);
@@ -448,6 +448,24 @@ TEST_F(StartedTamselTest, GetInterfaceHandsOutTheReporterWithOneReferenceAndNoth
     // The reporter works for the caller as it does for the engine.
     static_cast<IErrorMessage*>(static_cast<IPraxErrorMessage*>(first))->Open("%d", 5);
     EXPECT_THAT(host.vm.errors, ElementsAre("5"));
+
+    auto* plugins = static_cast<IDrawD3DPluginManager*>(get(&IID_IDrawD3DPluginManager));
+    ASSERT_NE(plugins, nullptr);
+    EXPECT_EQ(plugins->Release(), 1) << "the engine's own reference stays";
+    class NoPlugin final : public D3DSpritePlugin {
+      public:
+        int32_t AddRef() override { return ++references; }
+        int32_t Release() override { return --references; }
+        bool OnBuild() override { return true; }
+        bool Draw() override { return true; }
+        int32_t references = 1;
+    } plugin;
+    EXPECT_FALSE(plugins->Attach(3, &plugin));
+    ASSERT_TRUE(EXPORT(SP_Create)(3, 4, 4, 0, 0, 0, 255));
+    EXPECT_TRUE(plugins->Attach(3, &plugin));
+    EXPECT_TRUE(plugins->IsAttached(3));
+    EXPECT_TRUE(EXPORT(SP_Delete)(3));
+    EXPECT_EQ(plugin.references, 1) << "a deleted sprite lets its plug-in go";
 }
 
 // --- Before a start-up ---

@@ -55,8 +55,16 @@ bool D3DView::Draw() {
     if (!table || !transition) return true;
     if (!built) return ClearTarget(*device);
     if (!transition->IsRunning()) return ClearTarget(*device) && DrawSet(*device, sceneSet);
-    return transition->BeginBackScene() && DrawSet(*device, backSet) && transition->EndBackScene() &&
-           transition->BeginScene() && DrawSet(*device, sceneSet) && transition->EndScene() && transition->Present();
+    return DrawInto(&IViewTransitionD3D::BeginBackScene, backSet, &IViewTransitionD3D::EndBackScene) &&
+           DrawInto(&IViewTransitionD3D::BeginScene, sceneSet, &IViewTransitionD3D::EndScene) && transition->Present();
+}
+
+// A bracket that was opened is closed even when its drawing fails, so that the device is
+// not left drawing into the transition's picture.
+bool D3DView::DrawInto(bool (IViewTransitionD3D::*begin)(), D3DSpriteSet& set, bool (IViewTransitionD3D::*end)()) {
+    if (!(transition->*begin)()) return false;
+    const bool drawn = DrawSet(*device, set);
+    return (transition->*end)() && drawn;
 }
 
 bool D3DView::OnDeviceLost() {

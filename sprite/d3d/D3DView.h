@@ -46,4 +46,7 @@ class D3DView {
     D3DSpriteSet backSet;
     IViewTransitionD3D* transition = nullptr; // one reference
     IDirect3DDevice9* device = nullptr;       // one reference
+
+  private:
+    bool DrawInto(bool (IViewTransitionD3D::*begin)(), D3DSpriteSet& set, bool (IViewTransitionD3D::*end)());
 };

@@ -549,6 +549,14 @@ TEST_F(D3DSpritePathTest, ATransitionDrawsTheOldSceneAndTheNewOneIntoItsTargetsA
     EXPECT_EQ(mix[4].diffuse >> 24, 64u) << "the new picture at a quarter";
     EXPECT_THAT(sleep.sleeps, ElementsAre(0u, 1u));
 
+    // A sprite that fails inside a picture fails the frame but leaves the screen the target.
+    MessageBoxLog boxes;
+    device.Fail("DrawPrimitive", 1);
+    EXPECT_FALSE(engine.TransitionFrame(0.5f));
+    EXPECT_EQ(device.renderTarget, device.backBuffer);
+    EXPECT_THAT(boxes.Lines(), ElementsAre(Box("Direct3Dビューの描画に失敗しました")));
+    ASSERT_TRUE(engine.TransitionFrame(0.5f));
+
     // A failed presentation fails the frame, without its sleeps.
     host.mainSurface.presentationFails = true;
     sleep.sleeps.clear();

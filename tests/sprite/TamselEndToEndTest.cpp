@@ -43,6 +43,9 @@ const char* const kDeclarations = R"(
   .hllfunc bool Update ()
   .hllfunc bool SP_Create (int nSP, int nWidth, int nHeight, int r, int g, int b, int blend)
   .hllfunc bool SP_SetPos (int nSP, int x, int y)
+  .hllfunc bool SP_SetZ (int nSP, int z)
+  .hllfunc bool SP_SetBlendRate (int nSP, int nBlendRate)
+  .hllfunc bool SP_SetDrawMethod (int nSP, int nMethod)
   .hllfunc int Error (string text)
   .hllfunc int GetScreenWidth ()
   .hllfunc int GetScreenHeight ()
@@ -292,16 +295,15 @@ TEST_F(TamselEndToEnd, TheScreenTheClocksAndTheSwitchesAnswerTheGame) {
         switchBoxes.push_back(flag.initial ? "1" : "0");
         switchBoxes.push_back(flag.initial ? "0" : "1");
     }
-    // Only the software view exists; a mode that does not exist changes nothing.
-    body += Show("VIEW_SetMode", {2}) + Show("VIEW_SetMode", {1}) + Show("VIEW_GetMode") +
-            Show("VIEW_SetMode", {0});
+    // A mode that does not exist changes nothing.
+    body += Show("VIEW_SetMode", {2}) + Show("VIEW_GetMode") + Show("VIEW_SetMode", {0});
     body += "  S_PUSH \"%d\"\n" + Call("Error") + kShowTop;
 
     const std::time_t before = std::time(nullptr);
     ASSERT_EQ(Run(body), 0);
     const std::time_t after = std::time(nullptr);
     const std::vector<std::string> boxes = Boxes();
-    const size_t expectedCount = 2 + 5 + switchBoxes.size() + 4 + 2;
+    const size_t expectedCount = 2 + 5 + switchBoxes.size() + 3 + 2;
     ASSERT_EQ(boxes.size(), expectedCount) << testing::PrintToString(boxes);
     EXPECT_EQ(boxes[0], "ゲーム\t160");
     EXPECT_EQ(boxes[1], "ゲーム\t120");
@@ -314,11 +316,10 @@ TEST_F(TamselEndToEnd, TheScreenTheClocksAndTheSwitchesAnswerTheGame) {
     const size_t view = 7 + switchBoxes.size();
     EXPECT_EQ(boxes[view], "ゲーム\t0");
     EXPECT_EQ(boxes[view + 1], "ゲーム\t0");
-    EXPECT_EQ(boxes[view + 2], "ゲーム\t0");
-    EXPECT_EQ(boxes[view + 3], "ゲーム\t1");
+    EXPECT_EQ(boxes[view + 2], "ゲーム\t1");
     // Error's text is shown as it is, not as a format.
-    EXPECT_THAT(boxes[view + 4], HasSubstr("\t%d\\n"));
-    EXPECT_EQ(boxes[view + 5], "ゲーム\t0");
+    EXPECT_THAT(boxes[view + 3], HasSubstr("\t%d\\n"));
+    EXPECT_EQ(boxes[view + 4], "ゲーム\t0");
 }
 
 // The call ten times; shows 1 when they took at least 500 ms of the engine's clock.

@@ -130,6 +130,7 @@ void SceneMap::ListActiveNumbers(std::vector<int32_t>& numbers) const {
 }
 
 void SceneMap::DetachPlugin(IInterface* plugin) {
+    if (!plugin) return;
     for (const auto& [number, record] : entries_)
         if (record->d3dPlugin == plugin) {
             record->d3dPlugin = nullptr;

@@ -39,7 +39,7 @@ class FakeDXSystem final : public IDXSystem, public IDXOption {
   public:
     int32_t AddRef() override { return 1; }
     int32_t Release() override { return 1; }
-    IInterface* GetDevice() override {
+    IDirect3DDevice9* GetDevice() override {
         ++deviceRequests;
         if (device) device->AddRef();
         return device;
@@ -75,7 +75,7 @@ class FakeDXSystem final : public IDXSystem, public IDXOption {
         return true;
     }
 
-    IInterface* device = nullptr; // the test's; each GetDevice adds a reference
+    IDirect3DDevice9* device = nullptr; // the test's; each GetDevice adds a reference
     std::vector<IDXPlugin*> listeners;
     int32_t antialias = 0;
     int32_t vsync = 0;

@@ -468,4 +468,84 @@ TEST_F(TamselEndToEnd, ARefusedTransitionFrameDoesNotSleep) {
     EXPECT_EQ(boxes.back(), "ゲーム\t0");
 }
 
+// --- The GPU view ---
+
+// Every pixel of a 24-bit bottom-up BMP of the view's size as B, G, R bytes top row
+// first; empty when the file is none.
+std::vector<uint8_t> DumpedPixels(const fs::path& path) {
+    const std::string bytes = ReadFileBytes(path);
+    if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0 || (LittleEndian32At(bytes, 26) >> 16) != 24 ||
+        LittleEndian32At(bytes, 18) != uint32_t{kViewWidth} || LittleEndian32At(bytes, 22) != uint32_t{kViewHeight})
+        return {};
+    const size_t rowBytes = (size_t{kViewWidth} * 3 + 3) & ~size_t{3};
+    const size_t first = LittleEndian32At(bytes, 10);
+    if (first + rowBytes * kViewHeight > bytes.size()) return {};
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < kViewHeight; ++y) {
+        const char* row = bytes.data() + first + rowBytes * size_t(kViewHeight - 1 - y);
+        pixels.insert(pixels.end(), row, row + kViewWidth * 3);
+    }
+    return pixels;
+}
+
+// An opaque background, a sprite at half rate, one drawn by Add and one by Multiply, one
+// with its own alpha; then a frame. The software kernels truncate at each factor, so no
+// pixel lies under more than one blended sprite: each such layer may take one more off.
+const std::string kMixedScene =
+    Do("SP_Create", {1, kViewWidth, kViewHeight, 40, 90, 160, 255}) +
+    Do("SP_Create", {2, 60, 40, 250, 30, 10, 255}) + Do("SP_SetPos", {2, 10, 10}) + Do("SP_SetZ", {2, 1}) +
+    Do("SP_SetBlendRate", {2, 128}) + Do("SP_Create", {3, 50, 30, 20, 120, 40, 255}) +
+    Do("SP_SetPos", {3, 80, 5}) + Do("SP_SetZ", {3, 2}) + Do("SP_SetDrawMethod", {3, 1}) +
+    Do("SP_Create", {4, 40, 60, 200, 100, 50, 255}) + Do("SP_SetPos", {4, 100, 40}) + Do("SP_SetZ", {4, 3}) +
+    Do("SP_SetDrawMethod", {4, 2}) + Do("SP_Create", {5, 30, 30, 255, 255, 255, 96}) +
+    Do("SP_SetPos", {5, 20, 70}) + Do("SP_SetZ", {5, 4}) + Do("Update");
+
+TEST_F(TamselEndToEnd, TheGpuViewShowsTheSoftwareFrameOfTheSameScene) {
+    ASSERT_EQ(Run(kMixedScene), 0);
+    const std::vector<uint8_t> software = DumpedPixels(dump_());
+    ASSERT_FALSE(software.empty());
+    fs::remove(dump_());
+    ASSERT_EQ(Run(Show("VIEW_SetMode", {1}) + kMixedScene), 0);
+    EXPECT_THAT(Boxes(), testing::ElementsAre("ゲーム\t1"));
+    const std::vector<uint8_t> gpu = DumpedPixels(dump_());
+    ASSERT_EQ(gpu.size(), software.size());
+    int worst = 0;
+    size_t worstAt = 0;
+    for (size_t i = 0; i < gpu.size(); ++i) {
+        const int difference = std::abs(int(gpu[i]) - int(software[i]));
+        if (difference > worst) worst = difference, worstAt = i;
+    }
+    EXPECT_LE(worst, 2) << "at pixel " << worstAt / 3 % kViewWidth << ", " << worstAt / 3 / kViewWidth << ": "
+                        << int(gpu[worstAt]) << " for " << int(software[worstAt]);
+}
+
+TEST_F(TamselEndToEnd, AGpuTransitionMixesTheOldAndTheNewPicture) {
+    const std::string body = Show("VIEW_SetMode", {1}) + kRedThenBlue + FloatCall("TRANS_Update", "0.5") + "  POP\n";
+    ASSERT_EQ(Run(body), 0);
+    EXPECT_THAT(Boxes(), testing::ElementsAre("ゲーム\t1"));
+    const std::vector<uint8_t> pixels = DumpedPixels(dump_());
+    ASSERT_FALSE(pixels.empty());
+    const size_t at = (size_t{60} * kViewWidth + 80) * 3;
+    EXPECT_NEAR(pixels[at + 2], 127, 2) << "red";
+    EXPECT_NEAR(pixels[at + 1], 0, 2) << "green";
+    EXPECT_NEAR(pixels[at], 127, 2) << "blue";
+}
+
+// Each device is lost after two frames; the frame that finds it lost is black (the view
+// was built on the old device), the next one shows the same picture again.
+TEST_F(TamselEndToEnd, AfterALostDeviceTheGpuViewShowsThePictureAgain) {
+    std::string frames;
+    for (int frame = 0; frame < 5; ++frame)
+        frames += Do("Update");
+    ASSERT_EQ(Run(Show("VIEW_SetMode", {1}) + kMixedScene + frames), 0);
+    const std::vector<uint8_t> steady = DumpedPixels(dump_());
+    ASSERT_FALSE(steady.empty());
+    fs::remove(dump_());
+    fs::remove(HeadlessRunBoxLog(scratch_));
+    environment_.Set("ORBISK_GPU_LOSE_AFTER_FRAMES", "2");
+    ASSERT_EQ(Run(Show("VIEW_SetMode", {1}) + kMixedScene + frames), 0);
+    EXPECT_THAT(Boxes(), testing::ElementsAre("ゲーム\t1"));
+    EXPECT_EQ(DumpedPixels(dump_()), steady);
+}
+
 } // namespace

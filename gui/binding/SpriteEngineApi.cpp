@@ -2,22 +2,7 @@
 #include "SpriteEngineApi.h"
 
 #include "Module.h"
-
-namespace {
-
-// The string argument of one call: the sprite engine reads it, and may set it, only
-// during the call.
-class CStringWrapper final : public IString {
-  public:
-    explicit CStringWrapper(std::string text) : text_(std::move(text)) {}
-    const char* Get() override { return text_.c_str(); }
-    void Set(const char* text) override { text_ = text ? text : ""; }
-
-  private:
-    std::string text_;
-};
-
-} // namespace
+#include "OwnedString.h"
 
 bool BindSpriteEngine(SpriteEngineApi& api) {
     platform::ModuleHandle module = platform::FindLoadedModule("Tamsel.dll");
@@ -45,6 +30,6 @@ bool CallSetSpriteTransformPos(const SpriteEngineApi& api, int32_t nSP, const fl
 
 bool CallSetTextSprite(const SpriteEngineApi& api, int32_t nSP, const std::string& text) {
     if (!api.SP_SetTextSprite) return false;
-    CStringWrapper wrapper(text);
+    COwnedString wrapper(text);
     return api.SP_SetTextSprite(nSP, &wrapper);
 }

@@ -5,8 +5,8 @@
 #include "TamselExports.h"
 #include "TheEngine.h"
 
-#include "CStringWrapper.h"
 #include "IVMStruct.h"
+#include "OwnedString.h"
 
 #include <bit>
 
@@ -20,7 +20,7 @@ class ExportCalls final : public CharSpriteEngine {
         if (EngineCore* core = TheEngine().Core()) core->textSettings = settings;
     }
     bool SetTextSprite(int32_t number, std::string_view text) override {
-        CStringWrapper copy{std::string(text)};
+        COwnedString copy{std::string(text)};
         return SP_SetTextSprite(number, &copy);
     }
     bool SetPos(int32_t number, int32_t x, int32_t y) override { return SP_SetPos(number, x, y); }

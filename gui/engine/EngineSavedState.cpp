@@ -2,9 +2,8 @@
 // out of the game's int array.
 #include "LorrowEngine.h"
 
+#include "IntArrayCells.h"
 #include "SavedCells.h"
-
-#include <climits>
 
 namespace {
 
@@ -54,25 +53,12 @@ bool LorrowEngine::Save(IVMArray2* saveData) {
     if (!saveData) return false;
     CellWriter cells;
     SaveEngine(cells);
-    if (cells.Cells().size() > INT32_MAX) return false;
-    const int32_t count = static_cast<int32_t>(cells.Cells().size());
-    if (!saveData->Alloc(&count, 1)) return false;
-    for (int32_t i = 0; i < count; ++i)
-        if (!saveData->SetValue(i, &cells.Cells()[static_cast<size_t>(i)])) return false;
-    return true;
+    return StoreIntCells(*saveData, cells.Cells());
 }
 
 bool LorrowEngine::Load(IVMArray2* saveData) {
-    if (!saveData) return false;
-    const int32_t count = saveData->GetNumof();
-    if (count <= 0) return false;
     std::vector<int32_t> cells;
-    cells.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        const auto* cell = static_cast<const int32_t*>(saveData->GetValue(i));
-        if (!cell) return false;
-        cells.push_back(*cell);
-    }
-    CellReader reader(cells.data(), count);
+    if (!ReadIntCells(saveData, cells)) return false;
+    CellReader reader(cells.data(), static_cast<int32_t>(cells.size()));
     return LoadEngine(reader);
 }

@@ -1,7 +1,7 @@
 // Handing out and freeing character sprite handles, and the saved form of them all.
 #include "CharSpriteManager.h"
 
-#include <climits>
+#include "IntArrayCells.h"
 
 namespace {
 // 'C', 'S', 'M' and two zero cells.
@@ -51,25 +51,12 @@ bool CharSpriteManager::Save(IVMArray2* array) const {
         cells.push_back(slot ? 1 : 0);
         if (slot) slot->AppendRecord(cells);
     }
-    if (cells.size() > INT32_MAX) return false;
-    const int32_t count = static_cast<int32_t>(cells.size());
-    if (!array->Alloc(&count, 1)) return false;
-    for (int32_t i = 0; i < count; ++i)
-        if (!array->SetValue(i, &cells[static_cast<size_t>(i)])) return false;
-    return true;
+    return StoreIntCells(*array, cells);
 }
 
 bool CharSpriteManager::Load(CharSpriteEngine& engine, IVMArray2* array) {
-    if (!array) return false;
-    const int32_t count = array->GetNumof();
-    if (count <= 0) return false;
     std::vector<int32_t> cells;
-    cells.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        const auto* cell = static_cast<const int32_t*>(array->GetValue(i));
-        if (!cell) return false;
-        cells.push_back(*cell);
-    }
+    if (!ReadIntCells(array, cells)) return false;
     // The slot count must be there too: a header alone is not a save.
     if (cells.size() <= kHeaderCells || !std::equal(std::begin(kHeader), std::end(kHeader), cells.begin()))
         return false;

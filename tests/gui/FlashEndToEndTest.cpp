@@ -2,21 +2,14 @@
 // part: two bitmaps, shapes placed plainly and scaled, a nested sprite, a colour transform,
 // a sound and a Stop action; the frame dump is compared with the picture a small model
 // of the placements gives.
-#include "ArchiveWriter.h"
 #include "AssembledCode.h"
-#include "BuiltFiles.h"
-#include "FileContents.h"
 #include "FlashTestSupport.h"
-#include "HeadlessRun.h"
-#include "ProgramLaunch.h"
-
-#include "Encoding.h"
+#include "GuiGame.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -262,45 +255,29 @@ const char* const kProgram = R"(
 
 TEST(FlashEndToEnd, AMovieIsPlayedSteppedAndDrawnThroughTheSpriteEngine) {
     TemporaryFolder scratch("flash-e2e");
-    const fs::path game = scratch.Path("game");
-    fs::create_directories(game);
-    fs::create_directories(scratch.Path("run"));
-    WriteFileBytes(game / "Orbisk.ini",
-                   platform::Utf8ToCp932(
-                       "GameName = \"動画\"\nBootName = \"FlashEndToEnd\"\nViewWidth = 640\nViewHeight = 480\n"
-                       "LoadDLL = { \"Sablewick.dll\", \"Ostik.dll\", \"Pelvor.dll\", \"Quistal.dll\", "
-                       "\"Ambrel.dll\", \"Glimmerine.dll\", \"Lindeth.dll\", \"Farrowmede.dll\", "
-                       "\"Harrowgale.dll\", \"Mossbell.dll\", \"Tressing.dll\", \"Tamsel.dll\", \"Lorrow.dll\" }\n"));
+    const fs::path game = MakeGuiGame(scratch, "動画", "FlashEndToEnd");
     std::vector<uint8_t> broken = Movie();
     broken.resize(30); // inside its first bitmap
-    std::vector<uint8_t> archive;
     std::string error;
-    ASSERT_TRUE(vrcpack::BuildArchive({{0, "anim.swf", Movie()}, {0, "broken.swf", broken}}, {}, archive, error))
+    ASSERT_TRUE(WriteGameArchive(game, "codeMZF.vrc", {{0, "anim.swf", Movie()}, {0, "broken.swf", broken}}, {}, error))
         << error;
-    WriteFileBytes(game / "codeMZF.vrc", std::string(archive.begin(), archive.end()));
     AssembleFile(kProgram, game / "code.qvb");
 
-    ChildEnvironment environment;
-    SetHeadlessRun(environment, scratch);
-    environment.Set("ORBISK_FRAME_DUMP", scratch.Path("frame.bmp"));
-    const int exitCode = LaunchAndWait({.arguments = {BuiltFilePath("Orbisk"), "-D=" + BuiltFilesFolder(), game.string()},
-                                        .environment = environment.Entries()},
-                                       std::chrono::minutes(1));
-    EXPECT_EQ(exitCode, 0);
+    const GuiGameRun run = RunGuiGame(scratch, game);
+    EXPECT_EQ(run.exitCode, 0);
     // Both Inits; the movie loads, a missing and a broken member do not (without a box);
     // the load-and-stop answers true whatever; a part without a movie has no frames and
     // counts as ended; a state beyond 3 has no sprite; the movie has 3 frames and frame 1
     // to run; after one frame 2 is next, it plays, and so does its sound; frame 4 is
     // refused, frame 2 taken and run, where Stop ends it with frame 3 next; stopping
     // stops the sound; a rewind brings frame 1 back and the run to the end frame 3.
-    EXPECT_THAT(HeadlessRunBoxes(scratch),
+    EXPECT_THAT(run.boxes,
                 ElementsAre("動画\t1", "動画\t1", "動画\t1", "動画\t0", "動画\t0", "動画\t1", "動画\t-1", "動画\t1",
                             "動画\t0", "動画\t3", "動画\t1", "動画\t2", "動画\t0", "動画\t1", "動画\t0", "動画\t1",
                             "動画\t1", "動画\t3", "動画\t1", "動画\t0", "動画\t1", "動画\t1", "動画\t1", "動画\t1",
                             "動画\t3"));
 
-    const std::string dump = ReadFileBytes(scratch.Path("frame.bmp"));
-    const std::vector<uint8_t> bmp(dump.begin(), dump.end());
+    const std::vector<uint8_t>& bmp = run.frame;
     ASSERT_GT(bmp.size(), size_t(54 + kScreenWidth * kScreenHeight * 3 - 1));
     const std::vector<ModelRect> model = StoppedMovieModel();
     int mismatches = 0;

@@ -1,23 +1,16 @@
 // A game run by the real bin/Orbisk, headless: parts with CG sprites built, placed along
 // a parent chain and moved by a motion with a sound, drawn by the sprite engine into the
 // frame dump.
-#include "ArchiveWriter.h"
 #include "AssembledCode.h"
-#include "BuiltFiles.h"
-#include "ChildEnvironment.h"
 #include "FileContents.h"
+#include "GuiGame.h"
 #include "ImageFiles.h"
-#include "ProgramLaunch.h"
-#include "TemporaryFolder.h"
 #include "WaveImage.h"
-
-#include "Encoding.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -185,48 +178,27 @@ const char* const kProgram = R"(
 
 TEST(GuiEndToEnd, PartsAreBuiltPlacedMovedAndDrawnThroughTheSpriteEngine) {
     TemporaryFolder scratch("gui-e2e");
-    const fs::path game = scratch.Path("game");
-    fs::create_directories(game);
-    fs::create_directories(scratch.Path("run"));
-    WriteFileBytes(game / "Orbisk.ini",
-                   platform::Utf8ToCp932(
-                       "GameName = \"部品\"\nBootName = \"GuiEndToEnd\"\nViewWidth = 640\nViewHeight = 480\n"
-                       "LoadDLL = { \"Sablewick.dll\", \"Ostik.dll\", \"Pelvor.dll\", \"Quistal.dll\", "
-                       "\"Ambrel.dll\", \"Glimmerine.dll\", \"Lindeth.dll\", \"Farrowmede.dll\", "
-                       "\"Harrowgale.dll\", \"Mossbell.dll\", \"Tressing.dll\", \"Tamsel.dll\", \"Lorrow.dll\" }\n"));
-    std::vector<uint8_t> archive;
+    const fs::path game = MakeGuiGame(scratch, "部品", "GuiEndToEnd");
     std::string error;
-    ASSERT_TRUE(vrcpack::BuildArchive({{1, "CG00001.bmp", EncodeBmp(SolidImage(40, 20, 0, 0, 255), BmpKind::Rgb24)},
-                                       {2, "CG00002.bmp", EncodeBmp(SolidImage(10, 10, 255, 0, 0), BmpKind::Rgb24)}},
-                                      {true, true}, archive, error))
+    ASSERT_TRUE(WriteGameArchive(game, "codeCG.vrc",
+                                 {{1, "CG00001.bmp", EncodeBmp(SolidImage(40, 20, 0, 0, 255), BmpKind::Rgb24)},
+                                  {2, "CG00002.bmp", EncodeBmp(SolidImage(10, 10, 255, 0, 0), BmpKind::Rgb24)}},
+                                 {true, true}, error))
         << error;
-    WriteFileBytes(game / "codeCG.vrc", std::string(archive.begin(), archive.end()));
     fs::create_directories(game / "Sound");
     WriteFileBytes(game / "Sound" / "5.wav", WaveImage(2000));
     AssembleFile(kProgram, game / "code.qvb");
 
-    ChildEnvironment environment;
-    environment.Unset("ORBISK_MSGBOX_ANSWER");
-    environment.Set("ORBISK_HEADLESS", "1");
-    environment.Set("ORBISK_MSGBOX_LOG", scratch.Path("msgbox.log"));
-    environment.Set("ORBISK_FRAME_DUMP", scratch.Path("frame.bmp"));
-    environment.Set("HOME", scratch.Path());
-    environment.Set("XDG_RUNTIME_DIR", scratch.Path("run"));
-    environment.Set("XDG_CONFIG_HOME", scratch.Path("config"));
-    environment.Set("XDG_DATA_HOME", scratch.Path("data"));
-    const int exitCode = LaunchAndWait({.arguments = {BuiltFilePath("Orbisk"), "-D=" + BuiltFilesFolder(), game.string()},
-                                        .environment = environment.Entries()},
-                                       std::chrono::minutes(1));
-    EXPECT_EQ(exitCode, 0);
+    const GuiGameRun run = RunGuiGame(scratch, game);
+    EXPECT_EQ(run.exitCode, 0);
     // Init twice, both CGs set, part 1's sprite centred (80, 40) and 40 wide, the child at
     // 100 + 10, its CG read back, the motion running, the child at 200 + 10 + 10 half way
     // (the parent's Y of 200 with its anchor offset of 0 for the child), the motion's
     // sound playing, no click.
-    EXPECT_THAT(ReadFileLines(scratch.Path("msgbox.log")),
+    EXPECT_THAT(run.boxes,
                 ElementsAre("部品\t1", "部品\t1", "部品\t1", "部品\t1", "部品\t80", "部品\t40", "部品\t40",
                             "部品\t110", "部品\t2", "部品\t1", "部品\t210", "部品\t1", "部品\t0"));
-    const std::string dump = ReadFileBytes(scratch.Path("frame.bmp"));
-    const std::vector<uint8_t> bmp(dump.begin(), dump.end());
+    const std::vector<uint8_t>& bmp = run.frame;
     ASSERT_GT(bmp.size(), 54u);
     using Pixel = std::array<uint8_t, 3>;
     EXPECT_EQ(PixelAt(bmp, 285, 195), (Pixel{0, 0, 255})) << "part 1 moved to (300, 200), centred";

@@ -1,21 +1,14 @@
 // The saved state in a game run by the real bin/Orbisk, headless: parts of every kind with
 // motion keys still to run are saved into the game's int array, changed, and loaded back.
 // The frame and the getters then match those of a run that never saved.
-#include "ArchiveWriter.h"
 #include "AssembledCode.h"
-#include "BuiltFiles.h"
-#include "FileContents.h"
-#include "HeadlessRun.h"
+#include "GuiGame.h"
 #include "ImageFiles.h"
-#include "ProgramLaunch.h"
-
-#include "Encoding.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <initializer_list>
 
@@ -178,46 +171,24 @@ std::string Program(bool saveAndLoad) {
            Show("GetPartsOriginPosMode", {Arg(7)}) + "  PUSH 0\n  CALLSYS system.Exit\n  PUSH 0\n  RETURN\n.end\n";
 }
 
-struct RunResult {
-    int exitCode;
-    std::vector<std::string> boxes;
-    std::string frame;
-};
-
-RunResult RunGame(bool saveAndLoad) {
+GuiGameRun RunGame(bool saveAndLoad) {
     TemporaryFolder scratch("gui-save-e2e");
-    const fs::path game = scratch.Path("game");
-    fs::create_directories(game);
-    WriteFileBytes(game / "Orbisk.ini",
-                   platform::Utf8ToCp932(
-                       "GameName = \"保存\"\nBootName = \"GuiSaveEndToEnd\"\nViewWidth = 640\nViewHeight = 480\n"
-                       "LoadDLL = { \"Sablewick.dll\", \"Ostik.dll\", \"Pelvor.dll\", \"Quistal.dll\", "
-                       "\"Ambrel.dll\", \"Glimmerine.dll\", \"Lindeth.dll\", \"Farrowmede.dll\", "
-                       "\"Harrowgale.dll\", \"Mossbell.dll\", \"Tressing.dll\", \"Tamsel.dll\", \"Lorrow.dll\" }\n"));
+    const fs::path game = MakeGuiGame(scratch, "保存", "GuiSaveEndToEnd");
     std::vector<vrcpack::Member> entries;
     const std::pair<int, int> sizes[] = {{40, 20}, {30, 30}, {30, 24}, {100, 10}, {10, 100}, {120, 16}};
     for (int cg = 1; cg <= 6; ++cg)
         entries.push_back({cg, "CG0000" + std::to_string(cg) + ".bmp",
                            EncodeBmp(StripedImage(sizes[cg - 1].first, sizes[cg - 1].second, cg == 6 ? 10 : 7),
                                      BmpKind::Rgb24)});
-    std::vector<uint8_t> archive;
     std::string error;
-    EXPECT_TRUE(vrcpack::BuildArchive(entries, {true, true}, archive, error)) << error;
-    WriteFileBytes(game / "codeCG.vrc", std::string(archive.begin(), archive.end()));
+    EXPECT_TRUE(WriteGameArchive(game, "codeCG.vrc", entries, {true, true}, error)) << error;
     AssembleFile(Program(saveAndLoad), game / "code.qvb");
-
-    ChildEnvironment environment;
-    SetHeadlessRun(environment, scratch);
-    environment.Set("ORBISK_FRAME_DUMP", scratch.Path("frame.bmp"));
-    const int exitCode = LaunchAndWait({.arguments = {BuiltFilePath("Orbisk"), "-D=" + BuiltFilesFolder(), game.string()},
-                                        .environment = environment.Entries()},
-                                       std::chrono::minutes(1));
-    return {exitCode, HeadlessRunBoxes(scratch), ReadFileBytes(scratch.Path("frame.bmp"))};
+    return RunGuiGame(scratch, game);
 }
 
 TEST(GuiSaveEndToEnd, ALoadedStateDrawsTheFrameAndAnswersTheGettersOfTheSavedOne) {
-    const RunResult plain = RunGame(false);
-    const RunResult loaded = RunGame(true);
+    const GuiGameRun plain = RunGame(false);
+    const GuiGameRun loaded = RunGame(true);
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_EQ(loaded.exitCode, 0);
     // The motion's end, part 1 half way from 100 to 180 with its CG, part 3's alpha half

@@ -31,15 +31,6 @@ STestImage SolidImage(int width, int height, uint8_t b, uint8_t g, uint8_t r) {
     return image;
 }
 
-// B, G, R of one pixel of a bottom-up 24-bit BMP.
-std::array<uint8_t, 3> PixelAt(const std::vector<uint8_t>& bmp, int x, int y) {
-    auto word = [&](size_t at) { return uint32_t(bmp[at]) | uint32_t(bmp[at + 1]) << 8 | uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 3]) << 24; };
-    const uint32_t offset = word(10), width = word(18), height = word(22);
-    const size_t rowBytes = (size_t(width) * 3 + 3) & ~size_t(3);
-    const size_t at = offset + (height - 1 - size_t(y)) * rowBytes + size_t(x) * 3;
-    return {bmp.at(at), bmp.at(at + 1), bmp.at(at + 2)};
-}
-
 const char* const kProgram = R"(
 .main main
 .library Tamsel

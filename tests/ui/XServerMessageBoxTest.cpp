@@ -112,19 +112,25 @@ TEST_F(XServerMessageBox, AJapaneseBoxAppearsWaitsAndIsAnsweredByEnterAndByAClic
                                .ownProcessGroup = true});
 
     ASSERT_TRUE(WaitFor([&] { return Box().has_value(); })) << "no box window";
-    std::this_thread::sleep_for(500ms); // its first frames
-    const WindowGeometry box = *Box();
-    const ScreenImage screen = server_.Screenshot();
-    ASSERT_GT(screen.width, 0);
     // The box is drawn: a light face with dark text on it, where the game's view is black.
-    int light = 0, dark = 0;
-    for (int y = box.y; y < box.y + box.height; ++y)
-        for (int x = box.x; x < box.x + box.width; ++x) {
-            const uint8_t* pixel = screen.At(x, y);
-            if (pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200) ++light;
-            if (pixel[0] < 80 && pixel[1] < 80 && pixel[2] < 80) ++dark;
-        }
-    const int area = box.width * box.height;
+    // A busy machine draws its first frames late, so the screen is read until they are there.
+    WindowGeometry box{};
+    int light = 0, dark = 0, area = 0;
+    WaitFor([&] {
+        const std::optional<WindowGeometry> found = Box();
+        const ScreenImage screen = server_.Screenshot();
+        if (!found || screen.width <= 0) return false;
+        box = *found;
+        area = box.width * box.height;
+        light = dark = 0;
+        for (int y = box.y; y < box.y + box.height; ++y)
+            for (int x = box.x; x < box.x + box.width; ++x) {
+                const uint8_t* pixel = screen.At(x, y);
+                if (pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200) ++light;
+                if (pixel[0] < 80 && pixel[1] < 80 && pixel[2] < 80) ++dark;
+            }
+        return light > area / 2 && dark > 100;
+    });
     EXPECT_GT(light, area / 2);
     EXPECT_GT(dark, 100) << "no text in the box";
 

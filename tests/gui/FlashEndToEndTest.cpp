@@ -5,6 +5,7 @@
 #include "AssembledCode.h"
 #include "FlashTestSupport.h"
 #include "GuiGame.h"
+#include "GuiProgram.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ std::vector<ModelRect> StoppedMovieModel() {
     };
 }
 
-const char* const kProgram = R"(
+const char* const kDeclarations = R"(
 .main main
 .library Tamsel
   .hllfunc bool Init (imainsystem host, int memory)
@@ -109,138 +110,29 @@ const char* const kProgram = R"(
 .library Mossbell
   .hllfunc int Sound_IsPlay (int Number)
 .end
-.function void frame
-  PUSH 16
-  PUSH 1
-  CALLHLL Lorrow, Update
-  CALLHLL Tamsel, Update
-  POP
-  RETURN
-.end
-.function void show
-  .arg int value
-  SH_LOCALREF 0
-  I_STRING
-  CALLSYS system.MsgBox
-  POP
-  RETURN
-.end
-.function int main
-  PUSH 0
-  PUSH 16
-  CALLHLL Tamsel, Init
-  CALLFUNC show
-  CALLHLL Lorrow, Init
-  CALLFUNC show
-  PUSH 1
-  S_PUSH "anim.swf"
-  PUSH 1
-  CALLHLL Lorrow, SetPartsFlash
-  CALLFUNC show
-  PUSH 2
-  S_PUSH "missing.swf"
-  PUSH 1
-  CALLHLL Lorrow, SetPartsFlash
-  CALLFUNC show
-  PUSH 2
-  S_PUSH "broken.swf"
-  PUSH 1
-  CALLHLL Lorrow, SetPartsFlash
-  CALLFUNC show
-  PUSH 3
-  S_PUSH "missing.swf"
-  PUSH 1
-  CALLHLL Lorrow, SetPartsFlashAndStop
-  CALLFUNC show
-  PUSH 4
-  PUSH 1
-  CALLHLL Lorrow, GetPartsFlashEndFrame
-  CALLFUNC show
-  PUSH 4
-  PUSH 1
-  CALLHLL Lorrow, IsPartsFlashEnd
-  CALLFUNC show
-  PUSH 1
-  PUSH 7
-  CALLHLL Lorrow, GetPartsFlashCurrentFrameNumber
-  CALLFUNC show
-  PUSH 1
-  PUSH 100
-  PUSH 100
-  CALLHLL Lorrow, SetPos
-  PUSH 1
-  PUSH 1
-  CALLHLL Lorrow, GetPartsFlashEndFrame
-  CALLFUNC show
-  PUSH 1
-  PUSH 1
-  CALLHLL Lorrow, GetPartsFlashCurrentFrameNumber
-  CALLFUNC show
-  CALLFUNC frame
-  PUSH 1
-  PUSH 1
-  CALLHLL Lorrow, GetPartsFlashCurrentFrameNumber
-  CALLFUNC show
-  PUSH 1
-  PUSH 1
-  CALLHLL Lorrow, IsPartsFlashEnd
-  CALLFUNC show
-  PUSH 1000
-  CALLHLL Mossbell, Sound_IsPlay
-  CALLFUNC show
-  PUSH 1
-  PUSH 4
-  PUSH 1
-  CALLHLL Lorrow, GoFramePartsFlash
-  CALLFUNC show
-  PUSH 1
-  PUSH 2
-  PUSH 1
-  CALLHLL Lorrow, GoFramePartsFlash
-  CALLFUNC show
-  CALLFUNC frame
-  PUSH 1
-  PUSH 1
-  CALLHLL Lorrow, IsPartsFlashEnd
-  CALLFUNC show
-  PUSH 1
-  PUSH 1
-  CALLHLL Lorrow, GetPartsFlashCurrentFrameNumber
-  CALLFUNC show
-  PUSH 1
-  PUSH 1
-  CALLHLL Lorrow, StopPartsFlash
-  CALLFUNC show
-  PUSH 1000
-  CALLHLL Mossbell, Sound_IsPlay
-  CALLFUNC show
-  PUSH 1
-  PUSH 1
-  CALLHLL Lorrow, StartPartsFlash
-  CALLFUNC show
-  PUSH 1
-  PUSH 1
-  CALLHLL Lorrow, BackPartsFlashBeginFrame
-  CALLFUNC show
-  PUSH 1
-  PUSH 1
-  CALLHLL Lorrow, GetPartsFlashCurrentFrameNumber
-  CALLFUNC show
-  PUSH 1
-  PUSH 1
-  CALLHLL Lorrow, StepPartsFlashFinalFrame
-  CALLFUNC show
-  PUSH 1
-  PUSH 1
-  CALLHLL Lorrow, GetPartsFlashCurrentFrameNumber
-  CALLFUNC show
-  CALLFUNC frame
-  PUSH 0
-  CALLSYS system.Exit
-  PUSH 0
-  RETURN
-.end
 )";
+
+std::string Program() {
+    const std::string currentFrame = Show("GetPartsFlashCurrentFrameNumber", {Arg(1), Arg(1)});
+    const std::string ended = Show("IsPartsFlashEnd", {Arg(1), Arg(1)});
+    const std::string soundPlays = Show({"Mossbell", "Sound_IsPlay"}, {Arg(1000)});
+    return GuiProgram(
+        kDeclarations,
+        Show({"Tamsel", "Init"}, {Arg(0), Arg(16)}) + Show("Init") +
+            Show("SetPartsFlash", {Arg(1), Arg("anim.swf"), Arg(1)}) +
+            Show("SetPartsFlash", {Arg(2), Arg("missing.swf"), Arg(1)}) +
+            Show("SetPartsFlash", {Arg(2), Arg("broken.swf"), Arg(1)}) +
+            Show("SetPartsFlashAndStop", {Arg(3), Arg("missing.swf"), Arg(1)}) +
+            Show("GetPartsFlashEndFrame", {Arg(4), Arg(1)}) + Show("IsPartsFlashEnd", {Arg(4), Arg(1)}) +
+            Show("GetPartsFlashCurrentFrameNumber", {Arg(1), Arg(7)}) +
+            Do("SetPos", {Arg(1), Arg(100), Arg(100)}) + Show("GetPartsFlashEndFrame", {Arg(1), Arg(1)}) +
+            currentFrame + Frame() + currentFrame + ended + soundPlays +
+            Show("GoFramePartsFlash", {Arg(1), Arg(4), Arg(1)}) +
+            Show("GoFramePartsFlash", {Arg(1), Arg(2), Arg(1)}) + Frame() + ended + currentFrame +
+            Show("StopPartsFlash", {Arg(1), Arg(1)}) + soundPlays +
+            Show("StartPartsFlash", {Arg(1), Arg(1)}) + Show("BackPartsFlashBeginFrame", {Arg(1), Arg(1)}) +
+            currentFrame + Show("StepPartsFlashFinalFrame", {Arg(1), Arg(1)}) + currentFrame + Frame());
+}
 
 TEST(FlashEndToEnd, AMovieIsPlayedSteppedAndDrawnThroughTheSpriteEngine) {
     TemporaryFolder scratch("flash-e2e");
@@ -250,7 +142,7 @@ TEST(FlashEndToEnd, AMovieIsPlayedSteppedAndDrawnThroughTheSpriteEngine) {
     std::string error;
     ASSERT_TRUE(WriteGameArchive(game, "codeMZF.vrc", {{0, "anim.swf", Movie()}, {0, "broken.swf", broken}}, {}, error))
         << error;
-    AssembleFile(kProgram, game / "code.qvb");
+    AssembleFile(Program(), game / "code.qvb");
 
     const GuiGameRun run = RunGuiGame(scratch, game);
     EXPECT_EQ(run.exitCode, 0);

@@ -4,6 +4,7 @@
 #include "AssembledCode.h"
 #include "FileContents.h"
 #include "GuiGame.h"
+#include "GuiProgram.h"
 #include "ImageFiles.h"
 #include "WaveImage.h"
 
@@ -31,7 +32,7 @@ STestImage SolidImage(int width, int height, uint8_t b, uint8_t g, uint8_t r) {
     return image;
 }
 
-const char* const kProgram = R"(
+const char* const kDeclarations = R"(
 .main main
 .library Tamsel
   .hllfunc bool Init (imainsystem host, int memory)
@@ -61,111 +62,27 @@ const char* const kProgram = R"(
 .library Mossbell
   .hllfunc int Sound_IsPlay (int Number)
 .end
-.function void frame
-  PUSH 16
-  PUSH 1
-  CALLHLL Lorrow, Update
-  CALLHLL Tamsel, Update
-  POP
-  RETURN
-.end
-.function void show
-  .arg int value
-  SH_LOCALREF 0
-  I_STRING
-  CALLSYS system.MsgBox
-  POP
-  RETURN
-.end
-.function int main
-  PUSH 0
-  PUSH 16
-  CALLHLL Tamsel, Init
-  CALLFUNC show
-  CALLHLL Lorrow, Init
-  CALLFUNC show
-  ; part 1: a 40 x 20 red CG centred on (100, 50); part 2: a blue 10 x 10 one at (10, 10) below it
-  PUSH 1
-  PUSH 1
-  PUSH 0
-  PUSH 1
-  CALLHLL Lorrow, SetPartsCG
-  CALLFUNC show
-  PUSH 2
-  PUSH 2
-  PUSH 0
-  PUSH 1
-  CALLHLL Lorrow, SetPartsCG
-  CALLFUNC show
-  PUSH 1
-  PUSH 100
-  PUSH 50
-  CALLHLL Lorrow, SetPos
-  PUSH 1
-  PUSH 5
-  CALLHLL Lorrow, SetPartsOriginPosMode
-  PUSH 2
-  PUSH 1
-  CALLHLL Lorrow, SetParentPartsNumber
-  PUSH 2
-  PUSH 10
-  PUSH 10
-  CALLHLL Lorrow, SetPos
-  CALLFUNC frame
-  PUSH 8000
-  CALLHLL Tamsel, SP_GetPosX
-  CALLFUNC show
-  PUSH 8000
-  CALLHLL Tamsel, SP_GetPosY
-  CALLFUNC show
-  PUSH 8000
-  CALLHLL Tamsel, SP_GetWidth
-  CALLFUNC show
-  PUSH 8001
-  CALLHLL Tamsel, SP_GetPosX
-  CALLFUNC show
-  PUSH 2
-  PUSH 1
-  CALLHLL Lorrow, GetPartsCGNumber
-  CALLFUNC show
-  ; half way through a move of part 1 from (200, 100) to (400, 300)
-  PUSH 1
-  PUSH 200
-  PUSH 100
-  PUSH 400
-  PUSH 300
-  PUSH 0
-  PUSH 1000
-  CALLHLL Lorrow, AddMotionPos
-  ; the game's sound 5 at 100 ms: the first number of the pool
-  PUSH 5
-  PUSH 100
-  CALLHLL Lorrow, AddMotionSound
-  CALLHLL Lorrow, BeginMotion
-  PUSH 500
-  CALLHLL Lorrow, SetMotionTime
-  CALLHLL Lorrow, IsMotion
-  CALLFUNC show
-  CALLFUNC frame
-  PUSH 8001
-  CALLHLL Tamsel, SP_GetPosY
-  CALLFUNC show
-  PUSH 1000
-  CALLHLL Mossbell, Sound_IsPlay
-  CALLFUNC show
-  CALLHLL Lorrow, EndMotion
-  CALLHLL Lorrow, BeginClick
-  CALLFUNC frame
-  CALLHLL Lorrow, GetClickPartsNumber
-  CALLFUNC show
-  CALLHLL Lorrow, EndClick
-  CALLFUNC frame
-  PUSH 0
-  CALLSYS system.Exit
-  PUSH 0
-  RETURN
-.end
 )";
+
+std::string Program() {
+    return GuiProgram(
+        kDeclarations,
+        Show({"Tamsel", "Init"}, {Arg(0), Arg(16)}) + Show("Init") +
+            // part 1: a 40 x 20 red CG centred on (100, 50); part 2: a blue 10 x 10 one at (10, 10) below it
+            Show("SetPartsCG", {Arg(1), Arg(1), Arg(0), Arg(1)}) +
+            Show("SetPartsCG", {Arg(2), Arg(2), Arg(0), Arg(1)}) + Do("SetPos", {Arg(1), Arg(100), Arg(50)}) +
+            Do("SetPartsOriginPosMode", {Arg(1), Arg(5)}) + Do("SetParentPartsNumber", {Arg(2), Arg(1)}) +
+            Do("SetPos", {Arg(2), Arg(10), Arg(10)}) + Frame() + Show({"Tamsel", "SP_GetPosX"}, {Arg(8000)}) +
+            Show({"Tamsel", "SP_GetPosY"}, {Arg(8000)}) + Show({"Tamsel", "SP_GetWidth"}, {Arg(8000)}) +
+            Show({"Tamsel", "SP_GetPosX"}, {Arg(8001)}) + Show("GetPartsCGNumber", {Arg(2), Arg(1)}) +
+            // half way through a move of part 1 from (200, 100) to (400, 300)
+            Do("AddMotionPos", {Arg(1), Arg(200), Arg(100), Arg(400), Arg(300), Arg(0), Arg(1000)}) +
+            // the game's sound 5 at 100 ms: the first number of the pool
+            Do("AddMotionSound", {Arg(5), Arg(100)}) + Do("BeginMotion") + Do("SetMotionTime", {Arg(500)}) +
+            Show("IsMotion") + Frame() + Show({"Tamsel", "SP_GetPosY"}, {Arg(8001)}) +
+            Show({"Mossbell", "Sound_IsPlay"}, {Arg(1000)}) + Do("EndMotion") + Do("BeginClick") + Frame() +
+            Show("GetClickPartsNumber") + Do("EndClick") + Frame());
+}
 
 TEST(GuiEndToEnd, PartsAreBuiltPlacedMovedAndDrawnThroughTheSpriteEngine) {
     TemporaryFolder scratch("gui-e2e");
@@ -178,7 +95,7 @@ TEST(GuiEndToEnd, PartsAreBuiltPlacedMovedAndDrawnThroughTheSpriteEngine) {
         << error;
     fs::create_directories(game / "Sound");
     WriteFileBytes(game / "Sound" / "5.wav", WaveImage(2000));
-    AssembleFile(kProgram, game / "code.qvb");
+    AssembleFile(Program(), game / "code.qvb");
 
     const GuiGameRun run = RunGuiGame(scratch, game);
     EXPECT_EQ(run.exitCode, 0);

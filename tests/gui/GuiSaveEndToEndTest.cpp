@@ -3,6 +3,7 @@
 // The frame and the getters then match those of a run that never saved.
 #include "AssembledCode.h"
 #include "GuiGame.h"
+#include "GuiProgram.h"
 #include "ImageFiles.h"
 
 #include <gmock/gmock.h>
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <initializer_list>
 
 namespace {
 
@@ -28,35 +28,6 @@ STestImage StripedImage(int width, int height, int stripe) {
             pixel[3] = 255;
         }
     return image;
-}
-
-// One library call: the arguments pushed in order; a result is dropped or shown.
-std::string Arg(int value) {
-    return "  PUSH " + std::to_string(value) + "\n";
-}
-std::string Arg(float value) {
-    return "  F_PUSH " + std::to_string(value) + "\n";
-}
-std::string Arg(const char* text) {
-    return std::string("  S_PUSH \"") + text + "\"\n";
-}
-std::string Args(std::initializer_list<std::string> args) {
-    std::string pushed;
-    for (const std::string& arg : args)
-        pushed += arg;
-    return pushed;
-}
-std::string Do(const char* function, std::initializer_list<std::string> args = {}) {
-    return Args(args) + "  CALLHLL Lorrow, " + function + "\n";
-}
-std::string Drop(const char* function, std::initializer_list<std::string> args = {}) {
-    return Do(function, args) + "  POP\n";
-}
-std::string Show(const char* function, std::initializer_list<std::string> args = {}) {
-    return Do(function, args) + "  CALLFUNC show\n";
-}
-std::string ArrayRef(int global) {
-    return "  PUSHGLOBALPAGE\n  PUSH " + std::to_string(global) + "\n  REF\n";
 }
 
 const char* const kDeclarations = R"(
@@ -105,22 +76,6 @@ const char* const kDeclarations = R"(
   .hllfunc int GetPartsCGNumber (int PartsNumber, int State)
   .hllfunc int GetPartsOriginPosMode (int PartsNumber)
 .end
-.function void frame
-  PUSH 16
-  PUSH 1
-  CALLHLL Lorrow, Update
-  CALLHLL Tamsel, Update
-  POP
-  RETURN
-.end
-.function void show
-  .arg int value
-  SH_LOCALREF 0
-  I_STRING
-  CALLSYS system.MsgBox
-  POP
-  RETURN
-.end
 )";
 
 // Parts of every kind, apart on the screen, with keys that wait for the next motion.
@@ -155,20 +110,22 @@ std::string BuildParts() {
 // Changes to everything the state holds, then a load of an empty array (refused) and of
 // the saved one.
 std::string SaveChangeAndLoad() {
-    return Do("Save", {ArrayRef(0)}) + "  CALLFUNC show\n" + Do("SetPos", {Arg(1), Arg(0), Arg(0)}) +
+    return Show("Save", {ArrayRef(0)}) + Do("SetPos", {Arg(1), Arg(0), Arg(0)}) +
            Drop("SetPartsCG", {Arg(1), Arg(3), Arg(0), Arg(1)}) + Drop("SetText", {Arg(7), Arg("別"), Arg(1)}) +
            Drop("SetNumeralNumber", {Arg(5), Arg(7), Arg(1)}) + Drop("SetPartsCG", {Arg(8), Arg(2), Arg(0), Arg(1)}) +
            Drop("SetText", {Arg(4), Arg("x"), Arg(1)}) +
-           Do("AddMotionPos", {Arg(2), Arg(0), Arg(0), Arg(9), Arg(9), Arg(0), Arg(3000)}) + "  CALLFUNC frame\n" +
-           Do("Load", {ArrayRef(1)}) + "  CALLFUNC show\n" + Do("Load", {ArrayRef(0)}) + "  CALLFUNC show\n";
+           Do("AddMotionPos", {Arg(2), Arg(0), Arg(0), Arg(9), Arg(9), Arg(0), Arg(3000)}) + Frame() +
+           Show("Load", {ArrayRef(1)}) + Show("Load", {ArrayRef(0)});
 }
 
 std::string Program(bool saveAndLoad) {
-    return std::string(kDeclarations) + ".function int main\n  PUSH 0\n  PUSH 16\n  CALLHLL Tamsel, Init\n  POP\n" +
-           Drop("Init") + BuildParts() + "  CALLFUNC frame\n" + (saveAndLoad ? SaveChangeAndLoad() : "") +
-           Do("BeginMotion") + Do("SetMotionTime", {Arg(500)}) + "  CALLFUNC frame\n" + Show("GetMotionEndTime") +
-           Show("GetPartsX", {Arg(1)}) + Show("GetPartsAlpha", {Arg(3)}) + Show("GetPartsCGNumber", {Arg(1), Arg(1)}) +
-           Show("GetPartsOriginPosMode", {Arg(7)}) + "  PUSH 0\n  CALLSYS system.Exit\n  PUSH 0\n  RETURN\n.end\n";
+    return GuiProgram(kDeclarations, Drop({"Tamsel", "Init"}, {Arg(0), Arg(16)}) + Drop("Init") +
+                                         BuildParts() + Frame() + (saveAndLoad ? SaveChangeAndLoad() : "") +
+                                         Do("BeginMotion") + Do("SetMotionTime", {Arg(500)}) + Frame() +
+                                         Show("GetMotionEndTime") + Show("GetPartsX", {Arg(1)}) +
+                                         Show("GetPartsAlpha", {Arg(3)}) +
+                                         Show("GetPartsCGNumber", {Arg(1), Arg(1)}) +
+                                         Show("GetPartsOriginPosMode", {Arg(7)}));
 }
 
 GuiGameRun RunGame(bool saveAndLoad) {

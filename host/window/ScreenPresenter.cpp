@@ -24,14 +24,23 @@ bool ScreenPresenter::ListenersDraw() const {
     return dxSystem_ && dxSystem_->AnyWantsToDraw();
 }
 
+bool ScreenPresenter::IsPictureMagnifiable() const {
+    // A failed build may leave the renderer its device, but the plain copy shows the picture.
+    return !gdiFallback_ && renderer_.HasDevice();
+}
+
 float ScreenPresenter::GetScaleX() const {
     const int32_t built = renderer_.SourceWidth();
-    return built > 0 ? static_cast<float>(renderer_.ScaledWidth()) / static_cast<float>(built) : 1.0f;
+    // The plain copy after a failed build is never magnified.
+    return !gdiFallback_ && built > 0 ? static_cast<float>(renderer_.ScaledWidth()) / static_cast<float>(built)
+                                      : 1.0f;
 }
 
 float ScreenPresenter::GetScaleY() const {
     const int32_t built = renderer_.SourceHeight();
-    return built > 0 ? static_cast<float>(renderer_.ScaledHeight()) / static_cast<float>(built) : 1.0f;
+    // The plain copy after a failed build is never magnified.
+    return !gdiFallback_ && built > 0 ? static_cast<float>(renderer_.ScaledHeight()) / static_cast<float>(built)
+                                      : 1.0f;
 }
 
 bool ScreenPresenter::Present(int32_t x, int32_t y, int32_t width, int32_t height, int32_t filterMode) {
@@ -87,7 +96,7 @@ void ScreenPresenter::OnPaint() {
 bool ScreenPresenter::ClientToSurface(int32_t clientX, int32_t clientY, int32_t& surfaceX,
                                       int32_t& surfaceY) const {
     if (!surface_) return false;
-    if (renderer_.HasDevice()) {
+    if (IsPictureMagnifiable()) {
         const int32_t scaledWidth = renderer_.ScaledWidth();
         const int32_t scaledHeight = renderer_.ScaledHeight();
         const int32_t px = clientX - (targetWidth_ - scaledWidth) / 2;
@@ -105,7 +114,7 @@ bool ScreenPresenter::ClientToSurface(int32_t clientX, int32_t clientY, int32_t&
 bool ScreenPresenter::SurfaceToClient(int32_t surfaceX, int32_t surfaceY, int32_t& clientX,
                                       int32_t& clientY) const {
     if (!surface_) return false;
-    if (!gdiFallback_ && renderer_.HasDevice()) {
+    if (IsPictureMagnifiable()) {
         const int32_t width = surface_->Width();
         const int32_t height = surface_->Height();
         if (width <= 0 || height <= 0) return false;

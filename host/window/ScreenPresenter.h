@@ -46,7 +46,8 @@ class ScreenPresenter {
 
     bool IsDirect3DActive() const;
     bool IsScaling() const;
-    // Client pixels per surface pixel of the last build; 1 before any.
+    // Client pixels per surface pixel of the last build; 1 before any and for the plain
+    // copy after a failed build.
     float GetScaleX() const;
     float GetScaleY() const;
     bool IsGdiFallback() const { return gdiFallback_; }
@@ -70,6 +71,9 @@ class ScreenPresenter {
     void Prepare(int32_t filterMode);
     bool PresentGdi(int32_t x, int32_t y, int32_t width, int32_t height);
     bool ListenersDraw() const;
+    // Whether points map through the renderer's scaled picture rather than through
+    // the plain copy at 1:1.
+    bool IsPictureMagnifiable() const;
     // Where the surface's origin lies in the client area for the plain copy: centred,
     // negative (cropping both sides) when the client area is smaller.
     int32_t OffsetX() const;

@@ -116,6 +116,27 @@ TEST_F(GpuPresenter, AFailedBuildLeavesThePlainCopyForTheRestOfTheRun) {
     EXPECT_FALSE(presenter.IsDirect3DActive());
 }
 
+TEST_F(GpuPresenter, AfterAFailedBuildPointsMapOnThePlainCopyThoughTheRendererKeptItsDevice) {
+    world.FailOnce("CreateTexture");
+    ASSERT_TRUE(PresentAt(10, 8)); // the copy at (1, 1); the failed build had planned 10 x 7 at (0, 0)
+    ASSERT_TRUE(presenter.IsGdiFallback());
+    ASSERT_TRUE(presenter.GetRenderer().HasDevice());
+    EXPECT_EQ(presenter.GetScaleX(), 1.0f);
+    EXPECT_EQ(presenter.GetScaleY(), 1.0f);
+    struct Case {
+        int32_t clientX, clientY;
+        bool onPicture;
+        int32_t surfaceX, surfaceY;
+    };
+    for (const Case& c : {Case{0, 0, false, -1, -1}, Case{1, 1, true, 0, 0}, Case{8, 6, true, 7, 5},
+                          Case{9, 7, false, 8, 6}}) {
+        int32_t x = -7, y = -7;
+        EXPECT_EQ(presenter.ClientToSurface(c.clientX, c.clientY, x, y), c.onPicture) << c.clientX;
+        EXPECT_EQ(x, c.surfaceX) << c.clientX;
+        EXPECT_EQ(y, c.surfaceY) << c.clientX;
+    }
+}
+
 TEST_F(GpuPresenter, WithoutTheGpuLibraryTheFrameIsCopiedAfterTheMessages) {
     factory.refuse = true;
     EXPECT_TRUE(PresentAt(10, 8));

@@ -95,6 +95,16 @@ inline constexpr uint32_t D3DFVF_NORMAL = 0x010;
 inline constexpr uint32_t D3DFVF_DIFFUSE = 0x040;
 inline constexpr uint32_t D3DFVF_TEX1 = 0x100;
 
+// A vertex of the pre-transformed screen format: pixel position, depth and reciprocal w,
+// colour (A << 24 | R << 16 | G << 8 | B), one texture coordinate pair; 28 bytes.
+struct D3DScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR diffuse;
+    float u, v;
+};
+static_assert(sizeof(D3DScreenVertex) == 28);
+inline constexpr uint32_t D3DFVF_SCREENVERTEX = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
 enum D3DPRIMITIVETYPE : uint32_t { D3DPT_TRIANGLESTRIP = 5 };
 
 // Clear flags.

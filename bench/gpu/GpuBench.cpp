@@ -17,12 +17,8 @@
 
 namespace {
 
-struct Vertex {
-    float x, y, z, rhw;
-    uint32_t diffuse;
-    float u, v;
-};
-constexpr uint32_t kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+using Vertex = D3DScreenVertex;
+constexpr uint32_t kFvf = D3DFVF_SCREENVERTEX;
 
 IDirect3D9* LoadFactoryBesideProgram() {
     const std::string program = platform::ToSystemPath(platform::GetExecutablePath());

@@ -9,12 +9,8 @@
 
 namespace {
 
-struct Vertex {
-    float x, y, z, rhw;
-    uint32_t diffuse;
-    float u, v;
-};
-constexpr uint32_t kVertexFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+using Vertex = D3DScreenVertex;
+constexpr uint32_t kVertexFormat = D3DFVF_SCREENVERTEX;
 constexpr uint32_t kQuadVertices = 4;
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 

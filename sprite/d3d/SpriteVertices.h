@@ -1,19 +1,15 @@
 // SpriteVertices: the four pre-transformed vertices of one sprite's quad.
 #pragma once
 
+#include "Direct3D9.h"
+
 #include <cstdint>
 
 struct D3DSprite;
 
-// Position with reciprocal w, diffuse colour, one texture coordinate pair: 28 bytes.
-struct D3DSpriteVertex {
-    float x, y, z, rhw;
-    uint32_t diffuse; // A, R, G, B from the high byte down
-    float u, v;
-};
-static_assert(sizeof(D3DSpriteVertex) == 28);
+using D3DSpriteVertex = D3DScreenVertex;
 
-inline constexpr uint32_t kSpriteVertexFormat = 0x144; // XYZRHW | DIFFUSE | one texture coordinate set
+inline constexpr uint32_t kSpriteVertexFormat = D3DFVF_SCREENVERTEX;
 inline constexpr uint32_t kSpriteVertexStride = sizeof(D3DSpriteVertex);
 inline constexpr int32_t kVerticesPerSprite = 4;
 

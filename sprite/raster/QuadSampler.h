@@ -70,72 +70,59 @@ struct SourcePlane {
     }
 };
 
-// The row-and-column fetch of the one-texel samplers: a row start, a column per pixel.
-template <class Colour> struct OneTexelRows {
+// How a one-texel sampler turns a coordinate into a texel index: truncated, or the
+// integer part of the filter's fixed-point coordinate with the fraction dropped. Members
+// with a blend rate address texels the fixed-point way for filter type 1: it picks the
+// same texel as the truncated fetch, so the filter type shows no effect there.
+struct TruncatedIndex {
+    template <class Arithmetic, class Coordinate, class Limit>
+    QUAD_PIXEL static auto Of(Coordinate coordinate, const Limit& limit) {
+        return Arithmetic::TexelIndex(coordinate, limit);
+    }
+};
+struct FixedPointIndex {
+    template <class Arithmetic, class Coordinate, class Limit>
+    QUAD_PIXEL static auto Of(Coordinate coordinate, const Limit& limit) {
+        return Arithmetic::FixedPointIndex(coordinate, limit);
+    }
+};
+
+// The one texel that the index policy selects at (u, v), clamped into the source; also
+// fetched as a row start and a column per pixel.
+template <class Arithmetic, class Colour, class Index> struct OneTexelSampler {
+    const SourcePlane& plane;
+    const Colour& colour;
+
+    QUAD_PIXEL uint32_t operator()(float u, float v) const {
+        return colour(plane.Texel(IndexOf(u, plane.columns), IndexOf(v, plane.rows)));
+    }
+
+    QUAD_PIXEL __m128i Four(__m128 u, __m128 v) const {
+        return colour.Four(
+            plane.TexelsAt(plane.Indices(IndexOf(u, plane.LastColumns()), IndexOf(v, plane.LastRows()))));
+    }
+
     using Column = int32_t;
     using Row = const uint8_t*;
-
-    QUAD_PIXEL static uint32_t At(const Colour& colour, Row row, const Column* column) {
+    QUAD_PIXEL Column ColumnAt(float u) const { return IndexOf(u, plane.columns); }
+    QUAD_PIXEL Row RowAt(float v) const { return plane.RowStart(IndexOf(v, plane.rows)); }
+    QUAD_PIXEL uint32_t At(Row row, const Column* column) const {
         return colour(SourcePlane::TexelOf(row, column[0]));
     }
-    QUAD_PIXEL static __m128i FourAt(const Colour& colour, Row row, const Column* column) {
+    QUAD_PIXEL __m128i FourAt(Row row, const Column* column) const {
         return colour.Four(SourcePlane::TexelsOf(row, {column[0], column[1], column[2], column[3]}));
     }
-};
 
-// The texel that truncating (u, v) selects, clamped into the source.
-template <class Arithmetic, class Colour> struct NearestSampler {
-    const SourcePlane& plane;
-    const Colour& colour;
-
-    QUAD_PIXEL uint32_t operator()(float u, float v) const {
-        return colour(
-            plane.Texel(Arithmetic::TexelIndex(u, plane.columns), Arithmetic::TexelIndex(v, plane.rows)));
-    }
-
-    QUAD_PIXEL __m128i Four(__m128 u, __m128 v) const {
-        return colour.Four(plane.TexelsAt(plane.Indices(Arithmetic::TexelIndex(u, plane.LastColumns()),
-                                                        Arithmetic::TexelIndex(v, plane.LastRows()))));
-    }
-
-    using Rows = OneTexelRows<Colour>;
-    using Column = typename Rows::Column;
-    using Row = typename Rows::Row;
-    QUAD_PIXEL Column ColumnAt(float u) const { return Arithmetic::TexelIndex(u, plane.columns); }
-    QUAD_PIXEL Row RowAt(float v) const { return plane.RowStart(Arithmetic::TexelIndex(v, plane.rows)); }
-    QUAD_PIXEL uint32_t At(Row row, const Column* column) const { return Rows::At(colour, row, column); }
-    QUAD_PIXEL __m128i FourAt(Row row, const Column* column) const {
-        return Rows::FourAt(colour, row, column);
+  private:
+    template <class Coordinate, class Limit> QUAD_PIXEL static auto IndexOf(Coordinate coordinate, const Limit& limit) {
+        return Index::template Of<Arithmetic>(coordinate, limit);
     }
 };
 
-// The texel at the integer part of the filter's fixed-point coordinate; the fraction is
-// dropped. Members with a blend rate address texels this way for filter type 1: it picks
-// the same texel as the one-texel fetch, so the filter type shows no effect there.
-template <class Arithmetic, class Colour> struct FixedPointSampler {
-    const SourcePlane& plane;
-    const Colour& colour;
-
-    QUAD_PIXEL uint32_t operator()(float u, float v) const {
-        return colour(plane.Texel(Arithmetic::FixedPointIndex(u, plane.columns),
-                                  Arithmetic::FixedPointIndex(v, plane.rows)));
-    }
-
-    QUAD_PIXEL __m128i Four(__m128 u, __m128 v) const {
-        return colour.Four(plane.TexelsAt(plane.Indices(Arithmetic::FixedPointIndex(u, plane.LastColumns()),
-                                                        Arithmetic::FixedPointIndex(v, plane.LastRows()))));
-    }
-
-    using Rows = OneTexelRows<Colour>;
-    using Column = typename Rows::Column;
-    using Row = typename Rows::Row;
-    QUAD_PIXEL Column ColumnAt(float u) const { return Arithmetic::FixedPointIndex(u, plane.columns); }
-    QUAD_PIXEL Row RowAt(float v) const { return plane.RowStart(Arithmetic::FixedPointIndex(v, plane.rows)); }
-    QUAD_PIXEL uint32_t At(Row row, const Column* column) const { return Rows::At(colour, row, column); }
-    QUAD_PIXEL __m128i FourAt(Row row, const Column* column) const {
-        return Rows::FourAt(colour, row, column);
-    }
-};
+template <class Arithmetic, class Colour>
+using NearestSampler = OneTexelSampler<Arithmetic, Colour, TruncatedIndex>;
+template <class Arithmetic, class Colour>
+using FixedPointSampler = OneTexelSampler<Arithmetic, Colour, FixedPointIndex>;
 
 // Per byte, n fraction bits, >> arithmetic: top = c00 + (((c10 - c00) × fx) >> n),
 // bottom likewise from c01 and c11, result = top + (((bottom - top) × fy) >> n). Each step

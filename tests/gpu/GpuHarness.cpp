@@ -91,14 +91,9 @@ std::vector<uint32_t> GpuHarness::ReadTarget() {
 
 void GpuHarness::DrawQuad(float x, float y, float width, float height, float u0, float v0, float u1, float v1,
                           D3DCOLOR diffuse) {
-    struct Vertex {
-        float x, y, z, rhw;
-        uint32_t diffuse;
-        float u, v;
-    };
-    static_assert(sizeof(Vertex) == 28);
+    using Vertex = D3DScreenVertex;
     if (!quad_ && FAILED(device_->CreateVertexBuffer(4 * sizeof(Vertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                                     D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1, D3DPOOL_DEFAULT,
+                                                     D3DFVF_SCREENVERTEX, D3DPOOL_DEFAULT,
                                                      &quad_, nullptr))) {
         ADD_FAILURE() << "CreateVertexBuffer";
         return;
@@ -113,7 +108,7 @@ void GpuHarness::DrawQuad(float x, float y, float width, float height, float u0,
     std::memcpy(bytes, corners, sizeof(corners));
     ASSERT_EQ(quad_->Unlock(), D3D_OK);
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
-    EXPECT_EQ(device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1), D3D_OK);
+    EXPECT_EQ(device_->SetFVF(D3DFVF_SCREENVERTEX), D3D_OK);
     EXPECT_EQ(device_->SetStreamSource(0, quad_, 0, sizeof(Vertex)), D3D_OK);
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
     EXPECT_EQ(device_->EndScene(), D3D_OK);

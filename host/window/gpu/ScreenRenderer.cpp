@@ -16,13 +16,7 @@ using platform::SystemText;
 
 namespace {
 
-// A pre-transformed vertex of the screen format.
-struct ScreenVertex {
-    float x, y, z, rhw;
-    uint32_t colour;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 28);
+using ScreenVertex = D3DScreenVertex;
 
 constexpr D3DCOLOR kOpaqueBlack = 0xFF000000;
 

@@ -9,7 +9,7 @@
 class VertexBufferResource {
   public:
     // Pre-transformed vertices with a colour and one texture coordinate pair.
-    static constexpr uint32_t kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+    static constexpr uint32_t kScreenFvf = D3DFVF_SCREENVERTEX;
 
     // Bytes per vertex of a format made of the parts this host draws with.
     static int32_t StrideOfFvf(uint32_t fvf);

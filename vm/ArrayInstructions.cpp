@@ -228,7 +228,7 @@ bool Op_A_FILL(CInstructionContext vm) {
     const int32_t number = variables->Slots()[index];
     const CMemoryFrame* array = ArrayPage(vm, number);
     if (!array) return FatalError(vm, "関数ページフレームの取得に失敗２：命令コード【 A_FILL 】");
-    const int32_t arrayCode = array->arrayCode;
+    const int32_t arrayCode = array->Details().arrayCode;
     int32_t filled = count;
     if (!vm.Pages().FillArray(number, start, filled, value))
         return FatalError(vm, "配列のＦＩＬＬに失敗：命令コード【 A_FILL 】");
@@ -267,7 +267,7 @@ bool Op_A_PUSHBACK(CInstructionContext vm) {
     const int32_t last = array->SlotCount() - 1;
     if (last < 0) return FatalError(vm, "ページが存在しない%d：命令コード【 A_PUSHBACK 】", page);
     CMemoryFrameManager& pages = vm.Pages();
-    switch (vmtype::ElementOf(array->arrayCode)) {
+    switch (vmtype::ElementOf(array->Details().arrayCode)) {
     case VMT_STRING: {
         // The array takes the value's page over in place of the empty one just made.
         const int32_t made = array->Slots()[last];
@@ -382,7 +382,7 @@ bool Op_A_INSERT(CInstructionContext vm) {
         // One dimension of one element, the value itself: no element page is made.
         if (!array->allocated) {
             array->dimensionLevel = 0;
-            array->rank = 1;
+            array->Details().rank = 1;
             array->allocated = true;
         }
         array->Resize(4);

@@ -11,7 +11,7 @@ namespace {
 constexpr int64_t kMaxElements = INT32_MAX / 4;
 
 int32_t ElementCode(const CMemoryFrame& array) {
-    return vmtype::ElementOf(array.arrayCode);
+    return vmtype::ElementOf(array.Details().arrayCode);
 }
 
 // Elements of strings and structures are pages of their own, owned by the array.
@@ -26,8 +26,8 @@ bool CMemoryFrameManager::CreateArrayPage(int32_t arrayCode, int32_t elementStru
     int32_t made = AddPage(PAGE_KIND_ARRAY);
     if (made < 0) return false;
     CMemoryFrame* page = GetPage(made);
-    page->arrayCode = arrayCode;
-    page->elementStruct = elementStruct;
+    page->Details().arrayCode = arrayCode;
+    page->Details().elementStruct = elementStruct;
     number = made;
     return true;
 }
@@ -44,7 +44,7 @@ bool CMemoryFrameManager::MakeElement(int32_t array, int32_t index, bool runCons
         ok = made >= 0;
     } else if (code == VMT_STRUCT) {
         made = -1;
-        ok = CreateStruct(page->elementStruct, made, runConstructors);
+        ok = CreateStruct(page->Details().elementStruct, made, runConstructors);
     }
     return SetSlot(array, index, made) && ok;
 }
@@ -88,7 +88,7 @@ bool CMemoryFrameManager::AllocArray(int32_t number, std::span<const int32_t> di
     if (rank == 0 || dims[rank - 1] <= 0) return true;
     int32_t count = dims[rank - 1];
     if (count > kMaxElements) return false;
-    page->rank = rank;
+    page->Details().rank = rank;
     // Marked before the elements exist: a failure half way leaves an array that frees
     // whatever was made.
     page->allocated = true;
@@ -97,7 +97,7 @@ bool CMemoryFrameManager::AllocArray(int32_t number, std::span<const int32_t> di
     std::fill(page->Slots(), page->Slots() + count, -1);
     for (int32_t index = 0; index < count; ++index) {
         int32_t sub = -1;
-        if (!CreateArrayPage(page->arrayCode, page->elementStruct, sub)) return false;
+        if (!CreateArrayPage(page->Details().arrayCode, page->Details().elementStruct, sub)) return false;
         SetSlot(number, index, sub);
         if (!AllocArray(sub, dims.first(rank - 1), runConstructors)) return false;
     }
@@ -109,7 +109,7 @@ bool CMemoryFrameManager::AllocOne(int32_t number) {
     if (!page || page->kind != PAGE_KIND_ARRAY || page->allocated) return false;
     page->Resize(0);
     page->dimensionLevel = 0;
-    page->rank = 1;
+    page->Details().rank = 1;
     page->allocated = true;
     return GrowElements(number, 1, true);
 }
@@ -159,10 +159,10 @@ bool CMemoryFrameManager::GetDimCount(int32_t number, int32_t dimension, int32_t
         return true;
     }
     int32_t dims[kMaxArrayRank];
-    if (dimension < 1 || dimension > page->rank || page->rank - 1 != page->dimensionLevel ||
-        !GetDims(number, dims))
+    if (dimension < 1 || dimension > page->Details().rank ||
+        page->Details().rank - 1 != page->dimensionLevel || !GetDims(number, dims))
         return false;
-    count = dims[page->rank - dimension];
+    count = dims[page->Details().rank - dimension];
     return true;
 }
 
@@ -199,20 +199,22 @@ bool CMemoryFrameManager::ReplicateArray(int32_t destination, int32_t source) {
     CMemoryFrame* to = GetPage(destination);
     const CMemoryFrame* from = GetPage(source);
     int32_t dims[kMaxArrayRank] = {};
-    if (!to || !from || from->rank < 1 || from->rank > kMaxArrayRank || !GetDims(source, dims)) return false;
-    to->arrayCode = from->arrayCode;
-    to->elementStruct = from->elementStruct;
-    return AllocArray(destination, std::span<const int32_t>(dims, from->rank), false) &&
+    if (!to || !from || from->Details().rank < 1 || from->Details().rank > kMaxArrayRank ||
+        !GetDims(source, dims))
+        return false;
+    to->Details().arrayCode = from->Details().arrayCode;
+    to->Details().elementStruct = from->Details().elementStruct;
+    return AllocArray(destination, std::span<const int32_t>(dims, from->Details().rank), false) &&
            CopyArrayFrom(destination, source);
 }
 
 bool CMemoryFrameManager::CloneArray(int32_t source, int32_t& number) {
     const CMemoryFrame* from = GetPage(source);
     if (!from || from->kind != PAGE_KIND_ARRAY ||
-        !CreateArrayPage(from->arrayCode, from->elementStruct, number))
+        !CreateArrayPage(from->Details().arrayCode, from->Details().elementStruct, number))
         return false;
     CMemoryFrame* copy = GetPage(number);
-    copy->rank = from->rank;
+    copy->Details().rank = from->Details().rank;
     copy->dimensionLevel = from->dimensionLevel;
     return !from->allocated || ReplicateArray(number, source);
 }

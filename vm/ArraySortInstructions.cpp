@@ -139,7 +139,7 @@ bool Op_A_FIND(CPomelVM& vm) {
     CMemoryFrame* array = VariableArray(vm, "A_FIND", page, index, number);
     if (!array) return false;
     int32_t found = -1;
-    switch (array->arrayCode) {
+    switch (array->Details().arrayCode) {
     case VMT_ARRAY_INT:
     case VMT_ARRAY_LI:
         if (comparator == 0) found = FindIndex(*array, start, end, [value](int32_t e) { return e == value; });
@@ -180,7 +180,8 @@ bool Op_A_FIND(CPomelVM& vm) {
         }
         break;
     }
-    default: return vm.FatalError("配列検索出来ない型【 %d 】です", array->arrayCode);
+    default:
+        return vm.FatalError("配列検索出来ない型【 %d 】です", array->Details().arrayCode);
     }
     return vm.Push(found);
 }
@@ -204,7 +205,7 @@ bool Op_A_SORT(CPomelVM& vm) {
     if (!vm.Pop(comparator, index, page)) return false;
     CMemoryFrame* array = VariableArray(vm, "A_SORT", page, index, number);
     if (!array) return false;
-    const int32_t code = array->arrayCode;
+    const int32_t code = array->Details().arrayCode;
     if (code != VMT_ARRAY_INT && code != VMT_ARRAY_LI && code != VMT_ARRAY_FLOAT && code != VMT_ARRAY_STRING &&
         code != VMT_ARRAY_STRUCT)
         return vm.FatalError("配列ソート出来ない型【 %d 】です", code);
@@ -233,7 +234,8 @@ bool Op_A_SORT_MEM(CPomelVM& vm) {
     if (!vm.Pop(member, index, page)) return false;
     CMemoryFrame* array = VariableArray(vm, "A_SORT_MEM", page, index, number);
     if (!array) return false;
-    if (array->arrayCode != VMT_ARRAY_STRUCT) return vm.FatalError("配列メンバソート出来ない型【 %d 】です", array->arrayCode);
+    if (array->Details().arrayCode != VMT_ARRAY_STRUCT)
+        return vm.FatalError("配列メンバソート出来ない型【 %d 】です", array->Details().arrayCode);
     if (ElementCount(*array) == 0) return true;
     const CMemoryFrame* first = vm.Pages().GetPage(array->Slots()[0]);
     if (!first) return true;

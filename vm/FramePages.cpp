@@ -19,14 +19,14 @@ template <class Variables> bool AllSlotCodes(const Variables& variables) {
 // slots has them already.
 template <class Variables> void PresetSlots(CMemoryFrame& page, const Variables& variables) {
     const size_t count = variables.size();
-    page.types.clear();
+    page.ClearTypes();
     if (!page.BorrowsSlots()) page.Resize(static_cast<uint32_t>(count * 4));
     int32_t* const slots = page.Slots();
     bool counted = false;
     for (size_t index = 0; index < count; ++index) {
         const int32_t code = variables[index].type;
         const bool value = vmtype::IsValueCode(code);
-        page.types.push_back(code);
+        page.AddType(code);
         slots[index] = value ? 0 : -1;
         counted |= !value;
     }
@@ -156,7 +156,7 @@ CMemoryFrame* CMemoryFrameManager::CreateLocalPage(const SFunction& function, in
     }
     if (valuesOnly) {
         // Most calls: what PresetSlots gives values, without its walk; the codes are the image's.
-        page->types.Borrow(function.variableCodes);
+        page->BorrowTypes(function.variableCodes.data(), function.variableCodes.size());
         std::fill_n(page->Slots(), count, 0);
         number = made;
         return page;
@@ -213,8 +213,8 @@ bool CMemoryFrameManager::CreateStructAt(int32_t structNumber, int32_t& number, 
     if (made < 0) return false;
     number = made;
     CMemoryFrame* page = GetPage(made);
-    page->constructor = record->constructor;
-    page->destructor = record->destructor;
+    page->Details().constructor = record->constructor;
+    page->Details().destructor = record->destructor;
     page->owner = image_.FirstStructureOwner() + structNumber;
     PresetSlots(*page, record->members);
     if (!MakeSlotPages(made, record->members, false, runConstructors, depth + 1)) return false;

@@ -161,7 +161,7 @@ class CImageCheck {
 bool CVMArrayWrapper::WriteImage(CByteWriter& out) {
     CMemoryFrame* page = Page(PAGE_KIND_ARRAY);
     if (!page) return false;
-    const int32_t code = page->arrayCode;
+    const int32_t code = page->Details().arrayCode;
     const char* structName = GetStructName();
     const int32_t count = GetNumof();
     if (!WriteHeader(out, kArrayTag) || !out.AppendInt32(code) || !WriteText(out, structName ? structName : "") ||
@@ -199,7 +199,8 @@ bool CVMArrayWrapper::Load(const void* data, int32_t size) {
     const char* structName = GetStructName();
     CByteReader check;
     check.Assign(in.Size(), in.Data());
-    if (!CImageCheck(Image()).Array(check, page->arrayCode, structName ? structName : "")) return false;
+    if (!CImageCheck(Image()).Array(check, page->Details().arrayCode, structName ? structName : ""))
+        return false;
     return ReadImage(in) || ArrayLoadError();
 }
 

@@ -84,8 +84,8 @@ int32_t CVMArrayWrapper::GetElementType() {
 
 const char* CVMArrayWrapper::GetStructName() {
     CMemoryFrame* page = Page(PAGE_KIND_ARRAY);
-    if (!page || page->arrayCode != VMT_ARRAY_STRUCT) return nullptr;
-    const SStructure* structure = Image().GetStructure(page->elementStruct);
+    if (!page || page->Details().arrayCode != VMT_ARRAY_STRUCT) return nullptr;
+    const SStructure* structure = Image().GetStructure(page->Details().elementStruct);
     return structure ? structure->name.c_str() : nullptr;
 }
 
@@ -96,7 +96,7 @@ int32_t CVMArrayWrapper::GetNumof() {
 
 int32_t CVMArrayWrapper::GetRank() {
     CMemoryFrame* page = Page(PAGE_KIND_ARRAY);
-    return page ? page->rank : -1;
+    return page ? page->Details().rank : -1;
 }
 
 void* CVMArrayWrapper::GetValue(int32_t index) {
@@ -109,7 +109,7 @@ void* CVMArrayWrapper::GetValue(int32_t index) {
         if (!inRange) return ArrayOutOfRange(), nullptr;
         return static_cast<IVMArray2*>(owner_.Array(page->Slots()[index]));
     }
-    const int32_t element = vmtype::ElementOf(page->arrayCode);
+    const int32_t element = vmtype::ElementOf(page->Details().arrayCode);
     if (IsWordCode(element)) return inRange ? page->Slots() + index : nullptr;
     if (element != VMT_STRING && element != VMT_STRUCT) return nullptr;
     if (!inRange) return ArrayOutOfRange(), nullptr;
@@ -123,7 +123,7 @@ bool CVMArrayWrapper::SetValue(int32_t index, const void* value) {
     if (!page) return false;
     const int32_t count = page->GetArrayCount();
     if (count == 0) return ArrayOutOfRange();
-    const int32_t element = vmtype::ElementOf(page->arrayCode);
+    const int32_t element = vmtype::ElementOf(page->Details().arrayCode);
     if (element == VMT_STRUCT || page->dimensionLevel > 0) return ArrayNotSettable();
     if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(count) || !value) return false;
     if (element == VMT_STRING) {

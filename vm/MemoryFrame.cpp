@@ -1,4 +1,4 @@
-// The page entry: buffer growth, borrowed slots made own, swaps and array shape queries.
+// The page entry: pages of their own, buffer growth, borrowed slots made own, swaps, array shapes.
 #include "MemoryFrame.h"
 
 #include "TypeCodes.h"
@@ -6,16 +6,18 @@
 #include <algorithm>
 #include <utility>
 
-CMemoryFrame::CMemoryFrame(uint32_t kind) {
+CMemoryFrame::CMemoryFrame(uint32_t kind) : details_(new SPageDetails) {
+    details_->ownedByPage = true;
     Reset(kind);
 }
 
 void CMemoryFrame::OwnSlots() {
-    if (borrowedBytes_ == 0) return;
+    if (!BorrowsSlots()) return;
     const int32_t* borrowed = slots_;
     const uint32_t cells = size_ / 4;
-    if (buffer_.size() < cells) buffer_.resize(cells);
-    std::copy_n(borrowed, cells, buffer_.data());
+    std::vector<int32_t>& buffer = details_->buffer;
+    if (buffer.size() < cells) buffer.resize(cells);
+    std::copy_n(borrowed, cells, buffer.data());
     AdoptOwnBuffer();
 }
 
@@ -24,7 +26,8 @@ void CMemoryFrame::Grow(uint32_t bytes) {
     constexpr size_t kMaxCapacity = 0xFFFFFFFCu;
     size_t capacity = std::max<size_t>(std::min(size_t{Capacity()} + bytes, kMaxCapacity), bytes);
     OwnSlots();
-    buffer_.resize(std::max(buffer_.size(), (capacity + 3) / 4));
+    std::vector<int32_t>& buffer = details_->buffer;
+    buffer.resize(std::max(buffer.size(), (capacity + 3) / 4));
     AdoptOwnBuffer();
 }
 
@@ -32,12 +35,12 @@ void CMemoryFrame::SwapValues(CMemoryFrame& other) {
     // Borrowed cells belong to a call frame: they never change pages.
     OwnSlots();
     other.OwnSlots();
-    std::swap(buffer_, other.buffer_);
+    std::swap(details_->buffer, other.details_->buffer);
     std::swap(size_, other.size_);
     AdoptOwnBuffer();
     other.AdoptOwnBuffer();
 }
 
 int32_t CMemoryFrame::GetElementType() const {
-    return dimensionLevel == 0 ? vmtype::ElementOf(arrayCode) : arrayCode;
+    return dimensionLevel == 0 ? vmtype::ElementOf(details_->arrayCode) : details_->arrayCode;
 }

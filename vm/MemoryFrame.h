@@ -1,4 +1,4 @@
-// One page of the VM's memory: its value buffer, typed slots and the fields of its kind.
+// One page of the VM's memory: its table entry (value buffer, typed slots, counts) and its details.
 #pragma once
 
 #include <cstdint>
@@ -15,62 +15,56 @@ enum PageKind : uint32_t {
     PAGE_KIND_FREE = 0xFFFFFFFFu, // a table entry whose number is free: no page
 };
 
-// The type codes of a page's typed slots: owned, or borrowed from the program image (a
-// local page reads its function's own list, so a call copies no codes). Changing a
-// borrowed list makes it owned first.
+// The type codes of a page's typed slots, as the page reads them: the page's own list or one
+// borrowed from the program image (a local page reads its function's own list, so a call
+// copies no codes). The page changes them (ClearTypes, AddType, AssignTypes, BorrowTypes);
+// changing a borrowed list makes it own first.
 class CTypeList {
 public:
     size_t size() const { return size_; }
     int32_t operator[](size_t index) const { return data_[index]; }
     const int32_t* begin() const { return data_; }
     const int32_t* end() const { return data_ + size_; }
-    void clear() {
-        own_.clear();
-        data_ = own_.data();
-        size_ = 0;
-    }
-    void push_back(int32_t code) {
-        if (data_ != own_.data()) own_.assign(begin(), end());
-        own_.push_back(code);
-        data_ = own_.data();
-        size_ = own_.size();
-    }
-    // The list becomes `count` own codes, code(i) the one at i.
-    template <class Code> void Assign(size_t count, Code code) {
-        own_.resize(count);
-        for (size_t index = 0; index < count; ++index) own_[index] = code(index);
-        data_ = own_.data();
-        size_ = count;
-    }
-    // The list stays the image's; it must outlive the page's use of it.
-    void Borrow(const std::vector<int32_t>& codes) { Borrow(codes.data(), codes.size()); }
-    void Borrow(const int32_t* codes, size_t count) {
-        data_ = codes;
-        size_ = count;
-    }
 
 private:
+    friend class CMemoryFrame;
     const int32_t* data_ = nullptr;
-    size_t size_ = 0;
-    std::vector<int32_t> own_;
+    uint32_t size_ = 0;
 };
 
-// An entry of the page table. The table keeps its entries in place (they never move, so a
-// cached frame pointer stays valid while its page lives), and the entry of a free number
-// has kind PAGE_KIND_FREE. The fields every page has come first (kind, count, owner, slots,
-// types), the fields of particular kinds after them. The manager creates, counts and frees
-// pages; the page itself only knows its own buffer.
+// The fields of a page that calls, returns and slot accesses never touch: the own buffer,
+// the own type list, and the fields of structures and arrays.
+struct SPageDetails {
+    std::vector<int32_t> buffer;   // whole slots, so the bytes can be read as slots
+    std::vector<int32_t> ownTypes; // the codes when the page's list is its own
+    // Structures, strings and arrays.
+    int32_t constructor = -1;
+    int32_t destructor = -1;
+    // Array pages.
+    int32_t arrayCode = -1;
+    int32_t elementStruct = -1;
+    int32_t rank = -1; // dimensions from this page down
+    // A page made on its own (outside the table) made these details too and deletes them.
+    bool ownedByPage = false;
+};
+
+// An entry of the page table: the fields every call, return and slot access reads, in one
+// cache line, with its details (SPageDetails) kept apart in the table's parallel array. The
+// table keeps its entries in place (they never move, so a cached frame pointer stays valid
+// while its page lives), and the entry of a free number has kind PAGE_KIND_FREE. The manager
+// creates, counts and frees pages; the page itself only knows its own buffer.
 //
 // Slots are the page's own buffer or cells borrowed from the call frames' slot arena (the
 // local page of a running call, see CSlotArena); OwnSlots copies borrowed cells into an own
 // buffer, and growing beyond them does so first. Own buffers of freed pages wait in the
 // table's spare pool and are reused, so a buffer never shrinks.
-//
-// An entry is three cache lines, aligned to them.
 class alignas(64) CMemoryFrame {
 public:
-    CMemoryFrame() : CMemoryFrame(PAGE_KIND_FREE) {}
+    // A page outside the table, with details of its own.
     explicit CMemoryFrame(uint32_t kind);
+    ~CMemoryFrame() {
+        if (details_ && details_->ownedByPage) delete details_;
+    }
     CMemoryFrame(const CMemoryFrame&) = delete;
     CMemoryFrame& operator=(const CMemoryFrame&) = delete;
 
@@ -86,17 +80,13 @@ public:
     }
     // Makes a free entry a fresh page of `kind` whose `count` slots are the borrowed `cells`
     // (their contents are the caller's business), and sets no types. The fields of other
-    // kinds are those every free entry has. Inline: every call makes one.
+    // kinds are those every free entry has. Inline, and touching no detail: every call
+    // makes one.
     [[gnu::always_inline]] void ResetBorrowed(uint32_t newKind, int32_t* cells, uint32_t count) {
         kind = newKind;
         refCount = 1;
         owner = -1;
         countedSlots = false;
-        if (count == 0) {
-            AdoptOwnBuffer();
-            size_ = 0;
-            return;
-        }
         slots_ = cells;
         size_ = count * 4;
         borrowedBytes_ = size_;
@@ -109,18 +99,18 @@ public:
         AdoptOwnBuffer();
     }
     bool InUse() const { return kind != PAGE_KIND_FREE; }
-    bool BorrowsSlots() const { return borrowedBytes_ != 0; }
+    bool BorrowsSlots() const { return borrowedBytes_ != kOwnBuffer; }
     // Borrowed cells are copied into an own buffer (before the arena takes them back).
     void OwnSlots();
     // The own buffer, for the spare pool.
     std::vector<int32_t> TakeBuffer() {
         std::vector<int32_t> buffer;
-        buffer.swap(buffer_);
+        buffer.swap(details_->buffer);
         AdoptOwnBuffer();
         return buffer;
     }
     void GiveBuffer(std::vector<int32_t>&& buffer) {
-        buffer_ = std::move(buffer);
+        details_->buffer = std::move(buffer);
         AdoptOwnBuffer();
     }
 
@@ -131,7 +121,7 @@ public:
     const int32_t* Slots() const { return slots_; }
     uint32_t Size() const { return size_; } // bytes in use
     uint32_t Capacity() const {             // bytes held
-        return borrowedBytes_ != 0 ? borrowedBytes_ : static_cast<uint32_t>(buffer_.size() * 4);
+        return BorrowsSlots() ? borrowedBytes_ : static_cast<uint32_t>(details_->buffer.size() * 4);
     }
     int32_t SlotCount() const { return static_cast<int32_t>(size_ / 4); }
     bool HasSlot(int32_t index) const { return index >= 0 && index < SlotCount(); }
@@ -139,11 +129,39 @@ public:
     // the request, so appending one element at a time rarely reallocates. Contents stay.
     // Borrowed cells are never outgrown in place: a request beyond them moves them first.
     void Resize(uint32_t bytes) {
-        if (borrowedBytes_ != 0 ? bytes > borrowedBytes_ : bytes >= Capacity()) Grow(bytes);
+        if (BorrowsSlots() ? bytes > borrowedBytes_ : bytes >= Capacity()) Grow(bytes);
         size_ = bytes;
     }
     // Exchanges the used bytes of two pages; type codes, owners and shapes stay put.
     void SwapValues(CMemoryFrame& other);
+
+    // The type list changes only here.
+    void ClearTypes() {
+        details_->ownTypes.clear();
+        AdoptOwnTypes();
+    }
+    void AddType(int32_t code) {
+        std::vector<int32_t>& own = details_->ownTypes;
+        if (types.data_ != own.data()) own.assign(types.begin(), types.end());
+        own.push_back(code);
+        AdoptOwnTypes();
+    }
+    // The list becomes `count` own codes, code(i) the one at i.
+    template <class Code> void AssignTypes(size_t count, Code code) {
+        std::vector<int32_t>& own = details_->ownTypes;
+        own.resize(count);
+        for (size_t index = 0; index < count; ++index) own[index] = code(index);
+        AdoptOwnTypes();
+    }
+    // The list becomes the image's `count` codes, which must outlive the page's use of them.
+    [[gnu::always_inline]] void BorrowTypes(const int32_t* codes, size_t count) {
+        types.data_ = codes;
+        types.size_ = static_cast<uint32_t>(count);
+    }
+
+    // The fields of structures and arrays.
+    SPageDetails& Details() { return *details_; }
+    const SPageDetails& Details() const { return *details_; }
 
     // Text of a string page, read up to its NUL (never beyond the buffer).
     const char* Text() const;
@@ -171,15 +189,27 @@ public:
     int32_t GetArrayCount() const { return allocated ? SlotCount() : 0; }
     int32_t GetElementType() const;
 
-    // The fields a call and its return touch come first, with the slots (private, below),
-    // so that they share the entry's first cache line: deep recursion keeps one line per
-    // frame in the cache instead of two or three.
+private:
+    static constexpr uint32_t kOwnBuffer = 0xFFFFFFFFu; // borrowedBytes_ of a page on its own buffer
+
+    int32_t* slots_ = nullptr; // the own buffer's cells, or borrowed ones
+    SPageDetails* details_ = nullptr;
+
+public:
+    CTypeList types; // one type code per typed slot; none for strings and arrays
+
+private:
+    uint32_t size_ = 0;
+    uint32_t borrowedBytes_ = kOwnBuffer; // bytes of the borrowed cells
+
+public:
     uint32_t kind;
     int32_t refCount;
     int32_t owner; // index into the program image's owner table, -1 for strings and arrays
     // Counts the frees of this entry: an object handed to a library for the page it held
     // then answers only while the entry still holds that page.
     uint32_t generation = 0;
+    int32_t dimensionLevel; // array pages: dimensions below this page, 0 for the last; -1 before allocation
     // Some code of `types` is not a value code: only then do release and teardown walk the
     // slots (set with the codes, so a page of values only is released without a walk).
     bool countedSlots;
@@ -188,48 +218,38 @@ public:
     bool allocated;     // array pages
 
 private:
-    uint32_t size_ = 0;
-    uint32_t borrowedBytes_ = 0; // bytes of the borrowed cells; 0 when the slots are buffer_'s
-    int32_t* slots_ = nullptr;   // buffer_'s cells, or borrowed ones
-
-public:
-    CTypeList types; // one type code per typed slot; none for strings and arrays
-    // Structures, strings and arrays.
-    int32_t constructor;
-    int32_t destructor;
-    // Array pages.
-    int32_t dimensionLevel; // dimensions below this page, 0 for the last; -1 before allocation
-    int32_t arrayCode;
-    int32_t elementStruct;
-    int32_t rank; // dimensions from this page down
-
-private:
-    [[gnu::always_inline]] void ResetFields(uint32_t newKind) {
+    friend class CMemoryFrameManager;
+    // A table entry, free, on the table's `details`.
+    CMemoryFrame() = default;
+    void Attach(SPageDetails& details) {
+        details_ = &details;
+        Reset(PAGE_KIND_FREE);
+    }
+    void ResetFields(uint32_t newKind) {
         kind = newKind;
         refCount = 1;
         owner = -1;
-        types.clear();
+        ClearTypes();
         countedSlots = false;
-        constructor = -1;
-        destructor = -1;
+        details_->constructor = -1;
+        details_->destructor = -1;
         destructorRun = false;
         temporary = false;
         dimensionLevel = -1;
-        arrayCode = -1;
-        elementStruct = -1;
-        rank = -1;
+        details_->arrayCode = -1;
+        details_->elementStruct = -1;
+        details_->rank = -1;
         allocated = false;
     }
     void AdoptOwnBuffer() {
-        slots_ = buffer_.data();
-        borrowedBytes_ = 0;
+        slots_ = details_->buffer.data();
+        borrowedBytes_ = kOwnBuffer;
+    }
+    void AdoptOwnTypes() {
+        types.data_ = details_->ownTypes.data();
+        types.size_ = static_cast<uint32_t>(details_->ownTypes.size());
     }
     // The capacity for a request that does not fit (out of line: rare once buffers have grown).
     void Grow(uint32_t bytes);
-
-    std::vector<int32_t> buffer_; // whole slots, so the bytes can be read as slots
-    // A line no field uses: at a stride of two lines the entries' first lines would all
-    // fall into half of the cache's sets, and the frames of a deep recursion would push
-    // each other out.
-    char spreadLine_[64];
 };
+static_assert(sizeof(CMemoryFrame) == 64, "a page table entry is one cache line");

@@ -20,7 +20,11 @@ int32_t CMemoryFrameManager::NumberError() {
 }
 
 void CMemoryFrameManager::AddChunk() {
-    chunks_.push_back(std::make_unique<CMemoryFrame[]>(kChunkEntries));
+    SChunk chunk{std::make_unique<SPageDetails[]>(kChunkEntries),
+                 std::unique_ptr<CMemoryFrame[]>(new CMemoryFrame[kChunkEntries])};
+    for (size_t index = 0; index < kChunkEntries; ++index)
+        chunk.entries[index].Attach(chunk.details[index]);
+    chunks_.push_back(std::move(chunk));
     freeNumbers_.resize(chunks_.size() * kChunkEntries);
     freeStack_ = freeNumbers_.data();
 }
@@ -188,7 +192,7 @@ bool CMemoryFrameManager::RunDestructor(int32_t number) {
     if (!page) return false;
     if (page->destructorRun) return Fail(PageError::DestructorTwice, number, 0);
     page->destructorRun = true;
-    return page->destructor == -1 || nestedCaller_.CallNested(page->destructor, number);
+    return page->Details().destructor == -1 || nestedCaller_.CallNested(page->Details().destructor, number);
 }
 
 // Sets every reference variable of the list to -1 on the page.

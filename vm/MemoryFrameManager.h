@@ -19,7 +19,8 @@ struct SResumeSnapshot;
 // A page's last release frees its contents (a structure's destructor first) and its
 // number, which the next page takes (last freed, first reused).
 //
-// The table is flat: entry n is page n itself (CMemoryFrame), kept in fixed-size chunks
+// The table is flat: entry n is page n itself (CMemoryFrame, the fields of calls and slot
+// accesses, one cache line; its SPageDetails in a parallel array), kept in fixed-size chunks
 // so that entries never move and never go away while the table lives (emptying it frees
 // the pages, not the entries); looking a page up is one bounds check and one index. A
 // pointer from GetPage names that page while it lives, so the interpreter caches its
@@ -118,7 +119,7 @@ public:
         if (!page) return nullptr;
         page->ResetBorrowed(PAGE_KIND_LOCAL, cells, static_cast<uint32_t>(count));
         page->owner = function;
-        page->types.Borrow(codes, static_cast<size_t>(count));
+        page->BorrowTypes(codes, static_cast<size_t>(count));
         return page;
     }
     // A local page of values only that nothing else holds: its release runs no code and
@@ -192,7 +193,7 @@ private:
     static constexpr size_t kChunkEntries = size_t{1} << kChunkShift;
 
     [[gnu::always_inline]] CMemoryFrame& Entry(int32_t number) {
-        return chunks_[static_cast<uint32_t>(number) >> kChunkShift][number & (kChunkEntries - 1)];
+        return chunks_[static_cast<uint32_t>(number) >> kChunkShift].entries[number & (kChunkEntries - 1)];
     }
     // The entry of a free number (the last freed first), or null after the message of a
     // free number that names a page.
@@ -256,7 +257,13 @@ private:
     const CProgramImage& image_;
     INestedCaller& nestedCaller_;
     IPageErrorSink& errors_;
-    std::vector<std::unique_ptr<CMemoryFrame[]>> chunks_; // the entries, kChunkEntries each
+    // kChunkEntries entries and their details, side by side: the entries of neighbouring
+    // pages share no line with any detail.
+    struct SChunk {
+        std::unique_ptr<SPageDetails[]> details; // outlives the entries, which read it
+        std::unique_ptr<CMemoryFrame[]> entries;
+    };
+    std::vector<SChunk> chunks_;
     int32_t tableSize_ = 0;                               // entries handed out so far
     int32_t globalPage_ = -1;
     std::vector<std::vector<int32_t>> spares_;            // buffers of freed pages

@@ -105,8 +105,8 @@ bool CMemoryFrameManager::SwapStructs(int32_t a, int32_t b) {
     if (!SwapValues(a, b)) return false;
     CMemoryFrame& first = *GetPage(a);
     CMemoryFrame& second = *GetPage(b);
-    std::swap(first.constructor, second.constructor);
-    std::swap(first.destructor, second.destructor);
+    std::swap(first.Details().constructor, second.Details().constructor);
+    std::swap(first.Details().destructor, second.Details().destructor);
     std::swap(first.destructorRun, second.destructorRun);
     return true;
 }
@@ -116,9 +116,9 @@ bool CMemoryFrameManager::SwapArrays(int32_t a, int32_t b) {
     CMemoryFrame& first = *GetPage(a);
     CMemoryFrame& second = *GetPage(b);
     std::swap(first.dimensionLevel, second.dimensionLevel);
-    std::swap(first.arrayCode, second.arrayCode);
-    std::swap(first.elementStruct, second.elementStruct);
-    std::swap(first.rank, second.rank);
+    std::swap(first.Details().arrayCode, second.Details().arrayCode);
+    std::swap(first.Details().elementStruct, second.Details().elementStruct);
+    std::swap(first.Details().rank, second.Details().rank);
     std::swap(first.allocated, second.allocated);
     return true;
 }

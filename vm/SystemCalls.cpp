@@ -369,7 +369,7 @@ bool ResumeReadComment(CPomelVM& vm, const char* name) {
     CMemoryFrameManager& pages = vm.Pages();
     const CMemoryFrame* list = pages.GetPage(array);
     // The elements receive texts: only an array of strings has string pages for them.
-    if (!list || list->kind != PAGE_KIND_ARRAY || vmtype::ElementOf(list->arrayCode) != VMT_STRING)
+    if (!list || list->kind != PAGE_KIND_ARRAY || vmtype::ElementOf(list->Details().arrayCode) != VMT_STRING)
         return vm.FatalError("system.ResumeReadCommentに失敗しました");
     const std::string folder = CreateSaveFolder(vm);
     std::vector<std::string> comments;

@@ -54,7 +54,7 @@ TEST_F(VmPagesArray, AllocationBuildsOnePagePerDimension) {
     CMemoryFrame& outer = Page(array);
     EXPECT_TRUE(outer.allocated);
     EXPECT_EQ(outer.dimensionLevel, 1);
-    EXPECT_EQ(outer.rank, 2);
+    EXPECT_EQ(outer.Details().rank, 2);
     ASSERT_EQ(pages_->GetSlotCount(array), 2);
     for (int32_t sub : Values(array)) {
         EXPECT_EQ(Page(sub).dimensionLevel, 0);
@@ -255,7 +255,7 @@ TEST_F(VmPagesArray, CloneCopiesShapeAndElementsWithoutConstructors) {
     int32_t copy = -1;
     ASSERT_TRUE(pages_->CloneArray(unallocated, copy));
     EXPECT_FALSE(Page(copy).allocated);
-    EXPECT_EQ(Page(copy).arrayCode, VMT_ARRAY_FLOAT);
+    EXPECT_EQ(Page(copy).Details().arrayCode, VMT_ARRAY_FLOAT);
     pages_->ReleasePage(copy);
 
     int32_t grid = NewArray(VMT_ARRAY_FUNCTION, {3, 2});
@@ -302,7 +302,7 @@ TEST_F(VmPagesArray, PushBackAppendsConstructedCopies) {
     ASSERT_TRUE(pages_->PushBackStruct(items, source));
     ASSERT_TRUE(pages_->PushBackStruct(items, source));
     ASSERT_EQ(pages_->GetSlotCount(items), 2);
-    EXPECT_EQ(Page(items).rank, 1);
+    EXPECT_EQ(Page(items).Details().rank, 1);
     EXPECT_EQ(calls_.calls, (std::vector<Call>{{kItemCtor, Slot(items, 0)}, {kItemCtor, Slot(items, 1)}}));
     EXPECT_EQ(Slot(Slot(items, 1), 0), 3);
     EXPECT_FALSE(pages_->PushBackString(items, NewString("wrong array")));
@@ -355,7 +355,7 @@ TEST_F(VmPagesArray, ElementTypesFollowTheArrayCode) {
     };
     for (auto [arrayCode, elementCode] : codes) {
         CMemoryFrame page(PAGE_KIND_ARRAY);
-        page.arrayCode = arrayCode;
+        page.Details().arrayCode = arrayCode;
         EXPECT_EQ(page.GetElementType(), arrayCode) << "unallocated " << arrayCode;
         page.dimensionLevel = 0;
         EXPECT_EQ(page.GetElementType(), elementCode) << arrayCode;

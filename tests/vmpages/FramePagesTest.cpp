@@ -51,8 +51,8 @@ TEST_F(VmPagesFrames, LocalPageMakesStringsAndArraysButNoStructures) {
     CMemoryFrame& array = Page(Slot(local, 2));
     EXPECT_EQ(array.kind, PAGE_KIND_ARRAY);
     EXPECT_FALSE(array.allocated);
-    EXPECT_EQ(array.arrayCode, VMT_ARRAY_STRUCT);
-    EXPECT_EQ(array.elementStruct, kInner);
+    EXPECT_EQ(array.Details().arrayCode, VMT_ARRAY_STRUCT);
+    EXPECT_EQ(array.Details().elementStruct, kInner);
     EXPECT_EQ(Slot(local, 3), 0);
     EXPECT_EQ(Slot(local, 4), -1);
     EXPECT_EQ(Slot(local, 5), 0);

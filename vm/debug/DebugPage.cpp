@@ -66,7 +66,7 @@ int32_t CPomelVMDebug::SVMDebugPage::GetArrayDepth(int32_t page) {
 
 int32_t CPomelVMDebug::SVMDebugPage::GetArrayType(int32_t page) {
     const CMemoryFrame* frame = FindArrayPage(owner, page);
-    return frame ? frame->arrayCode : -1;
+    return frame ? frame->Details().arrayCode : -1;
 }
 
 // One entry per call record, the bottom (no local page, -1) included.
@@ -82,7 +82,7 @@ int32_t CPomelVMDebug::SVMDebugPage::GetStackPage(int32_t depth) {
 
 int32_t CPomelVMDebug::SVMDebugPage::GetArrayStructNum(int32_t page) {
     const CMemoryFrame* frame = FindArrayPage(owner, page);
-    return frame ? frame->elementStruct : -1;
+    return frame ? frame->Details().elementStruct : -1;
 }
 
 int32_t CPomelVMDebug::SVMDebugPage::GetRefCount(int32_t page) {

@@ -163,8 +163,8 @@ bool CGlobalResume::CheckArray(int32_t type, int32_t saved, const int32_t* curre
         const CMemoryFrame* array = pages_.GetPage(*current);
         if (!array || array->kind != PAGE_KIND_ARRAY)
             return LibraryErrorBox("%s", SystemText("CGlobalResume::WriteArray()\nページフレームエラー"));
-        arrayCode = array->arrayCode;
-        elementStruct = array->elementStruct;
+        arrayCode = array->Details().arrayCode;
+        elementStruct = array->Details().elementStruct;
     }
     if (arrayClaimed_[saved]) return false;
     arrayClaimed_[saved] = true;
@@ -244,7 +244,7 @@ bool CGlobalResume::WriteArrayLevel(int32_t rank, int32_t page, const SSaveArray
         return false;
     CMemoryFrame* array = pages_.GetPage(page);
     if (!array) return false;
-    const int32_t elementType = vmtype::ElementOf(array->arrayCode);
+    const int32_t elementType = vmtype::ElementOf(array->Details().arrayCode);
     // Plain values are the saved values themselves: copied at once.
     if (leaf && IsPlainValue(elementType) && count > 0) {
         if (array->SlotCount() < count) return false;

@@ -109,7 +109,7 @@ bool CGlobalResume::AddArray(int32_t page, int32_t& saved) {
     const CMemoryFrame* array = pages_.GetPage(page);
     if (!array || array->kind != PAGE_KIND_ARRAY) return false;
     SSaveArrayRecord record;
-    record.rank = array->allocated ? array->rank : 0;
+    record.rank = array->allocated ? array->Details().rank : 0;
     if (record.rank > SSaveArrayRecord::kMaxRank) return false;
     if (record.rank > 0) {
         // Elements may add records of their own meanwhile: this array's leaves and values
@@ -153,7 +153,7 @@ bool CGlobalResume::CollectArrayLevel(int32_t rank, SSaveArrayRecord& record, in
         }
         return true;
     }
-    const int32_t elementType = vmtype::ElementOf(array->arrayCode);
+    const int32_t elementType = vmtype::ElementOf(array->Details().arrayCode);
     SSaveArrayLeaf leaf{elementType, static_cast<int32_t>(collected.values.size()), count};
     for (int32_t index = 0; index < count; ++index) {
         int32_t element, saved;

@@ -47,14 +47,14 @@ bool AppendPage(CByteWriter& writer, const CProgramImage& image, const CMemoryFr
         break;
     case PAGE_KIND_ARRAY:
         typed = false;
-        if (!writer.AppendInt32(page->dimensionLevel) || !writer.AppendInt32(page->arrayCode) ||
-            !AppendResumeString(writer, StructureName(image, page->elementStruct)) ||
-            !writer.AppendInt32(page->rank) || !writer.AppendInt32(page->allocated ? 1 : 0))
+        if (!writer.AppendInt32(page->dimensionLevel) || !writer.AppendInt32(page->Details().arrayCode) ||
+            !AppendResumeString(writer, StructureName(image, page->Details().elementStruct)) ||
+            !writer.AppendInt32(page->Details().rank) || !writer.AppendInt32(page->allocated ? 1 : 0))
             return false;
         break;
     case PAGE_KIND_STRUCT:
-        if (!AppendResumeString(writer, FunctionName(image, page->constructor)) ||
-            !AppendResumeString(writer, FunctionName(image, page->destructor)) ||
+        if (!AppendResumeString(writer, FunctionName(image, page->Details().constructor)) ||
+            !AppendResumeString(writer, FunctionName(image, page->Details().destructor)) ||
             !writer.AppendInt32(page->destructorRun ? 1 : 0) ||
             !AppendResumeString(writer, StructureName(image, page->owner - image.FirstStructureOwner())))
             return false;

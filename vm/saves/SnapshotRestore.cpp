@@ -35,7 +35,7 @@ void RenumberFunctionValues(CMemoryFrame& page, const CFunctionRenumbering& renu
     int32_t* slots = page.Slots();
     if (page.kind == PAGE_KIND_ARRAY) {
         // Only the last dimension holds the functions; the pages above hold sub-arrays.
-        if (page.arrayCode != VMT_ARRAY_FUNCTION || page.dimensionLevel > 0) return;
+        if (page.Details().arrayCode != VMT_ARRAY_FUNCTION || page.dimensionLevel > 0) return;
         for (int32_t index = 0; index < page.SlotCount(); ++index)
             slots[index] = renumber(slots[index]);
     } else if (page.kind != PAGE_KIND_STRING) {
@@ -71,18 +71,18 @@ void CMemoryFrameManager::RestorePages(const SResumeSnapshot& snapshot) {
         page.Reset(saved->kind);
         page.refCount = saved->refCount;
         page.owner = saved->owner;
-        page.types.Assign(static_cast<size_t>(saved->typeCount),
+        page.AssignTypes(static_cast<size_t>(saved->typeCount),
                           [saved](size_t index) { return saved->TypeAt(static_cast<int32_t>(index)); });
         page.countedSlots =
             std::any_of(page.types.begin(), page.types.end(), [](int32_t code) { return !vmtype::IsValueCode(code); });
-        page.constructor = saved->constructor;
-        page.destructor = saved->destructor;
+        page.Details().constructor = saved->constructor;
+        page.Details().destructor = saved->destructor;
         page.destructorRun = saved->destructorRun;
         page.temporary = saved->temporary;
         page.dimensionLevel = saved->dimensionLevel;
-        page.arrayCode = saved->arrayCode;
-        page.elementStruct = saved->elementStruct;
-        page.rank = saved->rank;
+        page.Details().arrayCode = saved->arrayCode;
+        page.Details().elementStruct = saved->elementStruct;
+        page.Details().rank = saved->rank;
         page.allocated = saved->allocated;
         // A string page saved without bytes keeps the empty text Reset gave it.
         if (saved->dataSize > 0) {

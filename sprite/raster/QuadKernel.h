@@ -57,9 +57,6 @@ inline bool Overlaps(const uint8_t* source, ptrdiff_t sourcePitch, int32_t sourc
     return sourceStart < destEnd && destStart < sourceEnd;
 }
 
-// The widest box whose columns the constant-row walk works out ahead (its stack table).
-inline constexpr int64_t kRowColumnsAhead = 2048;
-
 // Fast: the SSE members may walk four rows at a time, one per lane, and the axis-aligned
 // affine ones take rows along which v stays the same four pixels at a time; each pixel takes
 // the same steps in the same order as in its row alone, so the picture is the same.
@@ -129,6 +126,7 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
             (height == 1 || startU(rowA, rowB, rowC) == startU(rowA + a.b, rowB + b.b, rowC + c.b)) &&
             !Overlaps(plane.base, plane.pitch, sourceHeight, destRow, destPitch, height)) {
             typename P::Sampler::Column columns[kRowColumnsAhead];
+            typename P::Sampler::RowCache cache;
             uint32_t columnsStart = 0;
             bool haveColumns = false;
             for (int64_t row = 0; row < height; ++row) {
@@ -142,13 +140,14 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                     }
                     columnsStart = start;
                     haveColumns = true;
+                    cache.Forget();
                 }
-                const typename P::Sampler::Row source = sample.RowAt(mapping.v);
+                const typename P::Sampler::Row source = sample.RowAt(mapping.v, columns, width, cache);
                 int64_t column = 0;
                 for (; column + 4 <= width; column += 4)
-                    quadstage::Run(stage, destRow + 4 * column, sample.FourAt(source, columns + column));
+                    quadstage::Run(stage, destRow + 4 * column, sample.FourAt(source, column));
                 for (; column < width; ++column)
-                    stage(destRow + 4 * column, sample.At(source, columns + column));
+                    stage(destRow + 4 * column, sample.At(source, column));
                 destRow += destPitch;
                 rowA += a.b;
                 rowB += b.b;

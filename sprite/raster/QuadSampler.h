@@ -2,9 +2,11 @@
 // through the fixed-point coordinate's integer part, and the four-texel filter. Each
 // fetched texel passes through the colour transform before anything else uses it. For the
 // SSE members walking four rows at once, Four fetches one texel per lane. Rows along which v
-// stays the same are fetched in two halves: RowAt does the row's part once, ColumnAt each
-// column's part (the same for every row that starts at the same u), and At and FourAt
-// fetch one and four pixels side by side from both: the texels the fetch of (u, v) gives.
+// stays the same are fetched in two halves: ColumnAt does each column's part (the same for
+// every row that starts at the same u), and RowAt the row's part, the whole row at once into
+// a RowCache that keeps what the next rows may read again (the same source row at the same
+// columns); At and FourAt then give one and four pixels side by side: the texels the fetch
+// of (u, v) gives.
 #pragma once
 
 #include "QuadInline.h"
@@ -16,6 +18,9 @@
 #include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
+
+// The widest row whose columns the samplers work out ahead (the row walk's stack tables).
+inline constexpr int64_t kRowColumnsAhead = 2048;
 
 // The source as the kernels walk it: start, pitch and largest column and row.
 struct SourcePlane {
@@ -103,18 +108,38 @@ template <class Arithmetic, class Colour, class Index> struct OneTexelSampler {
     }
 
     using Column = int32_t;
-    using Row = const uint8_t*;
+    // The texels of the source row last fetched, transformed: a scale up reads each source row
+    // for several rows in turn.
+    struct RowCache {
+        const uint8_t* source = nullptr;
+        alignas(16) uint32_t texels[kRowColumnsAhead];
+        void Forget() { source = nullptr; }
+    };
+    using Row = const uint32_t*;
     QUAD_PIXEL Column ColumnAt(float u) const { return IndexOf(u, plane.columns); }
-    QUAD_PIXEL Row RowAt(float v) const { return plane.RowStart(IndexOf(v, plane.rows)); }
-    QUAD_PIXEL uint32_t At(Row row, const Column* column) const {
-        return colour(SourcePlane::TexelOf(row, column[0]));
+    QUAD_PIXEL Row RowAt(float v, const Column* columns, int64_t width, RowCache& cache) const {
+        const uint8_t* source = plane.RowStart(IndexOf(v, plane.rows));
+        if (source != cache.source) {
+            int64_t column = 0;
+            for (; column + 4 <= width; column += 4) {
+                const Column* x = columns + column;
+                _mm_store_si128(reinterpret_cast<__m128i*>(cache.texels + column),
+                                colour.Four(SourcePlane::TexelsOf(source, {x[0], x[1], x[2], x[3]})));
+            }
+            for (; column < width; ++column)
+                cache.texels[column] = colour(SourcePlane::TexelOf(source, columns[column]));
+            cache.source = source;
+        }
+        return cache.texels;
     }
-    QUAD_PIXEL __m128i FourAt(Row row, const Column* column) const {
-        return colour.Four(SourcePlane::TexelsOf(row, {column[0], column[1], column[2], column[3]}));
+    QUAD_PIXEL uint32_t At(Row row, int64_t column) const { return row[column]; }
+    QUAD_PIXEL __m128i FourAt(Row row, int64_t column) const {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(row + column));
     }
 
   private:
-    template <class Coordinate, class Limit> QUAD_PIXEL static auto IndexOf(Coordinate coordinate, const Limit& limit) {
+    template <class Coordinate, class Limit>
+    QUAD_PIXEL static auto IndexOf(Coordinate coordinate, const Limit& limit) {
         return Index::template Of<Arithmetic>(coordinate, limit);
     }
 };
@@ -166,6 +191,19 @@ struct PackedFilter {
             Lerp(rows, _mm_unpackhi_epi64(rows, rows), _mm_set1_epi16(static_cast<int16_t>(fy)));
         return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(result, result)));
     }
+    // The first two steps alone, along one source row: four pixels' left and right texels and
+    // weights, each in its 32-bit lane, to their bytes in 16-bit lanes, two pixels per half.
+    QUAD_PIXEL static void Across(__m128i left, __m128i right, __m128i fx, __m128i& low, __m128i& high) {
+        const __m128i zero = _mm_setzero_si128();
+        low = Lerp(_mm_unpacklo_epi8(left, zero), _mm_unpacklo_epi8(right, zero), SpreadLow(fx));
+        high = Lerp(_mm_unpackhi_epi8(left, zero), _mm_unpackhi_epi8(right, zero), SpreadHigh(fx));
+    }
+    // The last step on four pixels whose rows were worked across: top and bottom as two
+    // pixels per register each, fy in every 16-bit lane.
+    QUAD_PIXEL static __m128i Down(__m128i topLow, __m128i topHigh, __m128i bottomLow, __m128i bottomHigh,
+                                   __m128i fy) {
+        return _mm_packus_epi16(Lerp(topLow, bottomLow, fy), Lerp(topHigh, bottomHigh, fy));
+    }
     // Four pixels at once, each corner and weight in its 32-bit lane; the same three steps.
     QUAD_PIXEL static __m128i BlendFour(__m128i c00, __m128i c10, __m128i c01, __m128i c11, __m128i fx,
                                         __m128i fy) {
@@ -207,31 +245,73 @@ template <class Arithmetic, class Colour, class Filter> struct FilterSampler {
     }
 
     using Column = FilterSpan;
+    // Two source rows worked across at the columns (the filter's first two steps, four 16-bit
+    // lanes per pixel): while a scale up steps down the source, the next rows read both
+    // again, or one of them.
+    struct RowCache {
+        int32_t source[2] = {-1, -1};
+        alignas(16) int16_t across[2][4 * kRowColumnsAhead];
+        void Forget() { source[0] = source[1] = -1; }
+    };
     struct Row {
-        const uint8_t *top, *bottom;
-        int32_t weight;
+        const int16_t *top, *bottom;
+        __m128i weight; // in every 16-bit lane
     };
     QUAD_PIXEL Column ColumnAt(float u) const { return Arithmetic::Span(u, plane.columns); }
-    QUAD_PIXEL Row RowAt(float v) const {
+    QUAD_PIXEL Row RowAt(float v, const Column* columns, int64_t width, RowCache& cache) const {
         const FilterSpan y = Arithmetic::Span(v, plane.rows);
-        return {plane.RowStart(y.first), plane.RowStart(y.second), y.weight};
+        const int16_t* top = Across(y.first, y.second, columns, width, cache);
+        const int16_t* bottom = Across(y.second, y.first, columns, width, cache);
+        return {top, bottom, _mm_set1_epi16(static_cast<int16_t>(y.weight))};
     }
-    QUAD_PIXEL uint32_t At(const Row& row, const Column* column) const {
-        const Column& x = column[0];
-        return Filter::Blend(colour(SourcePlane::TexelOf(row.top, x.first)),
-                             colour(SourcePlane::TexelOf(row.top, x.second)),
-                             colour(SourcePlane::TexelOf(row.bottom, x.first)),
-                             colour(SourcePlane::TexelOf(row.bottom, x.second)), x.weight, row.weight);
+    QUAD_PIXEL uint32_t At(const Row& row, int64_t column) const {
+        const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.top + 4 * column));
+        const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.bottom + 4 * column));
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(Filter::Down(top, top, bottom, bottom, row.weight)));
     }
-    QUAD_PIXEL __m128i FourAt(const Row& row, const Column* column) const {
-        const int32_t first[4] = {column[0].first, column[1].first, column[2].first, column[3].first};
-        const int32_t second[4] = {column[0].second, column[1].second, column[2].second, column[3].second};
-        return Filter::BlendFour(
-            colour.Four(SourcePlane::TexelsOf(row.top, first)),
-            colour.Four(SourcePlane::TexelsOf(row.top, second)),
-            colour.Four(SourcePlane::TexelsOf(row.bottom, first)),
-            colour.Four(SourcePlane::TexelsOf(row.bottom, second)),
-            _mm_setr_epi32(column[0].weight, column[1].weight, column[2].weight, column[3].weight),
-            _mm_set1_epi32(row.weight));
+    QUAD_PIXEL __m128i FourAt(const Row& row, int64_t column) const {
+        auto load = [&](const int16_t* across, int64_t pixel) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(across + 4 * pixel));
+        };
+        return Filter::Down(load(row.top, column), load(row.top, column + 2), load(row.bottom, column),
+                            load(row.bottom, column + 2), row.weight);
+    }
+
+  private:
+    // Source row y worked across at the columns: the half of the cache that holds it, or else
+    // worked now into the half that does not hold the row the caller needs beside it.
+    const int16_t* Across(int32_t y, int32_t alsoNeeded, const Column* columns, int64_t width,
+                          RowCache& cache) const {
+        for (int half = 0; half < 2; ++half)
+            if (cache.source[half] == y) return cache.across[half];
+        const int half = cache.source[0] == alsoNeeded ? 1 : 0;
+        int16_t* across = cache.across[half];
+        const uint8_t* source = plane.RowStart(y);
+        auto store = [&](int64_t pixel, __m128i texels) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(across + 4 * pixel), texels);
+        };
+        int64_t column = 0;
+        for (; column + 4 <= width; column += 4) {
+            const Column* x = columns + column;
+            __m128i low, high;
+            Filter::Across(
+                colour.Four(SourcePlane::TexelsOf(source, {x[0].first, x[1].first, x[2].first, x[3].first})),
+                colour.Four(
+                    SourcePlane::TexelsOf(source, {x[0].second, x[1].second, x[2].second, x[3].second})),
+                _mm_setr_epi32(x[0].weight, x[1].weight, x[2].weight, x[3].weight), low, high);
+            store(column, low);
+            store(column + 2, high);
+        }
+        for (; column < width; ++column) {
+            const Column& x = columns[column];
+            auto texel = [&](int32_t at) {
+                return _mm_cvtsi32_si128(static_cast<int32_t>(colour(SourcePlane::TexelOf(source, at))));
+            };
+            __m128i low, high;
+            Filter::Across(texel(x.first), texel(x.second), _mm_set1_epi32(x.weight), low, high);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(across + 4 * column), low);
+        }
+        cache.source[half] = y;
+        return across;
     }
 };

@@ -35,31 +35,29 @@ struct ScalarColorTransform {
     }
 };
 
+// (c × m) >> 8 is the high half of (c × 256) × m: the texel bytes unpacked into the high
+// byte of 16-bit lanes, one unsigned multiply-high, no shift.
 struct PackedColorTransform {
-    __m128i multiplier; // four 16-bit lanes, B, G, R, A
-    __m128i addend;     // bytes B, G, R, A
+    __m128i multiplier; // 16-bit lanes, B, G, R, A of two pixels
+    __m128i addend;     // bytes B, G, R, A of four pixels
 
     PackedColorTransform(const SpriteColor& add, const SpriteColor& multiply, const BlendTables&)
-        : multiplier(_mm_setr_epi16(
-              static_cast<int16_t>(multiply.b & 255), static_cast<int16_t>(multiply.g & 255),
-              static_cast<int16_t>(multiply.r & 255), static_cast<int16_t>(multiply.a & 255), 0, 0, 0, 0)),
-          addend(
-              _mm_cvtsi32_si128(static_cast<int32_t>((uint32_t(add.a & 255) << 24) | ((add.r & 255) << 16) |
+        : multiplier(
+              _mm_setr_epi16(static_cast<int16_t>(multiply.b & 255), static_cast<int16_t>(multiply.g & 255),
+                             static_cast<int16_t>(multiply.r & 255), static_cast<int16_t>(multiply.a & 255),
+                             static_cast<int16_t>(multiply.b & 255), static_cast<int16_t>(multiply.g & 255),
+                             static_cast<int16_t>(multiply.r & 255), static_cast<int16_t>(multiply.a & 255))),
+          addend(_mm_set1_epi32(static_cast<int32_t>((uint32_t(add.a & 255) << 24) | ((add.r & 255) << 16) |
                                                      ((add.g & 255) << 8) | (add.b & 255)))) {}
 
     QUAD_PIXEL uint32_t operator()(uint32_t texel) const {
-        const __m128i lanes =
-            _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(texel)), _mm_setzero_si128());
-        const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(lanes, multiplier), 8);
-        return static_cast<uint32_t>(
-            _mm_cvtsi128_si32(_mm_adds_epu8(_mm_packus_epi16(scaled, scaled), addend)));
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(Four(_mm_cvtsi32_si128(static_cast<int32_t>(texel)))));
     }
     // Four texels at once, the same steps.
     QUAD_PIXEL __m128i Four(__m128i texels) const {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i twice = _mm_unpacklo_epi64(multiplier, multiplier);
-        const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), twice), 8);
-        const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), twice), 8);
-        return _mm_adds_epu8(_mm_packus_epi16(low, high), _mm_shuffle_epi32(addend, 0x00));
+        const __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, texels), multiplier);
+        const __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, texels), multiplier);
+        return _mm_adds_epu8(_mm_packus_epi16(low, high), addend);
     }
 };

@@ -46,22 +46,30 @@ QUAD_PIXEL void StoreFour(uint8_t* const (&pixels)[4], __m128i values, int cover
         if (covered & (1 << lane)) std::memcpy(pixels[lane], &words[lane], 4);
 }
 
-// MixColourBytes on four pixels, each with the weight in its 32-bit lane: (d × (256 - w) +
-// c × w) >> 8 stays below 2^16 in a 16-bit lane. The alpha bytes are the destination's.
-QUAD_PIXEL __m128i MixColourBytesFour(__m128i destination, __m128i texels, __m128i weights) {
+// MixColourBytes on four pixels as (d × keep + c × take) >> 8 in 16-bit lanes (below 2^16),
+// take and keep = 256 - take given per byte for pixels 0 and 1 (low) and 2 and 3 (high).
+// Take 0 and keep 256 on the alpha bytes leave the destination's alpha as it was.
+QUAD_PIXEL __m128i MixColourBytesFour(__m128i destination, __m128i texels, __m128i takeLow, __m128i keepLow,
+                                      __m128i takeHigh, __m128i keepHigh) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(256);
-    auto mix = [&](__m128i d, __m128i c, __m128i w) {
-        return _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, w)), _mm_mullo_epi16(c, w)), 8);
+    auto mix = [](__m128i d, __m128i c, __m128i take, __m128i keep) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, keep), _mm_mullo_epi16(c, take)), 8);
     };
-    const __m128i low =
-        mix(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(texels, zero), SpreadLow(weights));
-    const __m128i high =
-        mix(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi8(texels, zero), SpreadHigh(weights));
-    const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-    return _mm_or_si128(_mm_andnot_si128(alpha, _mm_packus_epi16(low, high)),
-                        _mm_and_si128(alpha, destination));
+    return _mm_packus_epi16(
+        mix(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(texels, zero), takeLow, keepLow),
+        mix(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi8(texels, zero), takeHigh, keepHigh));
+}
+
+// Four pixels' weights (0..255, one per 32-bit lane) as the colour bytes' take of two pixels,
+// 0 on their alpha bytes: the lanes of pixels 0 and 1, or of 2 and 3, each pixel's weight in
+// its B, G, R lanes and the zero above it in the A lane.
+QUAD_PIXEL __m128i ColourTakeLow(__m128i weights) {
+    const __m128i twice = _mm_unpacklo_epi32(weights, weights);
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(twice, 0x40), 0x40);
+}
+QUAD_PIXEL __m128i ColourTakeHigh(__m128i weights) {
+    const __m128i twice = _mm_unpackhi_epi32(weights, weights);
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(twice, 0x40), 0x40);
 }
 
 // A stage's Over on one pixel of each of four rows, writing the covered ones.
@@ -89,12 +97,15 @@ struct ReplaceStage {
 // Opaque source at the blend rate: the rate is the weight.
 struct RateStage {
     int32_t rate;
-    explicit RateStage(int32_t blendRate) : rate(blendRate) {}
+    __m128i take, keep; // per byte of two pixels
+    explicit RateStage(int32_t blendRate)
+        : rate(blendRate), take(quadstage::ColourTakeLow(_mm_set1_epi32(blendRate))),
+          keep(_mm_sub_epi16(_mm_set1_epi16(256), take)) {}
     QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const {
         quadstage::MixColourBytes(pixel, texel, rate);
     }
     QUAD_PIXEL __m128i Over(__m128i destination, __m128i texels) const {
-        return quadstage::MixColourBytesFour(destination, texels, _mm_set1_epi32(rate));
+        return quadstage::MixColourBytesFour(destination, texels, take, keep, take, keep);
     }
 };
 
@@ -109,7 +120,11 @@ struct AlphaRateStage {
     QUAD_PIXEL __m128i Over(__m128i destination, __m128i texels) const {
         const __m128i weights =
             _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(texels, 24), _mm_set1_epi32(rate)), 8);
-        return quadstage::MixColourBytesFour(destination, texels, weights);
+        const __m128i full = _mm_set1_epi16(256);
+        const __m128i takeLow = quadstage::ColourTakeLow(weights),
+                      takeHigh = quadstage::ColourTakeHigh(weights);
+        return quadstage::MixColourBytesFour(destination, texels, takeLow, _mm_sub_epi16(full, takeLow),
+                                             takeHigh, _mm_sub_epi16(full, takeHigh));
     }
 };
 

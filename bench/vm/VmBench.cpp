@@ -2,8 +2,9 @@
 // method-call loop, recursion to depth 200, string concatenation, the string format operator,
 // and sorts of an int array by the built-in order and by a comparison function). Both are
 // timed the same way, from outside, with one monotonic clock: the machine from Init to the
-// end of Run, lua5.4 from its start to its exit; each program runs five times and the best
-// time counts. Then the call profiler's cost: fib(27) with profiling off and on, beside two
+// end of Run, lua5.4 from its start to its exit; each program runs five times on each, the
+// runs of the two taking turns (so that both meet the same load from the rest of the
+// machine), and the best time of each counts. Then the call profiler's cost: fib(27) with profiling off and on, beside two
 // reads of its counter per call, the least that counting a call can cost.
 #include "Assembler.h"
 #include "BenchVmHost.h"
@@ -39,15 +40,26 @@ double Seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
 
+// The best of a series of timings; negative once a timing failed (was negative).
+class CBestTime {
+public:
+    void Add(double seconds) {
+        if (seconds < 0) failed_ = true;
+        best_ = best_ < 0 ? seconds : std::min(best_, seconds);
+    }
+    double Seconds() const { return failed_ ? -1 : best_; }
+
+private:
+    double best_ = -1;
+    bool failed_ = false;
+};
+
 // The best of kRuns timings of `run`; negative when a run failed.
 double BestOf(const std::function<double()>& run, int runs) {
-    double best = -1;
-    for (int i = 0; i < runs; ++i) {
-        const double seconds = run();
-        if (seconds < 0) return -1;
-        best = best < 0 ? seconds : std::min(best, seconds);
-    }
-    return best;
+    CBestTime best;
+    for (int i = 0; i < runs; ++i)
+        best.Add(run());
+    return best.Seconds();
 }
 
 // Assembles the program into code.qvb in the current folder.
@@ -258,14 +270,21 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
     fs::current_path(folder);
 
-    std::printf("best of %d runs, one monotonic clock, whole runs of both\n", kRuns);
+    std::printf("best of %d runs, taking turns, one monotonic clock, whole runs of both\n", kRuns);
     for (const SWorkload& workload : Workloads()) {
         if (!only.empty() && only != workload.name) continue;
         WriteCodeFile(workload.machine);
         std::ofstream("bench.lua") << workload.lua;
-        const double machine = BestOf([] { return RunMachine(); }, only.empty() ? kRuns : 1);
-        const double lua = only.empty() ? BestOf(RunLua, kRuns) : -1;
-        Report(workload, machine, lua);
+        if (!only.empty()) {
+            Report(workload, RunMachine(), -1);
+            continue;
+        }
+        CBestTime machine, lua;
+        for (int run = 0; run < kRuns; ++run) {
+            machine.Add(RunMachine());
+            lua.Add(RunLua());
+        }
+        Report(workload, machine.Seconds(), lua.Seconds());
     }
     if (only.empty() || only == "profile") ReportProfiler();
 

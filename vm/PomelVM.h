@@ -379,11 +379,9 @@ class CPomelVM final : public IVM, public IVMDebugMode, public INestedCaller, pu
             arena_.CutBack(record.arenaMark);
             return nullptr;
         }
-        // A few cells each: plain loops beat a library call.
-        for (int32_t i = 0; i < argumentCount; ++i)
-            cells[i] = arguments[i];
-        for (int32_t i = argumentCount; i < call.slotCount; ++i)
-            cells[i] = 0;
+        // A few cells: one plain loop beats a library call.
+        for (int32_t i = 0, count = call.slotCount; i < count; ++i)
+            cells[i] = i < argumentCount ? arguments[i] : 0;
         record.frame = frame;
         frames_.Push();
         localFrame_ = frame;

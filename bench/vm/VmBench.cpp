@@ -4,8 +4,9 @@
 // timed the same way, from outside, with one monotonic clock: the machine from Init to the
 // end of Run, lua5.4 from its start to its exit; each program runs five times on each, the
 // runs of the two taking turns (so that both meet the same load from the rest of the
-// machine), and the best time of each counts. Then the call profiler's cost: fib(27) with profiling off and on, beside two
-// reads of its counter per call, the least that counting a call can cost.
+// machine), and the best time of each counts. Then the call profiler's cost: fib(27) with
+// profiling off and on, beside two reads of its counter per call, the least that counting a
+// call can cost.
 #include "Assembler.h"
 #include "BenchVmHost.h"
 #include "BestTime.h"
@@ -40,12 +41,14 @@ double Seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
 
-// The best of a series of timings; negative once a timing failed (was negative).
+// The best of a series of timings; negative once one of them failed (came negative).
 class CBestTime {
 public:
     void Add(double seconds) {
-        if (seconds < 0) failed_ = true;
-        best_ = best_ < 0 ? seconds : std::min(best_, seconds);
+        if (seconds < 0)
+            failed_ = true;
+        else
+            best_ = best_ < 0 ? seconds : std::min(best_, seconds);
     }
     double Seconds() const { return failed_ ? -1 : best_; }
 

@@ -10,6 +10,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,23 +26,36 @@ constexpr double kPixels = double(kWidth) * kHeight;
 constexpr int kRuns = 7;
 constexpr double kSecondsPerRun = 0.025;
 
-// Frames per second: the best of kRuns runs, each of as many frames as fill about
-// kSecondsPerRun. The target is drawn over again and again: neither our kernels nor
-// pixman's combiners branch on its bytes.
-double BestFramesPerSecond(const std::function<void()>& frame) {
-    using Clock = std::chrono::steady_clock;
-    auto secondsSince = [](Clock::time_point start) {
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    };
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Frames that fill about kSecondsPerRun, from one probe frame.
+int FramesPerRun(const std::function<void()>& frame) {
     const auto probe = Clock::now();
     frame();
-    const int frames = std::max(3, int(kSecondsPerRun / std::max(secondsSince(probe), 1e-6)));
-    double best = 0;
+    return std::max(3, int(kSecondsPerRun / std::max(SecondsSince(probe), 1e-6)));
+}
+
+// Frames per second of each frame function: the best of kRuns runs, each of as many frames as
+// fill about kSecondsPerRun. The runs of the functions alternate, so that all see the same
+// load of the machine. The target is drawn over again and again: neither our kernels nor
+// pixman's combiners branch on its bytes.
+template <size_t Count>
+std::array<double, Count> BestFramesPerSecond(const std::array<std::function<void()>, Count>& frames) {
+    std::array<int, Count> framesPerRun;
+    for (size_t i = 0; i < Count; ++i)
+        framesPerRun[i] = FramesPerRun(frames[i]);
+    std::array<double, Count> best{};
     for (int run = 0; run < kRuns; ++run) {
-        const auto start = Clock::now();
-        for (int i = 0; i < frames; ++i)
-            frame();
-        best = std::max(best, frames / secondsSince(start));
+        for (size_t i = 0; i < Count; ++i) {
+            const auto start = Clock::now();
+            for (int n = 0; n < framesPerRun[i]; ++n)
+                frames[i]();
+            best[i] = std::max(best[i], framesPerRun[i] / SecondsSince(start));
+        }
     }
     return best;
 }
@@ -91,13 +105,16 @@ int main(int argc, char** argv) {
     const SpriteColor addColor{12, 8, 4, 0};
     const SpriteColor mulColor{230, 240, 250, 255};
 
-    const double memcpyFps =
-        BestFramesPerSecond([&] { std::memcpy(target.Bytes(), source.Bytes(), size_t(kPitch) * kHeight); });
+    const std::function<void()> copyWhole = [&] {
+        std::memcpy(target.Bytes(), source.Bytes(), size_t(kPitch) * kHeight);
+    };
+    const double memcpyFps = BestFramesPerSecond<1>({copyWhole})[0];
     const double memcpyMpix = memcpyFps * kPixels / 1e6;
     std::printf(
-        "target %d x %d, best of %d runs of about %.0f ms; pixman: OVER, ADD, MULTIPLY, SCREEN with the\n"
-        "alpha clipper, the source alpha (Add) or the blend rate as its mask. Members without UseSse2\n"
-        "(even F) draw sprites narrower than 4 pixels.\n",
+        "target %d x %d, best of %d runs of about %.0f ms, those of a member, its pixman operator and\n"
+        "memcpy alternating; pixman: OVER, ADD, MULTIPLY, SCREEN with the alpha clipper, the source\n"
+        "alpha (Add) or the blend rate as its mask. Members without UseSse2 (even F) draw sprites\n"
+        "narrower than 4 pixels.\n",
         kWidth, kHeight, kRuns, kSecondsPerRun * 1000);
     std::printf("memcpy of the same bytes: %.0f MPix/s\n\n", memcpyMpix);
     std::printf("%-26s %10s %10s %8s %8s\n", "member", "MPix/s", "pixman", "/pixman", "/memcpy");
@@ -120,28 +137,32 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "BlitSprite2D_%s_F%02u", kMethodNames[method], flags);
             if (!std::strstr(name, only)) continue;
             const Blit2DKernel kernel = kBlitSprite2D[Blit2DMemberIndex(DrawMethod(method), flags)];
-            const double oursFps = BestFramesPerSecond([&] {
-                kernel(&target, 0, 0, &source, 0, 0, kWidth, kHeight, &mask, 0, 0, rate, &addColor, &mulColor,
-                       tables.get());
-            });
             const PixmanPeer peer = PeerOf(method, flags);
             pixman_image_t* pmSource = peer.sourceAlpha ? pmSourceAlpha : pmSourceOpaque;
             pixman_image_t* const kMasks[] = {nullptr, pmMask, pmSourceAlpha, pmRate};
             pixman_image_t* pmMaskOrRate = kMasks[int(peer.mask)];
-            const double pixmanFps = BestFramesPerSecond([&] {
-                pixman_image_composite32(peer.op, pmSource, pmMaskOrRate, pmTarget, 0, 0, 0, 0, 0, 0, kWidth,
-                                         kHeight);
+            const auto [oursFps, pixmanFps, limitFps] = BestFramesPerSecond<3>({
+                [&] {
+                    kernel(&target, 0, 0, &source, 0, 0, kWidth, kHeight, &mask, 0, 0, rate, &addColor,
+                           &mulColor, tables.get());
+                },
+                [&] {
+                    pixman_image_composite32(peer.op, pmSource, pmMaskOrRate, pmTarget, 0, 0, 0, 0, 0, 0, kWidth,
+                                             kHeight);
+                },
+                copyWhole,
             });
             const double ours = oursFps * kPixels / 1e6;
             const double ratio = oursFps / pixmanFps;
+            const double toLimit = oursFps / limitFps;
             std::printf("%-26s %10.0f %10.0f %8.2f %8.2f\n", name, ours, pixmanFps * kPixels / 1e6, ratio,
-                        ours / memcpyMpix);
+                        toLimit);
             if (flags & Blit2DFlag::UseSse2) {
                 double& worst =
                     flags & Blit2DFlag::ColorTransform ? worstTransformed[method] : worstPlain[method];
                 worst = std::min(worst, ratio);
             }
-            if (method == 0 && flags == Blit2DFlag::UseSse2) copyRatio = ours / memcpyMpix;
+            if (method == 0 && flags == Blit2DFlag::UseSse2) copyRatio = toLimit;
         }
     }
 
@@ -154,10 +175,10 @@ int main(int argc, char** argv) {
         std::printf("opaque copy BlitSprite2D_Normal_F01 against memcpy: %.2f (goal: at least 0.5)\n",
                     copyRatio);
     }
-    const double premultipliedAdd = BestFramesPerSecond([&] {
+    const double premultipliedAdd = BestFramesPerSecond<1>({[&] {
         pixman_image_composite32(PIXMAN_OP_ADD, pmSourceAlpha, nullptr, pmTarget, 0, 0, 0, 0, 0, 0, kWidth,
                                  kHeight);
-    });
+    }})[0];
     std::printf(
         "for reference, pixman ADD of premultiplied colours without mask (no multiply): %.0f MPix/s\n",
         premultipliedAdd * kPixels / 1e6);

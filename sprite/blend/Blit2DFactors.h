@@ -5,18 +5,19 @@
 
 #include "BlendRecords.h"
 #include "Blit2DLanes.h"
-#include "Blit2DWideRows.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+
+namespace {
 
 // Without ColorTransform the source pixel is used as it is.
 template <bool Enabled> struct ColorTransformStep {
     ColorTransformStep(const SpriteColor*, const SpriteColor*) {}
     uint32_t Apply(uint32_t s) const { return s; }
 #if defined(__SSE2__)
-    __m128i Apply(__m128i s) const {
+    template <class L> typename L::Vector Apply(typename L::Vector s) const {
         return s;
     }
 #endif
@@ -45,18 +46,14 @@ template <> struct ColorTransformStep<true> {
         return t;
     }
 #if defined(__SSE2__)
-    // Two pixels per register half: (s x m) >> 8 is the high half of s x (m << 8); the add
+    // Two pixels per 16-byte half: (s x m) >> 8 is the high half of s x (m << 8); the add
     // saturates at 255.
-    __m128i Apply(__m128i s) const {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(s, zero), mulHigh_);
-        const __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(s, zero), mulHigh_);
-        return _mm_adds_epu8(_mm_packus_epi16(low, high), addBytes_);
-    }
-    // The leading pixels of a row of count, from s into d, in AVX2 registers where the
-    // processor has them; answers how many were done.
-    int32_t ApplyWide(uint8_t* d, const uint8_t* s, int32_t count) const {
-        return Blit2DHasAvx2() ? TransformPixelsAvx2(d, s, count, mulHigh_, addBytes_) : 0;
+    template <class L> typename L::Vector Apply(typename L::Vector s) const {
+        const typename L::Vector zero = L::Zero();
+        const typename L::Vector mulHigh = L::Halves(mulHigh_);
+        const typename L::Vector low = L::MulHigh16(L::UnpackLowBytes(s, zero), mulHigh);
+        const typename L::Vector high = L::MulHigh16(L::UnpackHighBytes(s, zero), mulHigh);
+        return L::AddSaturatedBytes(L::PackBytes(low, high), L::Halves(addBytes_));
     }
 #endif
 
@@ -94,24 +91,27 @@ template <bool AlphaClip, bool BlendRate, bool SourceAlpha> struct BlendFactorSt
     }
 
 #if defined(__SSE2__)
-    // k and t hold four pixels; the result holds each pixel's f in both of its 16-bit lanes.
-    Blit2DFactorLanes Of(__m128i k, __m128i t) const {
-        const __m128i r = _mm_set1_epi16(static_cast<short>(rate_));
+    // k and t hold a register of pixels; the result holds each pixel's f in both of its
+    // 16-bit lanes.
+    template <class L> Blit2DFactorLanes<L> Of(typename L::Vector k, typename L::Vector t) const {
+        using Factor = Blit2DFactorLanes<L>;
+        const typename L::Vector r = L::Words(static_cast<int16_t>(rate_));
         if constexpr (kCount == 1 && SourceAlpha)
-            return Blit2DFactorLanes::FromAlpha(t);
+            return Factor::FromAlpha(t);
         else if constexpr (kCount == 1 && AlphaClip)
-            return Blit2DFactorLanes::FromAlpha(k);
+            return Factor::FromAlpha(k);
         else if constexpr (kCount == 1)
-            return Blit2DFactorLanes::From(r);
+            return Factor::From(r);
         else if constexpr (kCount == 3)
-            return Blit2DFactorLanes::From(_mm_mulhi_epu16(_mm_mullo_epi16(AlphaLanes(k), AlphaLanes(t)), r));
+            return Factor::From(L::MulHigh16(L::MulLow16(AlphaLanes<L>(k), AlphaLanes<L>(t)), r));
         else
-            return Blit2DFactorLanes::From(_mm_srli_epi16(
-                _mm_mullo_epi16(AlphaClip ? AlphaLanes(k) : AlphaLanes(t), BlendRate ? r : AlphaLanes(t)),
-                8));
+            return Factor::From(L::template ShiftRight16<8>(L::MulLow16(
+                AlphaClip ? AlphaLanes<L>(k) : AlphaLanes<L>(t), BlendRate ? r : AlphaLanes<L>(t))));
     }
 #endif
 
   private:
     int rate_;
 };
+
+} // namespace

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <type_traits>
 
+namespace {
+
 // The per-call constants of one member and its work on one row.
 template <class Method, uint32_t Flags> class Blit2DPixels {
   public:
@@ -26,10 +28,6 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
     static constexpr bool kBlended = kAlphaClip || kBlendRate || kSourceAlpha;
     // The Normal unblended members without colour transform copy the source rows as they are.
     static constexpr bool kRowCopy = Method::kUnblendedStoresAlpha && !kBlended && !kColorTransform;
-    // With colour transform those members store each pixel's transformed source alone, so a
-    // UseSse2 one may take rows in wider registers (where its rows do not overlap).
-    static constexpr bool kWideTransform =
-        kUseSse2 && Method::kUnblendedStoresAlpha && !kBlended && kColorTransform;
 
     Blit2DPixels(int32_t rate, const SpriteColor* addColor, const SpriteColor* mulColor,
                  const BlendTables* tables)
@@ -69,44 +67,40 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
     }
 
 #if defined(__SSE2__)
-    // The same group with SSE2: unaligned loads of the source and the mask, an aligned load
-    // (where the method reads it) and an aligned store of the target.
-    void GroupSse2(uint8_t* d, const uint8_t* s, const uint8_t* k) const {
-        const __m128i t = transform_.Apply(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
-        __m128i result;
+    // The same groups, a register of L at a time: unaligned loads of the source and the mask,
+    // an aligned load (where the method reads it) and an aligned store of the target.
+    template <class L> void Group(uint8_t* d, const uint8_t* s, const uint8_t* k) const {
+        using Vector = typename L::Vector;
+        const Vector t = transform_.template Apply<L>(L::Load(s));
+        Vector result;
         if constexpr (!kBlended) {
-            const __m128i target = Method::kUnblendedReadsTarget
-                                       ? _mm_load_si128(reinterpret_cast<const __m128i*>(d))
-                                       : _mm_setzero_si128();
-            result = Method::Sse2Unblended(target, t);
+            const Vector target = Method::kUnblendedReadsTarget ? L::LoadAligned(d) : L::Zero();
+            result = Method::template LanesUnblended<L>(target, t);
         } else {
-            const __m128i clip =
-                kAlphaClip ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(k)) : _mm_setzero_si128();
-            result = Method::Sse2Blended(_mm_load_si128(reinterpret_cast<const __m128i*>(d)), t,
-                                         factor_.Of(clip, t));
+            const Vector clip = kAlphaClip ? L::Load(k) : L::Zero();
+            result = Method::template LanesBlended<L>(L::LoadAligned(d), t, factor_.template Of<L>(clip, t));
         }
-        _mm_store_si128(reinterpret_cast<__m128i*>(d), result);
+        L::StoreAligned(d, result);
     }
 
-    // Four single pixels at once, with unaligned loads and stores: each gets the bytes that
-    // Pixel<false> gives it, the target's A byte kept where the single form keeps it.
-    void FourSinglesSse2(uint8_t* d, const uint8_t* s, const uint8_t* k) const {
-        const __m128i t = transform_.Apply(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+    // A register of L of single pixels at once, with unaligned loads and stores: each gets the
+    // bytes that Pixel<false> gives it, the target's A byte kept where the single form keeps it.
+    template <class L> void SinglesAtOnce(uint8_t* d, const uint8_t* s, const uint8_t* k) const {
+        using Vector = typename L::Vector;
+        const Vector t = transform_.template Apply<L>(L::Load(s));
         if constexpr (!kBlended && Method::kUnblendedStoresAlpha) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), t);
+            L::Store(d, t);
         } else {
-            const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-            __m128i colour;
+            const Vector target = L::Load(d);
+            Vector colour;
             if constexpr (!kBlended) {
-                colour = SingleSse2Unblended(target, t);
+                colour = SingleUnblended<L>(target, t);
             } else {
-                const __m128i clip =
-                    kAlphaClip ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(k)) : _mm_setzero_si128();
-                colour = SingleSse2Blended(target, t, factor_.Of(clip, t));
+                const Vector clip = kAlphaClip ? L::Load(k) : L::Zero();
+                colour = SingleBlended<L>(target, t, factor_.template Of<L>(clip, t));
             }
-            const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                             _mm_or_si128(_mm_andnot_si128(alpha, colour), _mm_and_si128(alpha, target)));
+            const Vector alpha = L::Pixels(0xFF000000u);
+            L::Store(d, L::Or(L::AndNot(alpha, colour), L::And(alpha, target)));
         }
     }
 #endif
@@ -119,15 +113,6 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
         if constexpr (kRowCopy) {
             std::memmove(d, s, 4 * static_cast<size_t>(width));
         } else {
-            if constexpr (kWideTransform) {
-                const uintptr_t to = reinterpret_cast<uintptr_t>(d), from = reinterpret_cast<uintptr_t>(s);
-                const uintptr_t bytes = 4 * static_cast<uintptr_t>(width);
-                if (to + bytes <= from || from + bytes <= to) {
-                    const int32_t done = transform_.ApplyWide(d, s, width);
-                    Step(d, s, k, done);
-                    width -= done;
-                }
-            }
             int32_t singles = width;
             int32_t groups = 0;
             if constexpr (kUseSse2) {
@@ -136,11 +121,7 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
                 groups = (width - singles) / 4;
             }
             Singles<Groups>(d, s, k, singles);
-#pragma GCC unroll 2
-            for (int32_t g = 0; g < groups; ++g) {
-                Groups::Run(*this, d, s, k);
-                Step(d, s, k, 4);
-            }
+            RunGroups<Groups>(d, s, k, groups);
             Singles<Groups>(d, s, k, width - singles - 4 * groups);
         }
     }
@@ -161,32 +142,80 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
     }
 
 #if defined(__SSE2__)
-    static __m128i SingleSse2Unblended(__m128i d, __m128i t) {
+    template <class L> static typename L::Vector SingleUnblended(typename L::Vector d, typename L::Vector t) {
         if constexpr (Method::kSinglesAsGroups)
-            return Method::Sse2Unblended(d, t);
+            return Method::template LanesUnblended<L>(d, t);
         else
-            return Method::Sse2SingleUnblended(d, t);
+            return Method::template LanesSingleUnblended<L>(d, t);
     }
-    static __m128i SingleSse2Blended(__m128i d, __m128i t, const Blit2DFactorLanes& f) {
+    template <class L>
+    static typename L::Vector SingleBlended(typename L::Vector d, typename L::Vector t,
+                                            const Blit2DFactorLanes<L>& f) {
         if constexpr (Method::kSinglesAsGroups)
-            return Method::Sse2Blended(d, t, f);
+            return Method::template LanesBlended<L>(d, t, f);
         else
-            return Method::Sse2SingleBlended(d, t, f);
+            return Method::template LanesSingleBlended<L>(d, t, f);
     }
 #endif
 
-    // Groups that take single pixels four at a time do so while four are left.
+    // Groups in lanes take single pixels a register at a time while a register of them is
+    // left, the widest register first.
     template <class Groups>
     void Singles(uint8_t*& d, const uint8_t*& s, const uint8_t*& k, int32_t count) const {
-        if constexpr (Groups::kFourSinglesAtOnce) {
-            for (; count >= 4; count -= 4) {
-                Groups::RunFourSingles(*this, d, s, k);
-                Step(d, s, k, 4);
+#if defined(__SSE2__)
+        if constexpr (Groups::kInLanes) {
+            using Wide = typename Groups::WideLanes;
+            for (; count >= Wide::kPixels; count -= Wide::kPixels) {
+                SinglesAtOnce<Wide>(d, s, k);
+                Step(d, s, k, Wide::kPixels);
+            }
+            if constexpr (Wide::kPixels > Sse2Lanes::kPixels) {
+                for (; count >= Sse2Lanes::kPixels; count -= Sse2Lanes::kPixels) {
+                    SinglesAtOnce<Sse2Lanes>(d, s, k);
+                    Step(d, s, k, Sse2Lanes::kPixels);
+                }
             }
         }
+#endif
         for (int32_t i = 0; i < count; ++i) {
             Pixel<false>(d, s, k);
             Step(d, s, k, 1);
+        }
+    }
+
+    // Count groups of four pixels from a 16-byte boundary of the target. A register wider than
+    // a group starts at its own boundary, after one group where the row is not there yet.
+    template <class Groups>
+    void RunGroups(uint8_t*& d, const uint8_t*& s, const uint8_t*& k, int32_t count) const {
+        if constexpr (!Groups::kInLanes) {
+#pragma GCC unroll 2
+            for (; count > 0; --count) {
+                GroupPortable(d, s, k);
+                Step(d, s, k, 4);
+            }
+        } else {
+#if defined(__SSE2__)
+            using Wide = typename Groups::WideLanes;
+            if constexpr (Wide::kPixels > Sse2Lanes::kPixels) {
+                constexpr uintptr_t kWideBytes = 4 * Wide::kPixels;
+                if (count > 0 && (reinterpret_cast<uintptr_t>(d) & (kWideBytes - 1)) != 0) {
+                    Group<Sse2Lanes>(d, s, k);
+                    Step(d, s, k, Sse2Lanes::kPixels);
+                    --count;
+                }
+                constexpr int32_t kGroupsPerWide = Wide::kPixels / 4;
+#pragma GCC unroll 2
+                for (; count >= kGroupsPerWide; count -= kGroupsPerWide) {
+                    Group<Wide>(d, s, k);
+                    Step(d, s, k, Wide::kPixels);
+                }
+            }
+#pragma GCC unroll 2
+            for (; count > 0; --count) {
+                Group<Sse2Lanes>(d, s, k);
+                Step(d, s, k, Sse2Lanes::kPixels);
+            }
+#endif
         }
     }
 
@@ -201,28 +230,46 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
     const BlendTables* tables_;
 };
 
-// How the groups of four pixels are computed, and whether single pixels are too.
+// How the groups of four pixels are computed, and whether single pixels are too: in portable
+// code one pixel at a time, or in lanes, registers of WideLanes where a whole register is
+// left and of Sse2Lanes otherwise.
 struct PortableGroups {
-    static constexpr bool kFourSinglesAtOnce = false;
-    template <class Pixels>
-    static void Run(const Pixels& pixels, uint8_t* d, const uint8_t* s, const uint8_t* k) {
-        pixels.GroupPortable(d, s, k);
-    }
+    static constexpr bool kInLanes = false;
 };
 
 #if defined(__SSE2__)
-struct Sse2Groups {
-    static constexpr bool kFourSinglesAtOnce = true;
-    template <class Pixels>
-    static void RunFourSingles(const Pixels& pixels, uint8_t* d, const uint8_t* s, const uint8_t* k) {
-        pixels.FourSinglesSse2(d, s, k);
-    }
-    template <class Pixels>
-    static void Run(const Pixels& pixels, uint8_t* d, const uint8_t* s, const uint8_t* k) {
-        pixels.GroupSse2(d, s, k);
-    }
+template <class Wide> struct LaneGroups {
+    static constexpr bool kInLanes = true;
+    using WideLanes = Wide;
+};
+using Sse2Groups = LaneGroups<Sse2Lanes>;
+#endif
+
+// The groups that take the rows a row may not take in registers wider than a group: those
+// whose source or mask shares bytes with the target, where a wider register would read
+// source pixels before the group ahead has stored them.
+template <class Groups> struct NarrowGroups {
+    using Type = Groups;
+};
+#if defined(__SSE2__)
+template <class Wide> struct NarrowGroups<LaneGroups<Wide>> {
+    using Type = Sse2Groups;
 };
 #endif
+
+// The bytes from the first pixel of the first row of a rectangle to the last of its last row.
+struct Blit2DSpan {
+    uintptr_t first;
+    uintptr_t end;
+
+    Blit2DSpan(const uint8_t* corner, ptrdiff_t pitch, int32_t width, int32_t height) {
+        const uintptr_t top = reinterpret_cast<uintptr_t>(corner);
+        const uintptr_t bottom = top + static_cast<uintptr_t>(pitch * (height - 1));
+        first = std::min(top, bottom);
+        end = std::max(top, bottom) + 4 * static_cast<uintptr_t>(width);
+    }
+    bool Overlaps(const Blit2DSpan& other) const { return first < other.end && other.first < end; }
+};
 
 // The member of Method and Flags: each surface is asked once for its corner and its pitch,
 // then the rows are walked by pointer steps.
@@ -244,11 +291,23 @@ void BlitSprite2D(ISurface* target, int32_t dstX, int32_t dstY, ISurface* source
     }
     const Pixels pixels(rate, addColor, mulColor, tables);
     // The pointers step only between rows, never past the last one.
-    for (int32_t row = 0;;) {
-        pixels.template Row<Groups>(d, s, k, width);
-        if (++row == height) break;
-        d += dPitch;
-        s += sPitch;
-        if constexpr (Pixels::kAlphaClip) k += kPitch;
+    auto rows = [&](auto rowGroups) {
+        for (int32_t row = 0;;) {
+            pixels.template Row<decltype(rowGroups)>(d, s, k, width);
+            if (++row == height) break;
+            d += dPitch;
+            s += sPitch;
+            if constexpr (Pixels::kAlphaClip) k += kPitch;
+        }
+    };
+    using Narrow = typename NarrowGroups<Groups>::Type;
+    if constexpr (!std::is_same_v<Narrow, Groups>) {
+        const Blit2DSpan written(d, dPitch, width, height);
+        if (written.Overlaps(Blit2DSpan(s, sPitch, width, height)) ||
+            (Pixels::kAlphaClip && written.Overlaps(Blit2DSpan(k, kPitch, width, height))))
+            return rows(Narrow{});
     }
+    rows(Groups{});
 }
+
+} // namespace

@@ -1,15 +1,17 @@
 // Blit2DMethods: the four draw methods of the two-dimensional kernels, as policies. Each says
 // how a target byte d and a transformed source byte t combine, without and with a blend
 // factor f (0 to 255): singly (the colour bytes of a pixel), in a group of four pixels in
-// portable code (all four bytes), and in a group with SSE2. A method whose single form is
-// not its group form (kSinglesAsGroups false) also gives the single form with SSE2, for
-// single pixels taken four at a time.
+// portable code (all four bytes), and in groups in the lanes of a lanes policy L. A method
+// whose single form is not its group form (kSinglesAsGroups false) also gives the single form
+// in lanes, for single pixels taken a register at a time.
 #pragma once
 
 #include "BlendTables.h"
 #include "Blit2DLanes.h"
 
 #include <algorithm>
+
+namespace {
 
 // d moved toward v by f / 256; the shift of a negative product is arithmetic, so the step
 // rounds toward minus infinity.
@@ -29,14 +31,15 @@ struct NormalMethod {
     static int GroupUnblended(int d, int t) { return t; }
     static int GroupBlended(int d, int t, int f) { return TowardByte(d, t, f); }
 #if defined(__SSE2__)
-    static __m128i Sse2Unblended(__m128i, __m128i t) {
+    template <class L> static typename L::Vector LanesUnblended(typename L::Vector, typename L::Vector t) {
         return t;
     }
-    static __m128i Sse2Blended(__m128i d, __m128i t, const Blit2DFactorLanes& f) {
-        const Blit2DLanes dl = SplitLanes(d);
-        const Blit2DLanes tl = SplitLanes(t);
-        return JoinLanesHigh(TowardLanes(dl.br, tl.br, f.low),
-                             TowardLanesHigh(HighBytes(d), dl.ga, tl.ga, f.low));
+    template <class L>
+    static typename L::Vector LanesBlended(typename L::Vector d, typename L::Vector t, const Blit2DFactorLanes<L>& f) {
+        const Blit2DLanes<L> dl = SplitLanes<L>(d);
+        const Blit2DLanes<L> tl = SplitLanes<L>(t);
+        return JoinLanesHigh<L>(TowardLanes<L>(dl.br, tl.br, f.low),
+                                TowardLanesHigh<L>(HighBytes<L>(d), dl.ga, tl.ga, f.low));
     }
 #endif
 };
@@ -54,18 +57,19 @@ struct AddMethod {
     static int GroupUnblended(int d, int t) { return std::min(255, d + t); }
     static int GroupBlended(int d, int t, int f) { return std::min(255, d + ((t * f) >> 8)); }
 #if defined(__SSE2__)
-    static __m128i Sse2Unblended(__m128i d, __m128i t) {
-        return _mm_adds_epu8(d, t);
+    template <class L> static typename L::Vector LanesUnblended(typename L::Vector d, typename L::Vector t) {
+        return L::AddSaturatedBytes(d, t);
     }
     // (t x f) >> 8 as the high half of t x (f << 8): in the B and R lanes it lands in the low
     // byte, and from the G and A bytes kept in place (t x 256) it is t x f, whose high byte
     // is the one wanted.
-    static __m128i Sse2Blended(__m128i d, __m128i t, const Blit2DFactorLanes& f) {
-        const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-        const __m128i highBytes = _mm_set1_epi16(static_cast<short>(0xFF00));
-        const __m128i br = _mm_mulhi_epu16(_mm_and_si128(t, lowBytes), f.high);
-        const __m128i ga = _mm_and_si128(_mm_mulhi_epu16(_mm_and_si128(t, highBytes), f.high), highBytes);
-        return _mm_adds_epu8(d, _mm_or_si128(br, ga));
+    template <class L>
+    static typename L::Vector LanesBlended(typename L::Vector d, typename L::Vector t, const Blit2DFactorLanes<L>& f) {
+        const typename L::Vector lowBytes = L::Words(0x00FF);
+        const typename L::Vector highBytes = L::Words(static_cast<int16_t>(0xFF00));
+        const typename L::Vector br = L::MulHigh16(L::And(t, lowBytes), f.high);
+        const typename L::Vector ga = L::And(L::MulHigh16(L::And(t, highBytes), f.high), highBytes);
+        return L::AddSaturatedBytes(d, L::Or(br, ga));
     }
 #endif
 };
@@ -81,16 +85,17 @@ struct MultiplyMethod {
     static int GroupUnblended(int d, int t) { return (t * d) >> 8; }
     static int GroupBlended(int d, int t, int f) { return TowardByte(d, (t * d) >> 8, f); }
 #if defined(__SSE2__)
-    static __m128i Sse2Unblended(__m128i d, __m128i t) {
-        const Blit2DLanes dl = SplitLanes(d);
-        const Blit2DLanes tl = SplitLanes(t);
-        return JoinLanesHigh(ScaleLanes(tl.br, dl.br), _mm_mullo_epi16(tl.ga, dl.ga));
+    template <class L> static typename L::Vector LanesUnblended(typename L::Vector d, typename L::Vector t) {
+        const Blit2DLanes<L> dl = SplitLanes<L>(d);
+        const Blit2DLanes<L> tl = SplitLanes<L>(t);
+        return JoinLanesHigh<L>(ScaleLanes<L>(tl.br, dl.br), L::MulLow16(tl.ga, dl.ga));
     }
-    static __m128i Sse2Blended(__m128i d, __m128i t, const Blit2DFactorLanes& f) {
-        const Blit2DLanes dl = SplitLanes(d);
-        const Blit2DLanes tl = SplitLanes(t);
-        return JoinLanesHigh(TowardLanes(dl.br, ScaleLanes(tl.br, dl.br), f.low),
-                             TowardLanesHigh(HighBytes(d), dl.ga, ScaleLanes(tl.ga, dl.ga), f.low));
+    template <class L>
+    static typename L::Vector LanesBlended(typename L::Vector d, typename L::Vector t, const Blit2DFactorLanes<L>& f) {
+        const Blit2DLanes<L> dl = SplitLanes<L>(d);
+        const Blit2DLanes<L> tl = SplitLanes<L>(t);
+        return JoinLanesHigh<L>(TowardLanes<L>(dl.br, ScaleLanes<L>(tl.br, dl.br), f.low),
+                                TowardLanesHigh<L>(HighBytes<L>(d), dl.ga, ScaleLanes<L>(tl.ga, dl.ga), f.low));
     }
 #endif
 };
@@ -115,46 +120,52 @@ struct ScreenMethod {
         return (65279 - product) >> 8;
     }
 #if defined(__SSE2__)
-    static __m128i Sse2Unblended(__m128i d, __m128i t) {
-        const __m128i ones = _mm_set1_epi8(-1);
-        return _mm_xor_si128(MultiplyMethod::Sse2Unblended(_mm_xor_si128(d, ones), _mm_xor_si128(t, ones)),
-                             ones);
+    template <class L> static typename L::Vector LanesUnblended(typename L::Vector d, typename L::Vector t) {
+        const typename L::Vector ones = L::Words(-1);
+        return L::Xor(MultiplyMethod::LanesUnblended<L>(L::Xor(d, ones), L::Xor(t, ones)), ones);
     }
-    static __m128i Sse2Blended(__m128i d, __m128i t, const Blit2DFactorLanes& f) {
-        const Blit2DLanes dl = SplitLanes(d);
-        const Blit2DLanes tl = SplitLanes(t);
-        return JoinLanesHigh(_mm_srli_epi16(Subtracted(tl.br, dl.br, f), 8), Subtracted(tl.ga, dl.ga, f));
+    template <class L>
+    static typename L::Vector LanesBlended(typename L::Vector d, typename L::Vector t, const Blit2DFactorLanes<L>& f) {
+        const Blit2DLanes<L> dl = SplitLanes<L>(d);
+        const Blit2DLanes<L> tl = SplitLanes<L>(t);
+        return JoinLanesHigh<L>(L::template ShiftRight16<8>(Subtracted<L>(tl.br, dl.br, f)),
+                                Subtracted<L>(tl.ga, dl.ga, f));
     }
 
     // The single form without the table: ScreenTable[256 x d + t] is
     // 255 - floor((255 - d) x (255 - t) / 255), and the floor of a product of two bytes over
     // 255 is the high half of its product with 0x8081, shifted down by 7.
-    static __m128i Sse2SingleUnblended(__m128i d, __m128i t) {
-        const Blit2DLanes dl = SplitLanes(d);
-        const Blit2DLanes tl = SplitLanes(t);
-        return JoinLanesHigh(TableLanes(dl.br, tl.br), _mm_slli_epi16(TableLanes(dl.ga, tl.ga), 8));
+    template <class L> static typename L::Vector LanesSingleUnblended(typename L::Vector d, typename L::Vector t) {
+        const Blit2DLanes<L> dl = SplitLanes<L>(d);
+        const Blit2DLanes<L> tl = SplitLanes<L>(t);
+        return JoinLanesHigh<L>(TableLanes<L>(dl.br, tl.br), L::template ShiftLeft16<8>(TableLanes<L>(dl.ga, tl.ga)));
     }
-    static __m128i Sse2SingleBlended(__m128i d, __m128i t, const Blit2DFactorLanes& f) {
-        const Blit2DLanes dl = SplitLanes(d);
-        const Blit2DLanes tl = SplitLanes(t);
-        return JoinLanesHigh(TowardLanes(dl.br, TableLanes(dl.br, tl.br), f.low),
-                             TowardLanesHigh(HighBytes(d), dl.ga, TableLanes(dl.ga, tl.ga), f.low));
+    template <class L>
+    static typename L::Vector LanesSingleBlended(typename L::Vector d, typename L::Vector t,
+                                                 const Blit2DFactorLanes<L>& f) {
+        const Blit2DLanes<L> dl = SplitLanes<L>(d);
+        const Blit2DLanes<L> tl = SplitLanes<L>(t);
+        return JoinLanesHigh<L>(TowardLanes<L>(dl.br, TableLanes<L>(dl.br, tl.br), f.low),
+                                TowardLanesHigh<L>(HighBytes<L>(d), dl.ga, TableLanes<L>(dl.ga, tl.ga), f.low));
     }
 
   private:
-    static __m128i TableLanes(__m128i d, __m128i t) {
-        const __m128i full = _mm_set1_epi16(0x00FF);
-        const __m128i product = _mm_mullo_epi16(_mm_sub_epi16(full, d), _mm_sub_epi16(full, t));
-        return _mm_sub_epi16(full,
-                             _mm_srli_epi16(_mm_mulhi_epu16(product, _mm_set1_epi16(short(0x8081))), 7));
+    template <class L> static typename L::Vector TableLanes(typename L::Vector d, typename L::Vector t) {
+        const typename L::Vector full = L::Words(0x00FF);
+        const typename L::Vector product = L::MulLow16(L::Sub16(full, d), L::Sub16(full, t));
+        return L::Sub16(full,
+                        L::template ShiftRight16<7>(L::MulHigh16(product, L::Words(static_cast<int16_t>(0x8081)))));
     }
 
     // 65279 - P with signed saturation; its high byte is the result.
-    static __m128i Subtracted(__m128i t, __m128i d, const Blit2DFactorLanes& f) {
-        const __m128i full = _mm_set1_epi16(0x00FF);
-        const __m128i product =
-            _mm_mullo_epi16(_mm_sub_epi16(full, _mm_mulhi_epu16(t, f.high)), _mm_sub_epi16(full, d));
-        return _mm_subs_epi16(_mm_set1_epi16(static_cast<short>(65279)), product);
+    template <class L>
+    static typename L::Vector Subtracted(typename L::Vector t, typename L::Vector d, const Blit2DFactorLanes<L>& f) {
+        const typename L::Vector full = L::Words(0x00FF);
+        const typename L::Vector product =
+            L::MulLow16(L::Sub16(full, L::MulHigh16(t, f.high)), L::Sub16(full, d));
+        return L::SubSaturated16(L::Words(static_cast<int16_t>(65279)), product);
     }
 #endif
 };
+
+} // namespace

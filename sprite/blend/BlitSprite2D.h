@@ -24,11 +24,19 @@ using Blit2DKernel = void (*)(ISurface* target, int32_t dstX, int32_t dstY, ISur
 inline constexpr int32_t kBlitSprite2DMemberCount = 128;
 using BlitSprite2DTable = std::array<Blit2DKernel, kBlitSprite2DMemberCount>;
 
-// The members the compositor calls: the groups of the UseSse2 members run on SSE2 where the
-// build targets it, in portable code elsewhere.
+// The members the compositor calls: those of kBlitSprite2DAvx2 where the processor has AVX2,
+// else those of kBlitSprite2DSse2.
 extern const BlitSprite2DTable kBlitSprite2D;
 // The same members with their groups always in portable code; byte for byte the same results.
 extern const BlitSprite2DTable kBlitSprite2DPortable;
+// The same members with the groups of the UseSse2 members in SSE2 registers where the build
+// targets SSE2 (in portable code elsewhere), and in AVX2 registers where a whole register of
+// them is left. Only a processor with AVX2 may call the AVX2 members.
+extern const BlitSprite2DTable kBlitSprite2DSse2;
+extern const BlitSprite2DTable kBlitSprite2DAvx2;
+
+// True when the processor has AVX2.
+bool Blit2DHasAvx2();
 
 constexpr int32_t Blit2DMemberIndex(DrawMethod method, uint32_t flags) {
     return 32 * static_cast<int32_t>(method) + static_cast<int32_t>(flags & Blit2DFlag::All);

@@ -1,7 +1,7 @@
 // Every member of both kernel tables against the reference model on random scenes (the
 // whole target region compared, so bytes outside the rectangle and in the pitch padding are
-// checked too), the SSE2 groups against their portable code at every alignment, and empty
-// rectangles.
+// checked too), the SSE2 groups against their portable code at every alignment, the AVX2
+// members against the SSE2 ones, and empty rectangles.
 #include "BlendCall.h"
 #include "BlendReference.h"
 #include "BlitSprite2D.h"
@@ -151,6 +151,48 @@ TEST(BlendKernels, Sse2GroupsGiveTheBytesOfTheirPortableCodeAtEveryAlignment) {
                 ASSERT_TRUE(difference.empty())
                     << MemberName(member.method, member.flags) << " at phase " << phase << ": " << difference;
             }
+        }
+    }
+}
+
+// The AVX2 members take eight pixels at a time where the SSE2 ones take four; both give the
+// same bytes at every alignment, and where the source and the mask share bytes with the
+// target (one surface for all three, the source a few pixels behind the target, so that a
+// wider register would read pixels before the group ahead has stored them).
+TEST(BlendKernels, Avx2MembersGiveTheBytesOfTheSse2Members) {
+    if (!Blit2DHasAvx2()) GTEST_SKIP() << "the processor has no AVX2";
+    std::mt19937 random(15);
+    for (const MemberId& member : AllMembers()) {
+        if (!(member.flags & Blit2DFlag::UseSse2)) continue;
+        for (int32_t phase : {0, 4, 8, 12}) {
+            for (int trial = 0; trial < 4; ++trial) {
+                Scene scene = RandomScene(random, member.method, member.flags, 4, 70, phase);
+                TestSurface sse2(*scene.target);
+                RunMember(kBlitSprite2DAvx2, scene.call, *scene.target, *scene.source, scene.mask.get(),
+                          SharedBlendTables());
+                RunMember(kBlitSprite2DSse2, scene.call, sse2, *scene.source, scene.mask.get(),
+                          SharedBlendTables());
+                const std::string difference = FirstDifference(sse2, *scene.target);
+                ASSERT_TRUE(difference.empty())
+                    << MemberName(member.method, member.flags) << " at phase " << phase << ": " << difference;
+            }
+        }
+        for (int32_t behind = 1; behind <= 7; ++behind) {
+            Scene scene = RandomScene(random, member.method, member.flags, 24, 40, 0);
+            TestSurface& shared = *scene.target;
+            BlendCall& call = scene.call;
+            call.dstX = behind;
+            call.dstY = 0;
+            call.srcX = call.maskX = 0;
+            call.srcY = call.maskY = 0;
+            call.width = shared.PixelWidth() - behind;
+            call.height = shared.PixelHeight();
+            TestSurface sse2(shared);
+            RunMember(kBlitSprite2DAvx2, call, shared, shared, &shared, SharedBlendTables());
+            RunMember(kBlitSprite2DSse2, call, sse2, sse2, &sse2, SharedBlendTables());
+            const std::string difference = FirstDifference(sse2, shared);
+            ASSERT_TRUE(difference.empty()) << MemberName(member.method, member.flags) << " with the source "
+                                            << behind << " pixels behind the target: " << difference;
         }
     }
 }

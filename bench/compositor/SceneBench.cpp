@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,21 +26,30 @@ pixman_image_t* Wrap(BenchSurface& surface) {
                                     surface.Height(), surface.Words(), surface.Pitch());
 }
 
-// Seconds per frame: the best of kRuns runs of as many frames as fill about kSecondsPerRun.
-template <class Frame> double BestSecondsPerFrame(Frame&& frame) {
+// Seconds per frame of ours and of pixman: the best of kRuns runs of each, of as many frames
+// as fill about kSecondsPerRun. The runs of the two alternate, so that both see the same load
+// of the machine.
+template <class Ours, class Peer> std::pair<double, double> BestSecondsPerFrame(Ours&& ours, Peer&& peer) {
     using Clock = std::chrono::steady_clock;
     auto secondsSince = [](Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    const auto probe = Clock::now();
-    frame();
-    const int frames = std::max(3, int(kSecondsPerRun / std::max(secondsSince(probe), 1e-6)));
-    double best = 1e9;
-    for (int run = 0; run < kRuns; ++run) {
+    auto framesPerRun = [&](auto& frame) {
+        const auto probe = Clock::now();
+        frame();
+        return std::max(3, int(kSecondsPerRun / std::max(secondsSince(probe), 1e-6)));
+    };
+    auto bestOfRun = [&](auto& frame, int frames, double& best) {
         const auto start = Clock::now();
         for (int i = 0; i < frames; ++i)
             frame();
         best = std::min(best, secondsSince(start) / frames);
+    };
+    const int oursFrames = framesPerRun(ours), peerFrames = framesPerRun(peer);
+    double oursBest = 1e9, peerBest = 1e9;
+    for (int run = 0; run < kRuns; ++run) {
+        bestOfRun(ours, oursFrames, oursBest);
+        bestOfRun(peer, peerFrames, peerBest);
     }
-    return best;
+    return {oursBest, peerBest};
 }
 
 } // namespace
@@ -52,7 +62,6 @@ int main() {
     }
     BenchScene scene;
     SoftwareSceneFrame software(scene, *graph);
-    const double ours = BestSecondsPerFrame([&] { software.Draw(); });
 
     pixman_image_t* pmTarget = Wrap(software.Target());
     pixman_image_t* pmBackground = Wrap(scene.Background());
@@ -61,7 +70,7 @@ int main() {
         pmSprites.push_back(Wrap(scene.Sprite(i)));
     const pixman_color_t black{0, 0, 0, 0xFFFF};
     const pixman_box32_t whole{0, 0, kWidth, kHeight};
-    const double pixman = BestSecondsPerFrame([&] {
+    const auto [ours, pixman] = BestSecondsPerFrame([&] { software.Draw(); }, [&] {
         pixman_image_fill_boxes(PIXMAN_OP_SRC, pmTarget, &black, 1, &whole);
         pixman_image_composite32(PIXMAN_OP_SRC, pmBackground, nullptr, pmTarget, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
         for (size_t i = 0; i < pmSprites.size(); ++i)
@@ -69,7 +78,8 @@ int main() {
                                      scene.SpriteAt(int32_t(i)).x, scene.SpriteAt(int32_t(i)).y, kSpriteSize,
                                      kSpriteSize);
     });
-    std::printf("scene: %d x %d cleared, one opaque background, %d alpha sprites of %d x %d; best of %d runs\n",
+    std::printf("scene: %d x %d cleared, one opaque background, %d alpha sprites of %d x %d; best of %d runs,\n"
+                "those of ours and pixman's alternating\n",
                 kWidth, kHeight, kSprites, kSpriteSize, kSpriteSize, kRuns);
     std::printf("ours %.3f ms/frame, pixman %.3f ms/frame, pixman/ours %.2f (goal: at least 1)\n", ours * 1e3,
                 pixman * 1e3, pixman / ours);

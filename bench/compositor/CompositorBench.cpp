@@ -1,10 +1,10 @@
 // compositor_bench: pixels per second of each two-dimensional blend kernel drawing a whole
 // 1280 x 720 target, beside memcpy of the same bytes (the limit) and pixman compositing the
 // same surfaces with its corresponding operator, with the ratios.
+#include "BenchSurface.h"
 #include "BlendRecords.h"
 #include "BlendTables.h"
 #include "BlitSprite2D.h"
-#include "BenchSurface.h"
 #include "ISurface.h"
 
 #include <pixman.h>
@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
     const char* only = argc > 1 ? argv[1] : "";
     auto tables = std::make_unique<BlendTables>();
     BuildBlendTables(*tables);
-    BenchSurface target(kWidth, kHeight, true, 1), source(kWidth, kHeight, true, 2), mask(kWidth, kHeight, true, 3);
+    BenchSurface target(kWidth, kHeight, true, 1), source(kWidth, kHeight, true, 2),
+        mask(kWidth, kHeight, true, 3);
     const int32_t rate = 160;
     const SpriteColor addColor{12, 8, 4, 0};
     const SpriteColor mulColor{230, 240, 250, 255};
@@ -147,8 +148,8 @@ int main(int argc, char** argv) {
                            &mulColor, tables.get());
                 },
                 [&] {
-                    pixman_image_composite32(peer.op, pmSource, pmMaskOrRate, pmTarget, 0, 0, 0, 0, 0, 0, kWidth,
-                                             kHeight);
+                    pixman_image_composite32(peer.op, pmSource, pmMaskOrRate, pmTarget, 0, 0, 0, 0, 0, 0,
+                                             kWidth, kHeight);
                 },
                 copyWhole,
             });

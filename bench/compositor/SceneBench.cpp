@@ -31,7 +31,9 @@ pixman_image_t* Wrap(BenchSurface& surface) {
 // of the machine.
 template <class Ours, class Peer> std::pair<double, double> BestSecondsPerFrame(Ours&& ours, Peer&& peer) {
     using Clock = std::chrono::steady_clock;
-    auto secondsSince = [](Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    auto secondsSince = [](Clock::time_point start) {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
     auto framesPerRun = [&](auto& frame) {
         const auto probe = Clock::now();
         frame();
@@ -70,17 +72,21 @@ int main() {
         pmSprites.push_back(Wrap(scene.Sprite(i)));
     const pixman_color_t black{0, 0, 0, 0xFFFF};
     const pixman_box32_t whole{0, 0, kWidth, kHeight};
-    const auto [ours, pixman] = BestSecondsPerFrame([&] { software.Draw(); }, [&] {
-        pixman_image_fill_boxes(PIXMAN_OP_SRC, pmTarget, &black, 1, &whole);
-        pixman_image_composite32(PIXMAN_OP_SRC, pmBackground, nullptr, pmTarget, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-        for (size_t i = 0; i < pmSprites.size(); ++i)
-            pixman_image_composite32(PIXMAN_OP_OVER, pmSprites[i], nullptr, pmTarget, 0, 0, 0, 0,
-                                     scene.SpriteAt(int32_t(i)).x, scene.SpriteAt(int32_t(i)).y, kSpriteSize,
-                                     kSpriteSize);
-    });
-    std::printf("scene: %d x %d cleared, one opaque background, %d alpha sprites of %d x %d; best of %d runs,\n"
-                "those of ours and pixman's alternating\n",
-                kWidth, kHeight, kSprites, kSpriteSize, kSpriteSize, kRuns);
+    const auto [ours, pixman] = BestSecondsPerFrame(
+        [&] { software.Draw(); },
+        [&] {
+            pixman_image_fill_boxes(PIXMAN_OP_SRC, pmTarget, &black, 1, &whole);
+            pixman_image_composite32(PIXMAN_OP_SRC, pmBackground, nullptr, pmTarget, 0, 0, 0, 0, 0, 0, kWidth,
+                                     kHeight);
+            for (size_t i = 0; i < pmSprites.size(); ++i)
+                pixman_image_composite32(PIXMAN_OP_OVER, pmSprites[i], nullptr, pmTarget, 0, 0, 0, 0,
+                                         scene.SpriteAt(int32_t(i)).x, scene.SpriteAt(int32_t(i)).y,
+                                         kSpriteSize, kSpriteSize);
+        });
+    std::printf(
+        "scene: %d x %d cleared, one opaque background, %d alpha sprites of %d x %d; best of %d runs,\n"
+        "those of ours and pixman's alternating\n",
+        kWidth, kHeight, kSprites, kSpriteSize, kSpriteSize, kRuns);
     std::printf("ours %.3f ms/frame, pixman %.3f ms/frame, pixman/ours %.2f (goal: at least 1)\n", ours * 1e3,
                 pixman * 1e3, pixman / ours);
     for (pixman_image_t* image : pmSprites)

@@ -1,9 +1,10 @@
 // Blit2DAvx2: the table of the members whose groups and single pixels go eight at a time in
-// AVX2 registers. The kernel code of this file alone is compiled for AVX2 (the standard
-// headers come first and keep their code for every processor); only processors with AVX2
-// run its members.
+// AVX2 registers. This file alone compiles the kernel code for AVX2, from the kernel headers
+// on; only processors with AVX2 run its members.
 #include "BlitSprite2D.h"
 
+// Every standard header the kernel headers use comes before the AVX2 code, so that what the
+// library's templates make here stays code for every processor.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -50,7 +51,9 @@ struct Avx2Lanes {
     static Vector MulHigh16(Vector a, Vector b) { return _mm256_mulhi_epu16(a, b); }
     template <int Bits> static Vector ShiftRight16(Vector a) { return _mm256_srli_epi16(a, Bits); }
     template <int Bits> static Vector ShiftLeft16(Vector a) { return _mm256_slli_epi16(a, Bits); }
-    static Vector HighWords(Vector a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xF5), 0xF5); }
+    static Vector HighWords(Vector a) {
+        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xF5), 0xF5);
+    }
     static Vector UnpackLowBytes(Vector a, Vector b) { return _mm256_unpacklo_epi8(a, b); }
     static Vector UnpackHighBytes(Vector a, Vector b) { return _mm256_unpackhi_epi8(a, b); }
     static Vector PackBytes(Vector a, Vector b) { return _mm256_packus_epi16(a, b); }

@@ -245,16 +245,12 @@ template <class Wide> struct LaneGroups {
 using Sse2Groups = LaneGroups<Sse2Lanes>;
 #endif
 
-// The groups that take the rows a row may not take in registers wider than a group: those
-// whose source or mask shares bytes with the target, where a wider register would read
-// source pixels before the group ahead has stored them.
-template <class Groups> struct NarrowGroups {
-    using Type = Groups;
-};
+// The groups of the calls that may not take registers wider than a group: those whose source
+// or mask shares bytes with the target, where a wide register would load pixels before the
+// group ahead of them has stored its own.
+template <class Groups> struct NarrowGroups { using Type = Groups; };
 #if defined(__SSE2__)
-template <class Wide> struct NarrowGroups<LaneGroups<Wide>> {
-    using Type = Sse2Groups;
-};
+template <class Wide> struct NarrowGroups<LaneGroups<Wide>> { using Type = Sse2Groups; };
 #endif
 
 // The bytes from the first pixel of the first row of a rectangle to the last of its last row.

@@ -19,7 +19,9 @@ struct Sse2Lanes {
     static constexpr int32_t kPixels = 4;
 
     static Vector Load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-    static Vector LoadAligned(const uint8_t* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); }
+    static Vector LoadAligned(const uint8_t* at) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(at));
+    }
     static void Store(uint8_t* at, Vector v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v); }
     static void StoreAligned(uint8_t* at, Vector v) { _mm_store_si128(reinterpret_cast<__m128i*>(at), v); }
     // The 16 bytes in every 16-byte half.

@@ -35,7 +35,8 @@ struct NormalMethod {
         return t;
     }
     template <class L>
-    static typename L::Vector LanesBlended(typename L::Vector d, typename L::Vector t, const Blit2DFactorLanes<L>& f) {
+    static typename L::Vector LanesBlended(typename L::Vector d, typename L::Vector t,
+                                           const Blit2DFactorLanes<L>& f) {
         const Blit2DLanes<L> dl = SplitLanes<L>(d);
         const Blit2DLanes<L> tl = SplitLanes<L>(t);
         return JoinLanesHigh<L>(TowardLanes<L>(dl.br, tl.br, f.low),
@@ -64,7 +65,8 @@ struct AddMethod {
     // byte, and from the G and A bytes kept in place (t x 256) it is t x f, whose high byte
     // is the one wanted.
     template <class L>
-    static typename L::Vector LanesBlended(typename L::Vector d, typename L::Vector t, const Blit2DFactorLanes<L>& f) {
+    static typename L::Vector LanesBlended(typename L::Vector d, typename L::Vector t,
+                                           const Blit2DFactorLanes<L>& f) {
         const typename L::Vector lowBytes = L::Words(0x00FF);
         const typename L::Vector highBytes = L::Words(static_cast<int16_t>(0xFF00));
         const typename L::Vector br = L::MulHigh16(L::And(t, lowBytes), f.high);
@@ -91,11 +93,13 @@ struct MultiplyMethod {
         return JoinLanesHigh<L>(ScaleLanes<L>(tl.br, dl.br), L::MulLow16(tl.ga, dl.ga));
     }
     template <class L>
-    static typename L::Vector LanesBlended(typename L::Vector d, typename L::Vector t, const Blit2DFactorLanes<L>& f) {
+    static typename L::Vector LanesBlended(typename L::Vector d, typename L::Vector t,
+                                           const Blit2DFactorLanes<L>& f) {
         const Blit2DLanes<L> dl = SplitLanes<L>(d);
         const Blit2DLanes<L> tl = SplitLanes<L>(t);
-        return JoinLanesHigh<L>(TowardLanes<L>(dl.br, ScaleLanes<L>(tl.br, dl.br), f.low),
-                                TowardLanesHigh<L>(HighBytes<L>(d), dl.ga, ScaleLanes<L>(tl.ga, dl.ga), f.low));
+        return JoinLanesHigh<L>(
+            TowardLanes<L>(dl.br, ScaleLanes<L>(tl.br, dl.br), f.low),
+            TowardLanesHigh<L>(HighBytes<L>(d), dl.ga, ScaleLanes<L>(tl.ga, dl.ga), f.low));
     }
 #endif
 };
@@ -125,7 +129,8 @@ struct ScreenMethod {
         return L::Xor(MultiplyMethod::LanesUnblended<L>(L::Xor(d, ones), L::Xor(t, ones)), ones);
     }
     template <class L>
-    static typename L::Vector LanesBlended(typename L::Vector d, typename L::Vector t, const Blit2DFactorLanes<L>& f) {
+    static typename L::Vector LanesBlended(typename L::Vector d, typename L::Vector t,
+                                           const Blit2DFactorLanes<L>& f) {
         const Blit2DLanes<L> dl = SplitLanes<L>(d);
         const Blit2DLanes<L> tl = SplitLanes<L>(t);
         return JoinLanesHigh<L>(L::template ShiftRight16<8>(Subtracted<L>(tl.br, dl.br, f)),
@@ -135,31 +140,35 @@ struct ScreenMethod {
     // The single form without the table: ScreenTable[256 x d + t] is
     // 255 - floor((255 - d) x (255 - t) / 255), and the floor of a product of two bytes over
     // 255 is the high half of its product with 0x8081, shifted down by 7.
-    template <class L> static typename L::Vector LanesSingleUnblended(typename L::Vector d, typename L::Vector t) {
+    template <class L>
+    static typename L::Vector LanesSingleUnblended(typename L::Vector d, typename L::Vector t) {
         const Blit2DLanes<L> dl = SplitLanes<L>(d);
         const Blit2DLanes<L> tl = SplitLanes<L>(t);
-        return JoinLanesHigh<L>(TableLanes<L>(dl.br, tl.br), L::template ShiftLeft16<8>(TableLanes<L>(dl.ga, tl.ga)));
+        return JoinLanesHigh<L>(TableLanes<L>(dl.br, tl.br),
+                                L::template ShiftLeft16<8>(TableLanes<L>(dl.ga, tl.ga)));
     }
     template <class L>
     static typename L::Vector LanesSingleBlended(typename L::Vector d, typename L::Vector t,
                                                  const Blit2DFactorLanes<L>& f) {
         const Blit2DLanes<L> dl = SplitLanes<L>(d);
         const Blit2DLanes<L> tl = SplitLanes<L>(t);
-        return JoinLanesHigh<L>(TowardLanes<L>(dl.br, TableLanes<L>(dl.br, tl.br), f.low),
-                                TowardLanesHigh<L>(HighBytes<L>(d), dl.ga, TableLanes<L>(dl.ga, tl.ga), f.low));
+        return JoinLanesHigh<L>(
+            TowardLanes<L>(dl.br, TableLanes<L>(dl.br, tl.br), f.low),
+            TowardLanesHigh<L>(HighBytes<L>(d), dl.ga, TableLanes<L>(dl.ga, tl.ga), f.low));
     }
 
   private:
     template <class L> static typename L::Vector TableLanes(typename L::Vector d, typename L::Vector t) {
         const typename L::Vector full = L::Words(0x00FF);
         const typename L::Vector product = L::MulLow16(L::Sub16(full, d), L::Sub16(full, t));
-        return L::Sub16(full,
-                        L::template ShiftRight16<7>(L::MulHigh16(product, L::Words(static_cast<int16_t>(0x8081)))));
+        return L::Sub16(
+            full, L::template ShiftRight16<7>(L::MulHigh16(product, L::Words(static_cast<int16_t>(0x8081)))));
     }
 
     // 65279 - P with signed saturation; its high byte is the result.
     template <class L>
-    static typename L::Vector Subtracted(typename L::Vector t, typename L::Vector d, const Blit2DFactorLanes<L>& f) {
+    static typename L::Vector Subtracted(typename L::Vector t, typename L::Vector d,
+                                         const Blit2DFactorLanes<L>& f) {
         const typename L::Vector full = L::Words(0x00FF);
         const typename L::Vector product =
             L::MulLow16(L::Sub16(full, L::MulHigh16(t, f.high)), L::Sub16(full, d));

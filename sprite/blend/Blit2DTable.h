@@ -2,9 +2,9 @@
 // computing the groups of four pixels.
 #pragma once
 
-#include "BlitSprite2D.h"
 #include "Blit2DKernel.h"
 #include "Blit2DMethods.h"
+#include "BlitSprite2D.h"
 
 #include <cstddef>
 #include <tuple>

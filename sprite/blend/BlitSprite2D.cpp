@@ -28,6 +28,8 @@ bool Blit2DHasAvx2() {
 
 namespace {
 
+// Asks the processor check each call: a static table chosen at start-up could be read before
+// its initialiser has run.
 template <size_t Index>
 void NativeMember(ISurface* target, int32_t dstX, int32_t dstY, ISurface* source, int32_t srcX, int32_t srcY,
                   int32_t width, int32_t height, ISurface* mask, int32_t maskX, int32_t maskY, int32_t rate,

@@ -57,9 +57,9 @@ inline bool Overlaps(const uint8_t* source, ptrdiff_t sourcePitch, int32_t sourc
     return sourceStart < destEnd && destStart < sourceEnd;
 }
 
-// Fast: the SSE members may walk four rows at a time, one per lane, and the axis-aligned
-// affine ones take rows along which v stays the same four pixels at a time; each pixel takes
-// the same steps in the same order as in its row alone, so the picture is the same.
+// Fast: the SSE members may walk four rows at a time, one per lane, and the affine ones take
+// rows along which v stays the same four pixels at a time; each pixel takes the same steps in
+// the same order as in its row alone, so the picture is the same.
 template <QuadKey Key, bool Fast>
 void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const SpriteVertex& topLeft,
                                const TexCoord& texTopLeft, const SpriteVertex& topRight,
@@ -111,53 +111,81 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
 
     constexpr bool kStepA = Mapping::kNeedsWeightsPerPixel;
     constexpr bool kStepBC = Mapping::kNeedsWeightsPerPixel || Traversal::kTestsWeights;
-    constexpr bool kConstantRows = !P::kFeatures.generalQuad && !P::kFeatures.perspective;
-    if constexpr (Fast && P::kFeatures.useSse && kConstantRows) {
-        // An axis-aligned box draws every pixel, and with dv/dx 0 each row reads one source
-        // row (two for the filter) at the columns its u sequence gives: worked out once per
-        // distinct starting u (for a scale, once), from the same sums the row would form.
-        // Where the first two rows start at different u (a sheared texture), the columns would
-        // be worked out for every row, and the four-row walk is the faster.
-        auto startU = [&](float rowAt, float rowBt, float rowCt) {
-            mapping.StartRow(columnA + rowAt, columnB + rowBt, columnC + rowCt);
-            return std::bit_cast<uint32_t>(mapping.u);
-        };
-        if (mapping.dvdx == 0.0f && width <= kRowColumnsAhead &&
-            (height == 1 || startU(rowA, rowB, rowC) == startU(rowA + a.b, rowB + b.b, rowC + c.b)) &&
-            !Overlaps(plane.base, plane.pitch, sourceHeight, destRow, destPitch, height)) {
-            typename P::Sampler::Column columns[kRowColumnsAhead];
-            typename P::Sampler::RowCache cache;
-            uint32_t columnsStart = 0;
-            bool haveColumns = false;
-            for (int64_t row = 0; row < height; ++row) {
-                mapping.StartRow(columnA + rowA, columnB + rowB, columnC + rowC);
-                const uint32_t start = std::bit_cast<uint32_t>(mapping.u);
-                if (!haveColumns || start != columnsStart) {
-                    float u = mapping.u;
-                    for (int64_t column = 0; column < width; ++column) {
-                        columns[column] = sample.ColumnAt(u);
-                        u += mapping.dudx;
-                    }
-                    columnsStart = start;
-                    haveColumns = true;
-                    cache.Forget();
-                }
-                const typename P::Sampler::Row source = sample.RowAt(mapping.v, columns, width, cache);
-                int64_t column = 0;
-                for (; column + 4 <= width; column += 4)
-                    quadstage::Run(stage, destRow + 4 * column, sample.FourAt(source, column));
-                for (; column < width; ++column)
-                    stage(destRow + 4 * column, sample.At(source, column));
-                destRow += destPitch;
-                rowA += a.b;
-                rowB += b.b;
-                rowC += c.b;
-            }
-            return;
-        }
-    }
     int64_t row = 0;
     if constexpr (Fast && P::kFeatures.useSse) {
+        const __m128 stepA = _mm_set1_ps(a.a), stepB = _mm_set1_ps(b.a), stepC = _mm_set1_ps(c.a);
+
+        if constexpr (!P::kFeatures.perspective) {
+            // With dv/dx 0 each row reads one source row (two for the filter) at the columns its
+            // u sequence gives: worked out once per distinct starting u (for a scale, once), from
+            // the same sums the row would form, over the whole box. An axis-aligned quad draws
+            // every pixel; a general one each row's one run (Traversal::Lanes::Spans), four rows'
+            // runs found at a time. Where the first two rows start at different u (a sheared
+            // texture), the columns would be worked out for every row, and the four-row walk is
+            // the faster.
+            auto startU = [&](float rowAt, float rowBt, float rowCt) {
+                Mapping started = mapping;
+                started.StartRow(columnA + rowAt, columnB + rowBt, columnC + rowCt);
+                return std::bit_cast<uint32_t>(started.u);
+            };
+            if (mapping.dvdx == 0.0f && width <= kRowColumnsAhead &&
+                (height == 1 || startU(rowA, rowB, rowC) == startU(rowA + a.b, rowB + b.b, rowC + c.b)) &&
+                !Overlaps(plane.base, plane.pitch, sourceHeight, destRow, destPitch, height)) {
+                typename P::Sampler::Column columns[kRowColumnsAhead];
+                typename P::Sampler::RowCache cache;
+                uint32_t columnsStart = 0;
+                bool haveColumns = false;
+                for (; row < height; row += 4) {
+                    // Four rows started as the single-row loop starts each (past the box, worked out
+                    // and not drawn), their runs found at once.
+                    float wB[4], wC[4];
+                    Traversal rowTraversals[4] = {traversal, traversal, traversal, traversal};
+                    Mapping rowMappings[4] = {mapping, mapping, mapping, mapping};
+                    for (int lane = 0; lane < 4; ++lane) {
+                        wB[lane] = columnB + rowB;
+                        wC[lane] = columnC + rowC;
+                        rowTraversals[lane] = traversal;
+                        rowTraversals[lane].StartRow();
+                        rowMappings[lane].StartRow(columnA + rowA, wB[lane], wC[lane]);
+                        rowA += a.b;
+                        rowB += b.b;
+                        rowC += c.b;
+                        traversal.StepRow();
+                    }
+                    RowSpan spans[4];
+                    typename Traversal::Lanes(rowTraversals)
+                        .Spans(_mm_loadu_ps(wB), _mm_loadu_ps(wC), stepB, stepC, width, spans);
+                    for (int64_t lane = 0; lane < std::min<int64_t>(4, height - row); ++lane) {
+                        const Mapping& rowMapping = rowMappings[lane];
+                        const uint32_t start = std::bit_cast<uint32_t>(rowMapping.u);
+                        if (!haveColumns || start != columnsStart) {
+                            float u = rowMapping.u;
+                            for (int64_t column = 0; column < width; ++column) {
+                                columns[column] = sample.ColumnAt(u);
+                                u += rowMapping.dudx;
+                            }
+                            columnsStart = start;
+                            haveColumns = true;
+                            cache.Forget();
+                        }
+                        const typename P::Sampler::Row source =
+                            sample.RowAt(rowMapping.v, columns, width, cache);
+                        // Four at a time from a multiple of four: the row's fetched texels are
+                        // read in aligned blocks.
+                        const RowSpan span = spans[lane];
+                        int64_t column = span.first;
+                        for (; column < span.end && column % 4 != 0; ++column)
+                            stage(destRow + 4 * column, sample.At(source, column));
+                        for (; column + 4 <= span.end; column += 4)
+                            quadstage::Run(stage, destRow + 4 * column, sample.FourAt(source, column));
+                        for (; column < span.end; ++column)
+                            stage(destRow + 4 * column, sample.At(source, column));
+                        destRow += destPitch;
+                    }
+                }
+                return;
+            }
+        }
         if (height >= 4 && plane.IndicesFitLanes() &&
             !Overlaps(plane.base, plane.pitch, sourceHeight, destRow, destPitch, height)) {
             for (; row + 4 <= height; row += 4) {
@@ -183,7 +211,6 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                 typename Traversal::Lanes coverage(rowTraversals);
                 typename Mapping::Lanes lanes(rowMappings);
                 __m128 weightA = _mm_loadu_ps(wA), weightB = _mm_loadu_ps(wB), weightC = _mm_loadu_ps(wC);
-                const __m128 stepA = _mm_set1_ps(a.a), stepB = _mm_set1_ps(b.a), stepC = _mm_set1_ps(c.a);
                 for (int64_t column = 0; column < width; ++column) {
                     const int covered = coverage.Covers(weightB, weightC);
                     if (covered) {

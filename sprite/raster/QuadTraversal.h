@@ -2,14 +2,23 @@
 // draws a pixel only when its top-left corner lies on the inner side of the four outer
 // edges (C-A and A-B from the first triangle's weights, D-C and B-D from the second's).
 // The diagonal B-C is no edge. Skipped pixels step like drawn ones. The SSE members also walk
-// four rows at once, one per lane (Lanes, built from the four rows' started traversals).
+// four rows at once, one per lane (Lanes, built from the four rows' started traversals), and
+// may find each row's drawn run first and draw it as one (Spans).
 #pragma once
 
 #include "QuadInline.h"
 
 #include "QuadSetUp.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <xmmintrin.h>
+
+// Columns first..end-1 of a row of the box: the pixels it draws.
+struct RowSpan {
+    int64_t first, end;
+};
 
 struct AxisAlignedTraversal {
     static constexpr bool kTestsWeights = false;
@@ -24,8 +33,36 @@ struct AxisAlignedTraversal {
         explicit Lanes(const AxisAlignedTraversal (&)[4]) {}
         QUAD_PIXEL int Covers(__m128, __m128) const { return 15; }
         QUAD_PIXEL void StepPixel() {}
+        QUAD_PIXEL void Spans(__m128, __m128, __m128, __m128, int64_t width, RowSpan (&spans)[4]) const {
+            for (RowSpan& span : spans)
+                span = {0, width};
+        }
     };
 };
+
+// The first column of a row of width pixels from which a weight that starts at start and
+// takes step at each pixel is certainly 0 or more to the row's end; width or more when that is
+// not certain. Each sum is off its exact value by at most 2^-24 of itself, and the exact
+// start + k step stay within size = max(|start|, |start + width step|), so (the errors add
+// up to less than a fifteenth of size on rows below 2^20 pixels) after k steps the weight
+// lies within k 2^-24 size 16/15 of start + k step. The bound taken is k 2^-23 size, which
+// also covers the rounding here.
+inline int64_t CertainlyCoveredFrom(float start, float step, int64_t width) {
+    constexpr int64_t kNever = INT64_MAX;
+    if (step >= 0.0f && start >= 0.0f) return 0;
+    const double size =
+        std::max(std::fabs(static_cast<double>(start)), std::fabs(start + static_cast<double>(width) * step));
+    if (!(size < 1e37) || width > (int64_t{1} << 20)) return kNever;
+    const double slack = 0x1p-23 * size;
+    auto certainAt = [&](double k) { return start + k * step - k * slack > 0.0; };
+    if (step > 0.0f) {
+        const double k = std::floor(-start / (step - slack)) + 1.0;
+        return step > slack && k < static_cast<double>(width) && certainAt(k) ? static_cast<int64_t>(k)
+                                                                              : kNever;
+    }
+    // Shrinking: certain at the last pixel, certain at every one before it.
+    return certainAt(static_cast<double>(width - 1)) ? 0 : kNever;
+}
 
 template <class Arithmetic> struct GeneralQuadTraversal {
     static constexpr bool kTestsWeights = true;
@@ -76,6 +113,59 @@ template <class Arithmetic> struct GeneralQuadTraversal {
         QUAD_PIXEL void StepPixel() {
             weightB2 = _mm_add_ps(weightB2, stepB2);
             weightC2 = _mm_add_ps(weightC2, stepC2);
+        }
+        // Each lane's drawn run, from its first pixel's weights B and C and their steps. Along
+        // a row every weight takes the same constant at each step, so (rounding keeps the
+        // order) it only grows or only shrinks until it is not a number, and then stays one:
+        // the pixels where all four are 0 or more are one run. The walk steps the weights
+        // alone, exactly as the row would, until every lane's run has ended or is drawn
+        // where each of its weights is certain to stay 0 or more to the row's end.
+        void Spans(__m128 weightB, __m128 weightC, __m128 stepB, __m128 stepC, int64_t width,
+                   RowSpan (&spans)[4]) const {
+            Lanes walk = *this;
+            int64_t certainFrom[4];
+            {
+                alignas(16) float starts[4][4];
+                _mm_store_ps(starts[0], weightB);
+                _mm_store_ps(starts[1], weightC);
+                _mm_store_ps(starts[2], weightB2);
+                _mm_store_ps(starts[3], weightC2);
+                const float steps[4] = {_mm_cvtss_f32(stepB), _mm_cvtss_f32(stepC), _mm_cvtss_f32(stepB2),
+                                        _mm_cvtss_f32(stepC2)};
+                for (int lane = 0; lane < 4; ++lane) {
+                    certainFrom[lane] = 0;
+                    for (int weight = 0; weight < 4; ++weight)
+                        certainFrom[lane] =
+                            std::max(certainFrom[lane],
+                                     CertainlyCoveredFrom(starts[weight][lane], steps[weight], width));
+                }
+            }
+            int64_t lastCertain = -1; // the last column where a lane may become certain
+            for (const int64_t column : certainFrom)
+                if (column < width) lastCertain = std::max(lastCertain, column);
+            for (RowSpan& span : spans)
+                span = {0, 0};
+            int previous = 0, begun = 0;
+            for (int64_t column = 0; column < width; ++column) {
+                const int covered = walk.Covers(weightB, weightC);
+                if (covered != previous || column == lastCertain) {
+                    int settled = 0;
+                    for (int lane = 0; lane < 4; ++lane) {
+                        const int bit = 1 << lane;
+                        if (covered & bit & ~previous) spans[lane].first = column;
+                        if (previous & bit & ~covered) spans[lane].end = column;
+                        if (certainFrom[lane] <= column) settled |= bit;
+                    }
+                    begun |= covered;
+                    previous = covered;
+                    if (((begun & ~covered) | (covered & settled)) == 15) break;
+                }
+                weightB = _mm_add_ps(weightB, stepB);
+                weightC = _mm_add_ps(weightC, stepC);
+                walk.StepPixel();
+            }
+            for (int lane = 0; lane < 4; ++lane)
+                if (previous & 1 << lane) spans[lane].end = width;
         }
     };
 };

@@ -1,12 +1,14 @@
-// The UseSse members walk four rows at once, and axis-aligned boxes whose v stays the same
-// along a row four pixels at a time: on random turned, sheared, perspective, scaled and
-// out-of-range geometry their pictures equal, byte for byte, those of the same members
-// drawing one row after another.
+// The UseSse members walk four rows at once, and affine quads whose v stays the same along a
+// row four pixels at a time (the general ones each row's drawn run): on random turned,
+// sheared, perspective, scaled, trapezoid and out-of-range geometry their pictures equal,
+// byte for byte, those of the same members drawing one row after another.
 #include "QuadTestSupport.h"
+#include "QuadTraversal.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -66,6 +68,30 @@ QuadScene RandomScale(std::mt19937& random, int32_t destWidth, int32_t destHeigh
     return scene;
 }
 
+// The top corners on one row sharing v, the left ones on one column sharing u, the fourth
+// corner anywhere below and to the right, half of the quads on whole and half pixels: v
+// stays the same along a row and the rows start at one u, so the general members draw each
+// row's run found first. The runs end on the slanting right edge, and below the lower of the
+// bottom corners they start on the slanting bottom edge; on pixel corners a weight comes out
+// exactly 0.
+QuadScene RandomTrapezoid(std::mt19937& random, int32_t destWidth, int32_t destHeight) {
+    QuadScene scene = RandomScene(random, destWidth, destHeight);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const bool onGrid = random() % 2 == 0;
+    auto at = [&](float from, float length) {
+        const float value = from + unit(random) * length;
+        return onGrid ? std::round(value * 2) / 2 : value;
+    };
+    const float top = at(-6, destHeight), left = at(-6, destWidth);
+    scene.a = {left, top, 0, 1};
+    scene.b = {at(left + 1, destWidth), top, 0, 1};
+    scene.c = {left, at(top + 1, destHeight), 0, 1};
+    scene.d = {at(left + 1, destWidth), at(scene.c.y - 12, 24), 0, 1};
+    scene.texB.v = scene.texA.v;
+    scene.texC.u = scene.texA.u;
+    return scene;
+}
+
 using SceneMaker = QuadScene (*)(std::mt19937&, int32_t, int32_t);
 
 void ExpectRowByRowPictures(SceneMaker makeScene, uint32_t seed) {
@@ -98,6 +124,40 @@ TEST(QuadFourRows, DrawTheSamePictureAsRowByRow) {
 
 TEST(QuadFourRows, ScaledBoxesDrawTheSamePictureAsRowByRow) {
     ExpectRowByRowPictures(RandomScale, 20261220);
+}
+
+TEST(QuadFourRows, TrapezoidsDrawTheSamePictureAsRowByRow) {
+    ExpectRowByRowPictures(RandomTrapezoid, 20261221);
+}
+
+// A weight stepped one pixel at a time, from starts that cross 0 at a random column of a
+// row up to the widest the walk takes, by steps of every size: from the column the bound
+// names, every pixel to the row's end is 0 or more.
+TEST(QuadFourRows, WeightsAreCoveredWhereTheBoundSaysSo) {
+    std::mt19937 random(20261222);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int certain = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const int64_t width = 1 + static_cast<int64_t>(random() % 2048);
+        const float step =
+            (random() % 2 ? 1.0f : -1.0f) * std::ldexp(unit(random) + 0.5f, -static_cast<int>(random() % 30));
+        const float crossing =
+            unit(random) * 1.2f * static_cast<float>(width) - 0.1f * static_cast<float>(width);
+        const float start =
+            -crossing * step + std::ldexp(unit(random) - 0.5f, -static_cast<int>(random() % 40));
+        const int64_t from = CertainlyCoveredFrom(start, step, width);
+        float weight = start;
+        for (int64_t column = 0; column < width; ++column) {
+            if (column >= from) {
+                ASSERT_GE(weight, 0.0f) << "start " << start << " step " << step << " at " << column;
+            }
+            weight += step;
+        }
+        certain += from < width;
+    }
+    EXPECT_GT(certain, 5000); // the bound is not merely "never"
+    EXPECT_GE(CertainlyCoveredFrom(std::nanf(""), 1.0f, 10), 10);
+    EXPECT_GE(CertainlyCoveredFrom(-1.0f, std::numeric_limits<float>::infinity(), 10), 10);
 }
 
 } // namespace

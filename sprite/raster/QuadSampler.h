@@ -66,6 +66,24 @@ struct SourcePlane {
     }
     QUAD_PIXEL const uint8_t* RowStart(int32_t y) const { return base + y * pitch; }
 
+    // Texels x and x + 1 of four lanes of indices of x, from one 8-byte read each (x + 1
+    // must lie in the row): the left ones in first, the right ones in second.
+    QUAD_PIXEL void PairsAt(__m128i indices, __m128i& first, __m128i& second) const {
+        alignas(16) uint32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), indices);
+        auto pair = [&](int lane) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + size_t{4} * at[lane]));
+        };
+        const __m128i low = _mm_unpacklo_epi32(pair(0), pair(1)), high = _mm_unpacklo_epi32(pair(2), pair(3));
+        first = _mm_unpacklo_epi64(low, high);
+        second = _mm_unpackhi_epi64(low, high);
+    }
+    // Whether every lane's second column is the one after its first (not clamped at the
+    // right edge), so that PairsAt may read both.
+    QUAD_PIXEL static bool NextColumns(__m128i first, __m128i second) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_add_epi32(first, _mm_set1_epi32(1)), second)) == 0xFFFF;
+    }
+
     // The texels at four lanes of indices.
     QUAD_PIXEL __m128i TexelsAt(__m128i indices) const {
         alignas(16) uint32_t at[4];
@@ -238,10 +256,17 @@ template <class Arithmetic, class Colour, class Filter> struct FilterSampler {
         Arithmetic::Span(v, plane.LastRows(), fixedY, secondY);
         const __m128i firstX = _mm_srai_epi32(fixedX, 7), firstY = _mm_srai_epi32(fixedY, 7);
         const __m128i fraction = _mm_set1_epi32(127);
+        const __m128i fx = _mm_and_si128(fixedX, fraction), fy = _mm_and_si128(fixedY, fraction);
+        if (SourcePlane::NextColumns(firstX, secondX)) {
+            __m128i c00, c10, c01, c11;
+            plane.PairsAt(plane.Indices(firstX, firstY), c00, c10);
+            plane.PairsAt(plane.Indices(firstX, secondY), c01, c11);
+            return Filter::BlendFour(colour.Four(c00), colour.Four(c10), colour.Four(c01), colour.Four(c11),
+                                     fx, fy);
+        }
         auto corner = [&](__m128i x, __m128i y) { return colour.Four(plane.TexelsAt(plane.Indices(x, y))); };
         return Filter::BlendFour(corner(firstX, firstY), corner(secondX, firstY), corner(firstX, secondY),
-                                 corner(secondX, secondY), _mm_and_si128(fixedX, fraction),
-                                 _mm_and_si128(fixedY, fraction));
+                                 corner(secondX, secondY), fx, fy);
     }
 
     using Column = FilterSpan;

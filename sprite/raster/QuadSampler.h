@@ -209,12 +209,15 @@ struct PackedFilter {
             Lerp(rows, _mm_unpackhi_epi64(rows, rows), _mm_set1_epi16(static_cast<int16_t>(fy)));
         return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(result, result)));
     }
-    // The first two steps alone, along one source row: four pixels' left and right texels and
-    // weights, each in its 32-bit lane, to their bytes in 16-bit lanes, two pixels per half.
-    QUAD_PIXEL static void Across(__m128i left, __m128i right, __m128i fx, __m128i& low, __m128i& high) {
+    // The steps apart, for the rows of constant v (which only the SSE members walk). The
+    // first two along one source row: four pixels' left and right texels, each in its 32-bit
+    // lane, and weights in the 16-bit lanes of their bytes, to the bytes in 16-bit lanes,
+    // pixels 0 and 1 in low, 2 and 3 in high.
+    QUAD_PIXEL static void Across(__m128i left, __m128i right, __m128i fxLow, __m128i fxHigh, __m128i& low,
+                                  __m128i& high) {
         const __m128i zero = _mm_setzero_si128();
-        low = Lerp(_mm_unpacklo_epi8(left, zero), _mm_unpacklo_epi8(right, zero), SpreadLow(fx));
-        high = Lerp(_mm_unpackhi_epi8(left, zero), _mm_unpackhi_epi8(right, zero), SpreadHigh(fx));
+        low = Lerp(_mm_unpacklo_epi8(left, zero), _mm_unpacklo_epi8(right, zero), fxLow);
+        high = Lerp(_mm_unpackhi_epi8(left, zero), _mm_unpackhi_epi8(right, zero), fxHigh);
     }
     // The last step on four pixels whose rows were worked across: top and bottom as two
     // pixels per register each, fy in every 16-bit lane.
@@ -269,7 +272,11 @@ template <class Arithmetic, class Colour, class Filter> struct FilterSampler {
                                  corner(secondX, secondY), fx, fy);
     }
 
-    using Column = FilterSpan;
+    // A column's span, its weight already in the four 16-bit lanes of a pixel's bytes.
+    struct Column {
+        int32_t first, second;
+        alignas(8) int16_t weight[4];
+    };
     // Two source rows worked across at the columns (the filter's first two steps, four 16-bit
     // lanes per pixel): while a scale up steps down the source, the next rows read both
     // again, or one of them.
@@ -282,7 +289,11 @@ template <class Arithmetic, class Colour, class Filter> struct FilterSampler {
         const int16_t *top, *bottom;
         __m128i weight; // in every 16-bit lane
     };
-    QUAD_PIXEL Column ColumnAt(float u) const { return Arithmetic::Span(u, plane.columns); }
+    QUAD_PIXEL Column ColumnAt(float u) const {
+        const FilterSpan x = Arithmetic::Span(u, plane.columns);
+        const int16_t weight = static_cast<int16_t>(x.weight);
+        return {x.first, x.second, {weight, weight, weight, weight}};
+    }
     QUAD_PIXEL Row RowAt(float v, const Column* columns, int64_t width, RowCache& cache) const {
         const FilterSpan y = Arithmetic::Span(v, plane.rows);
         const int16_t* top = Across(y.first, y.second, columns, width, cache);
@@ -303,6 +314,12 @@ template <class Arithmetic, class Colour, class Filter> struct FilterSampler {
     }
 
   private:
+    QUAD_PIXEL static __m128i Weights(const Column& first, const Column& second) {
+        auto lanes = [](const Column& x) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(x.weight));
+        };
+        return _mm_unpacklo_epi64(lanes(first), lanes(second));
+    }
     // Source row y worked across at the columns: the half of the cache that holds it, or else
     // worked now into the half that does not hold the row the caller needs beside it.
     const int16_t* Across(int32_t y, int32_t alsoNeeded, const Column* columns, int64_t width,
@@ -323,7 +340,7 @@ template <class Arithmetic, class Colour, class Filter> struct FilterSampler {
                 colour.Four(SourcePlane::TexelsOf(source, {x[0].first, x[1].first, x[2].first, x[3].first})),
                 colour.Four(
                     SourcePlane::TexelsOf(source, {x[0].second, x[1].second, x[2].second, x[3].second})),
-                _mm_setr_epi32(x[0].weight, x[1].weight, x[2].weight, x[3].weight), low, high);
+                Weights(x[0], x[1]), Weights(x[2], x[3]), low, high);
             store(column, low);
             store(column + 2, high);
         }
@@ -333,7 +350,7 @@ template <class Arithmetic, class Colour, class Filter> struct FilterSampler {
                 return _mm_cvtsi32_si128(static_cast<int32_t>(colour(SourcePlane::TexelOf(source, at))));
             };
             __m128i low, high;
-            Filter::Across(texel(x.first), texel(x.second), _mm_set1_epi32(x.weight), low, high);
+            Filter::Across(texel(x.first), texel(x.second), Weights(x, x), Weights(x, x), low, high);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(across + 4 * column), low);
         }
         cache.source[half] = y;

@@ -152,16 +152,14 @@ struct PackedAlphaStage {
         const int32_t result = _mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed));
         std::memcpy(pixel, &result, 4);
     }
+    // Each pixel's weight from its own unpacked alpha lane, copied over its four lanes.
     QUAD_PIXEL __m128i Over(__m128i destination, __m128i texels) const {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i weights = _mm_srli_epi32(texels, 25);
-        auto mix = [](__m128i d, __m128i c, __m128i w) {
+        auto mix = [](__m128i d, __m128i c) {
+            const __m128i w = _mm_srli_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF), 1);
             return _mm_add_epi16(d, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(c, d), w), 7));
         };
-        const __m128i low =
-            mix(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(texels, zero), SpreadLow(weights));
-        const __m128i high =
-            mix(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi8(texels, zero), SpreadHigh(weights));
-        return _mm_packus_epi16(low, high);
+        return _mm_packus_epi16(mix(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(texels, zero)),
+                                mix(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi8(texels, zero)));
     }
 };

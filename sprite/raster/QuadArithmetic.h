@@ -36,11 +36,11 @@ QUAD_PIXEL int32_t TruncateLikeProcessor(float value) {
 // are unpacked to 16 bits: for the low and for the high pair of the four pixels.
 QUAD_PIXEL __m128i SpreadLow(__m128i perPixel) {
     const __m128i twice = _mm_unpacklo_epi32(perPixel, perPixel);
-    return _mm_or_si128(twice, _mm_slli_epi32(twice, 16));
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(twice, 0xA0), 0xA0);
 }
 QUAD_PIXEL __m128i SpreadHigh(__m128i perPixel) {
     const __m128i twice = _mm_unpackhi_epi32(perPixel, perPixel);
-    return _mm_or_si128(twice, _mm_slli_epi32(twice, 16));
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(twice, 0xA0), 0xA0);
 }
 
 QUAD_PIXEL int32_t ClampIndex(int32_t index, int32_t last) {

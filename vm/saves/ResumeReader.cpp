@@ -27,7 +27,8 @@ class CSnapshotParser {
   public:
     CSnapshotParser(CSnapshotCursor& cursor, const CProgramImage& image, SResumeLoadInfo& info,
                     SResumeSnapshot& snapshot)
-        : in_(cursor), image_(image), info_(info), snapshot_(snapshot) {}
+        : in_(cursor), image_(image), info_(info), snapshot_(snapshot),
+          pageCheck_(image, snapshot.references) {}
 
     // Everything after the key.
     bool Parse() {
@@ -211,7 +212,8 @@ class CSnapshotParser {
             SSavedPage& page = snapshot_.pages.emplace_back();
             page.kind = static_cast<uint8_t>(kind);
             if (snapshot_.version >= kFirstWithReferenceCounts && !in_.Int32(page.refCount)) return false;
-            if (!ReadOwnerFields(page) || !in_.Block(1, page.data, page.dataSize)) return false;
+            if (!ReadOwnerFields(page) || !in_.Block(1, page.data, page.dataSize) || !pageCheck_.Fits(page))
+                return false;
             snapshot_.pageKinds[number] = page.kind;
         }
         return true;
@@ -226,14 +228,12 @@ class CSnapshotParser {
     const CProgramImage& image_;
     SResumeLoadInfo& info_;
     SResumeSnapshot& snapshot_;
+    CSavedPageCheck pageCheck_;
     SLastName lastFunction_;
     SLastName lastOwner_;
 };
 
 } // namespace
-
-int32_t SSavedPage::TypeAt(int32_t index) const { return ReadLittleEndian32(types + 4 * index); }
-int32_t SSavedPage::SlotAt(int32_t index) const { return ReadLittleEndian32(data + 4 * index); }
 
 bool ReadResume(std::string_view fileName, CPomelVM& vm, SResumeLoadInfo& info, std::string_view folder,
                 std::string_view key, CSaveStore& store) {

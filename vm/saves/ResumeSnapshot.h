@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CallFrames.h"
+#include "LittleEndian.h"
 
 #include <cstdint>
 #include <string>
@@ -29,9 +30,16 @@ struct SSavedPage {
     bool temporary = false;
     bool allocated = false;
 
-    int32_t TypeAt(int32_t index) const;
-    int32_t SlotAt(int32_t index) const;
+    int32_t TypeAt(int32_t index) const { return ReadLittleEndian32(types + 4 * index); }
+    int32_t SlotAt(int32_t index) const { return ReadLittleEndian32(data + 4 * index); }
     int32_t SlotCount() const { return dataSize / 4; }
+};
+
+// A page number that a slot holds, and the kind its page must have (kAnyKind: a reference,
+// which may name a page of any kind).
+struct SPageReference {
+    int32_t number;
+    uint32_t kind;
 };
 
 // What a resume load puts into the machine. Code positions are offsets from the code start
@@ -39,6 +47,7 @@ struct SSavedPage {
 // CheckSnapshot, which a snapshot must pass before the machine takes it.
 struct SResumeSnapshot {
     static constexpr uint8_t kNoPage = 0xFF;
+    static constexpr uint32_t kAnyKind = 0xFE;
 
     int32_t version = 0;
     int32_t instructionOffset = 0;
@@ -50,6 +59,9 @@ struct SResumeSnapshot {
     std::vector<uint8_t> pageKinds;
     // The non-empty entries, in page number order.
     std::vector<SSavedPage> pages;
+    // The page numbers the pages' slots hold, noted while each page was read and checked
+    // against the kinds once the whole table is known.
+    std::vector<SPageReference> references;
     // Function values are renumbered through these names (from version 6 only).
     bool renumberFunctions = false;
     std::vector<std::string> functionNames;

@@ -10,6 +10,79 @@
 
 namespace {
 
+// The kind of page a slot of `code` must name: any kind for references.
+uint32_t KindNamedBy(int32_t code) {
+    if (code == VMT_STRING) return PAGE_KIND_STRING;
+    if (code == VMT_STRUCT) return PAGE_KIND_STRUCT;
+    if (vmtype::IsArrayCode(code)) return PAGE_KIND_ARRAY;
+    return SResumeSnapshot::kAnyKind;
+}
+
+} // namespace
+
+bool CSavedPageCheck::IsFunction(int32_t number) const { return number == -1 || image_.GetFunction(number); }
+
+// What a slot of `code` may hold: -1 or a page of the kind the code names; values anything.
+void CSavedPageCheck::NoteSlot(int32_t code, int32_t value) {
+    if (!vmtype::IsValueCode(code) && value != -1) references_.push_back({value, KindNamedBy(code)});
+}
+
+// Every slot of the page holds -1 or a page of `kind`.
+void CSavedPageCheck::NotePages(const SSavedPage& page, uint32_t kind) {
+    for (int32_t index = 0; index < page.SlotCount(); ++index) {
+        const int32_t value = page.SlotAt(index);
+        if (value != -1) references_.push_back({value, kind});
+    }
+}
+
+bool CSavedPageCheck::TypedPageFits(const SSavedPage& page) {
+    if (page.typeCount > page.SlotCount()) return false;
+    for (int32_t index = 0; index < page.typeCount; ++index) {
+        const int32_t code = page.TypeAt(index);
+        if (!vmtype::IsSlotCode(code)) return false;
+        NoteSlot(code, page.SlotAt(index));
+    }
+    return true;
+}
+
+bool CSavedPageCheck::ArrayPageFits(const SSavedPage& page) {
+    // The dimension level and the rank were checked while read.
+    if (page.elementStruct != -1 && !image_.GetStructure(page.elementStruct)) return false;
+    // Upper dimensions hold their sub-arrays; the last one holds its elements, which are
+    // pages of their own for strings and structures.
+    const int32_t element = vmtype::ElementOf(page.arrayCode);
+    if (page.dimensionLevel > 0) {
+        NotePages(page, PAGE_KIND_ARRAY);
+    } else if (element == VMT_STRING || element == VMT_STRUCT) {
+        NotePages(page, KindNamedBy(element));
+    }
+    return true;
+}
+
+bool CSavedPageCheck::Fits(const SSavedPage& page) {
+    if (page.refCount < 1) return false;
+    if (page.kind != PAGE_KIND_STRING && page.dataSize % 4 != 0) return false;
+    switch (page.kind) {
+    case PAGE_KIND_GLOBAL:
+        return TypedPageFits(page);
+    case PAGE_KIND_LOCAL:
+        return IsFunction(page.owner) && TypedPageFits(page);
+    case PAGE_KIND_STRING:
+        return true;
+    case PAGE_KIND_ARRAY:
+        return ArrayPageFits(page);
+    case PAGE_KIND_STRUCT:
+        return IsFunction(page.constructor) && IsFunction(page.destructor) &&
+               (page.owner == -1 ||
+                (page.owner >= image_.FirstStructureOwner() && page.owner < image_.GlobalsOwner())) &&
+               TypedPageFits(page);
+    default:
+        return false;
+    }
+}
+
+namespace {
+
 class CSnapshotCheck {
   public:
     CSnapshotCheck(SResumeSnapshot& snapshot, const CProgramImage& image, const CCodeCheck& code)
@@ -19,8 +92,7 @@ class CSnapshotCheck {
         // The IP may stand at the code's end: the next fetch then reads the padding.
         const int32_t ip = snapshot_.instructionOffset;
         if (!IsInstruction(ip) && ip != image_.CodeSize()) return false;
-        for (const SSavedPage& page : snapshot_.pages)
-            if (!PageFits(page)) return false;
+        if (!ReferencesFit()) return false;
         if (snapshot_.globalPage != -1 && !HasPage(snapshot_.globalPage, PAGE_KIND_GLOBAL)) return false;
         return RebuildFrames();
     }
@@ -31,64 +103,19 @@ class CSnapshotCheck {
         // A code that is not whole is fetched with its lengths checked: any offset inside it will do.
         return !code_.Whole() || code_.IsInstructionStart(offset);
     }
-    bool IsFunction(int32_t number) const { return number == -1 || image_.GetFunction(number); }
     bool HasPage(int32_t number, uint32_t kind) const { return snapshot_.HasPage(number, kind); }
     int32_t PageCount() const { return snapshot_.PageCount(); }
 
-    // What a slot of `code` may hold: -1 or a page of the kind the code owns, any page for
-    // references; values anything.
-    bool SlotFits(int32_t code, int32_t value) const {
-        if (vmtype::IsValueCode(code) || value == -1) return true;
-        if (code == VMT_STRING) return HasPage(value, PAGE_KIND_STRING);
-        if (code == VMT_STRUCT) return HasPage(value, PAGE_KIND_STRUCT);
-        if (vmtype::IsArrayCode(code)) return HasPage(value, PAGE_KIND_ARRAY);
-        return snapshot_.HasPage(value);
-    }
-
-    bool TypedPageFits(const SSavedPage& page) const {
-        if (page.typeCount > page.SlotCount()) return false;
-        for (int32_t index = 0; index < page.typeCount; ++index) {
-            const int32_t code = page.TypeAt(index);
-            if (!vmtype::IsSlotCode(code) || !SlotFits(code, page.SlotAt(index))) return false;
+    bool ReferencesFit() const {
+        const uint8_t* kinds = snapshot_.pageKinds.data();
+        const uint32_t count = static_cast<uint32_t>(PageCount());
+        for (const SPageReference& reference : snapshot_.references) {
+            if (static_cast<uint32_t>(reference.number) >= count) return false;
+            const uint32_t kind = kinds[reference.number];
+            if (kind == SResumeSnapshot::kNoPage) return false;
+            if (reference.kind != kind && reference.kind != SResumeSnapshot::kAnyKind) return false;
         }
         return true;
-    }
-
-    bool ArrayPageFits(const SSavedPage& page) const {
-        // The dimension level and the rank were checked while read.
-        if (page.elementStruct != -1 && !image_.GetStructure(page.elementStruct)) return false;
-        // Upper dimensions hold their sub-arrays; the last one holds its elements, which are
-        // pages of their own for strings and structures.
-        const int32_t element = vmtype::ElementOf(page.arrayCode);
-        const bool upper = page.dimensionLevel > 0;
-        if (!upper && element != VMT_STRING && element != VMT_STRUCT) return true;
-        for (int32_t index = 0; index < page.SlotCount(); ++index) {
-            const int32_t value = page.SlotAt(index);
-            if (upper ? value != -1 && !HasPage(value, PAGE_KIND_ARRAY) : !SlotFits(element, value)) return false;
-        }
-        return true;
-    }
-
-    bool PageFits(const SSavedPage& page) const {
-        if (page.refCount < 1) return false;
-        if (page.kind != PAGE_KIND_STRING && page.dataSize % 4 != 0) return false;
-        switch (page.kind) {
-        case PAGE_KIND_GLOBAL:
-            return TypedPageFits(page);
-        case PAGE_KIND_LOCAL:
-            return IsFunction(page.owner) && TypedPageFits(page);
-        case PAGE_KIND_STRING:
-            return true;
-        case PAGE_KIND_ARRAY:
-            return ArrayPageFits(page);
-        case PAGE_KIND_STRUCT:
-            return IsFunction(page.constructor) && IsFunction(page.destructor) &&
-                   (page.owner == -1 ||
-                    (page.owner >= image_.FirstStructureOwner() && page.owner < image_.GlobalsOwner())) &&
-                   TypedPageFits(page);
-        default:
-            return false;
-        }
     }
 
     // The inverse of CCallFrames::Views: one record per local-page entry, the bottom first;

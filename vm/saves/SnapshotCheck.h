@@ -1,14 +1,40 @@
 // The checks a parsed resume snapshot passes before the machine takes it.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 class CCodeCheck;
 class CProgramImage;
+struct SPageReference;
 struct SResumeSnapshot;
+struct SSavedPage;
 
-// True when the snapshot can replace the running state without leaving a page, a code
-// position or a call record that the machine cannot use: code positions are instructions
-// of the running code; every page a slot, a stack or the globals name exists and has the
-// kind the name needs; owners are functions and structures of the running code; type
-// codes fit their pages; the four call stacks describe one call per local page. Fills the
-// snapshot's frame records.
+// What one saved page and the running code can tell, checked as soon as the page was read
+// (its bytes are then still near): owners are functions and structures of the running
+// code and type codes fit their page. The page numbers its slots hold are noted with the
+// kind each needs, for CheckSnapshot, which knows the whole table.
+class CSavedPageCheck {
+  public:
+    CSavedPageCheck(const CProgramImage& image, std::vector<SPageReference>& references)
+        : image_(image), references_(references) {}
+
+    bool Fits(const SSavedPage& page);
+
+  private:
+    bool IsFunction(int32_t number) const;
+    void NoteSlot(int32_t code, int32_t value);
+    void NotePages(const SSavedPage& page, uint32_t kind);
+    bool TypedPageFits(const SSavedPage& page);
+    bool ArrayPageFits(const SSavedPage& page);
+
+    const CProgramImage& image_;
+    std::vector<SPageReference>& references_;
+};
+
+// True when the snapshot, whose pages passed CSavedPageCheck, can replace the running
+// state without leaving a page, a code position or a call record that the machine cannot
+// use: code positions are instructions of the running code; every page a slot, a stack or
+// the globals name exists and has the kind the name needs; the four call stacks describe
+// one call per local page. Fills the snapshot's frame records.
 bool CheckSnapshot(SResumeSnapshot& snapshot, const CProgramImage& image, const CCodeCheck& code);

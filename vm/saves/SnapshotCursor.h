@@ -27,6 +27,12 @@ class CSnapshotCursor {
     }
     // The bytes up to the next NUL, which must be there; the cursor moves past the NUL.
     bool String(std::string_view& text) {
+        // Most names a page saves are empty (no constructor, no element structure).
+        if (at_ != end_ && *at_ == 0) {
+            text = {};
+            ++at_;
+            return true;
+        }
         const void* nul = std::memchr(at_, 0, Remaining());
         if (!nul) return false;
         const uint8_t* stop = static_cast<const uint8_t*>(nul);

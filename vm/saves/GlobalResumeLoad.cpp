@@ -84,7 +84,9 @@ bool CGlobalResume::LoadData(CByteReader& in, std::string_view key, const char* 
         return true;
     }
     const int32_t globalsPage = pages_.GetGlobalPageNumber();
-    if (!pages_.GetPage(globalsPage) || data_.objects.empty() ||
+    const std::vector<SGlobalVariable>& declarations = image_.Globals();
+    const CMemoryFrame* globals = pages_.GetPage(globalsPage);
+    if (!globals || static_cast<size_t>(globals->SlotCount()) < declarations.size() || data_.objects.empty() ||
         data_.objects[0].kind != SGlobalSaveData::kRootKind || !data_.objects[0].name.empty())
         return false;
     CEntryFinder root;
@@ -96,15 +98,14 @@ bool CGlobalResume::LoadData(CByteReader& in, std::string_view key, const char* 
     arrayClaimed_.assign(data_.arrays.size(), false);
     shapes_.assign(data_.arrays.size(), {});
     pageLimit_ = in.Size(); // upper arrays a file may make: one per byte at most
-    const std::vector<SGlobalVariable>& declarations = image_.Globals();
     std::vector<const SSaveValueEntry*> matches(declarations.size(), nullptr);
+    // The check changes nothing: the globals' slots stay where they are.
+    const int32_t* slots = globals->Slots();
     for (size_t index = 0; index < declarations.size(); ++index) {
         const SGlobalVariable& global = declarations[index];
-        int32_t value;
-        if (!pages_.GetSlot(globalsPage, static_cast<int32_t>(index), value)) return false;
         const SSaveValueEntry* entry = root.Find(global.name, global.type, index);
         if (!entry) continue;
-        if (!CheckValue(global.type, entry->value, &value, global.structNumber)) return false;
+        if (!CheckValue(global.type, entry->value, &slots[index], global.structNumber)) return false;
         matches[index] = entry;
     }
 

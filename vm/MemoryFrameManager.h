@@ -14,6 +14,7 @@
 #include <vector>
 
 struct SResumeSnapshot;
+struct SSavedPage;
 
 // Every page of a running program lives here, addressed by its number (-1: no page).
 // A page's last release frees its contents (a structure's destructor first) and its
@@ -212,6 +213,8 @@ private:
         return page;
     }
     void AddChunk();
+    // Entry `page` becomes the saved page, every field written once (RestorePages).
+    void RestorePage(CMemoryFrame& page, const SSavedPage& saved);
     // A new page of `kind` on a spare buffer when one waits, else on the entry's own (empty) one.
     int32_t AddPage(uint32_t kind) {
         const int32_t number = NewPageNumber();

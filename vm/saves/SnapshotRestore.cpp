@@ -59,43 +59,61 @@ void CMemoryFrameManager::RestorePages(const SResumeSnapshot& snapshot) {
         page.TakeBuffer();
         page.MarkFree();
     }
-    tableSize_ = 0;
+    while (chunks_.size() * kChunkEntries < static_cast<size_t>(count)) AddChunk();
+    tableSize_ = count;
     freeCount_ = 0;
     const CFunctionRenumbering renumber(image_, snapshot.functionNames);
     const SSavedPage* saved = snapshot.pages.data();
     for (int32_t number = 0; number < count; ++number) {
-        if (static_cast<size_t>(tableSize_) == chunks_.size() * kChunkEntries) AddChunk();
-        CMemoryFrame& page = Entry(tableSize_++);
-        if (number < oldSize) page.MarkFree();
-        if (!snapshot.HasPage(number)) continue;
-        page.Reset(saved->kind);
-        page.refCount = saved->refCount;
-        page.owner = saved->owner;
-        page.AssignTypes(static_cast<size_t>(saved->typeCount),
-                          [saved](size_t index) { return saved->TypeAt(static_cast<int32_t>(index)); });
-        page.countedSlots =
-            std::any_of(page.types.begin(), page.types.end(), [](int32_t code) { return !vmtype::IsValueCode(code); });
-        page.Details().constructor = saved->constructor;
-        page.Details().destructor = saved->destructor;
-        page.destructorRun = saved->destructorRun;
-        page.temporary = saved->temporary;
-        page.dimensionLevel = saved->dimensionLevel;
-        page.Details().arrayCode = saved->arrayCode;
-        page.Details().elementStruct = saved->elementStruct;
-        page.Details().rank = saved->rank;
-        page.allocated = saved->allocated;
-        // A string page saved without bytes keeps the empty text Reset gave it.
-        if (saved->dataSize > 0) {
-            page.Resize(static_cast<uint32_t>(saved->dataSize));
-            std::memcpy(page.Bytes(), saved->data, static_cast<size_t>(saved->dataSize));
+        CMemoryFrame& page = Entry(number);
+        if (!snapshot.HasPage(number)) {
+            // As RebuildFreeNumbers gives them: every empty entry, the highest reused first.
+            if (number < oldSize) page.MarkFree();
+            PushFreeNumber(number);
+            continue;
         }
+        // Each field is written once: the entry's old fields are not reset first.
+        if (number < oldSize) ++page.generation;
+        RestorePage(page, *saved++);
         if (snapshot.renumberFunctions) RenumberFunctionValues(page, renumber);
-        ++saved;
     }
     globalPage_ = snapshot.globalPage;
-    // As RebuildFreeNumbers gives them: every empty entry, the highest reused first.
-    for (int32_t number = 0; number < count; ++number)
-        if (!snapshot.HasPage(number)) PushFreeNumber(number);
+}
+
+void CMemoryFrameManager::RestorePage(CMemoryFrame& page, const SSavedPage& saved) {
+    SPageDetails& details = page.Details();
+    page.kind = saved.kind;
+    page.refCount = saved.refCount;
+    page.owner = saved.owner;
+    page.dimensionLevel = saved.dimensionLevel;
+    page.destructorRun = saved.destructorRun;
+    page.temporary = saved.temporary;
+    page.allocated = saved.allocated;
+    details.constructor = saved.constructor;
+    details.destructor = saved.destructor;
+    details.arrayCode = saved.arrayCode;
+    details.elementStruct = saved.elementStruct;
+    details.rank = saved.rank;
+    bool counted = false;
+    details.ownTypes.resize(static_cast<size_t>(saved.typeCount));
+    for (int32_t index = 0; index < saved.typeCount; ++index) {
+        const int32_t code = saved.TypeAt(index);
+        details.ownTypes[index] = code;
+        counted = counted || !vmtype::IsValueCode(code);
+    }
+    page.AdoptOwnTypes();
+    page.countedSlots = counted;
+    page.AdoptOwnBuffer();
+    if (saved.dataSize > 0) {
+        page.Resize(static_cast<uint32_t>(saved.dataSize));
+        std::memcpy(page.Bytes(), saved.data, static_cast<size_t>(saved.dataSize));
+    } else if (saved.kind == PAGE_KIND_STRING) {
+        // A string page saved without bytes holds the empty text.
+        page.Resize(1);
+        page.Bytes()[0] = 0;
+    } else {
+        page.size_ = 0;
+    }
 }
 
 bool CPomelVM::InNestedCall() const {

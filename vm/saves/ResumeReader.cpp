@@ -141,7 +141,11 @@ class CSnapshotParser {
         return owner >= 0;
     }
 
-    bool ReadTypes(SSavedPage& page) { return in_.Block(4, page.types, page.typeCount); }
+    // The codes are found again from the data, which follows them (SSavedPage::Types).
+    bool ReadTypes(SSavedPage& page) {
+        const uint8_t* types;
+        return in_.Block(4, types, page.typeCount);
+    }
 
     // A dimension level or a rank: -1 up to `highest`, kept in a byte; anything else fails.
     bool ArrayLevel(int8_t& level, int32_t highest) {

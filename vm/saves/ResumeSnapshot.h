@@ -4,6 +4,7 @@
 #include "CallFrames.h"
 #include "LittleEndian.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,18 +12,24 @@
 // One non-empty entry of the saved page table, its owners already looked up in the running
 // code. The type codes and the data stay in the reader's bytes (little-endian) until the
 // snapshot is committed: the reader must outlive the snapshot. Small, as a load holds one
-// per page: the dimension level and the rank were checked to lie in -1 .. 4 when read.
+// per page and writes and reads them all once: the type codes are found from the data
+// (every page that has codes saves them last, right before the data's byte count); the
+// fields of structures and of arrays share their places, the kind telling which hold; the
+// dimension level and the rank were checked to lie in -1 .. 4 when read.
 struct SSavedPage {
-    const uint8_t* types = nullptr;
     const uint8_t* data = nullptr;
-    int32_t typeCount = 0;
     int32_t dataSize = 0;
+    int32_t typeCount = 0;
     int32_t refCount = 1;
     int32_t owner = -1;
-    int32_t constructor = -1;
-    int32_t destructor = -1;
-    int32_t arrayCode = -1;
-    int32_t elementStruct = -1;
+    union {
+        int32_t constructor = -1; // structures
+        int32_t arrayCode;        // arrays
+    };
+    union {
+        int32_t destructor = -1; // structures
+        int32_t elementStruct;   // arrays
+    };
     int8_t dimensionLevel = -1;
     int8_t rank = -1;
     uint8_t kind = 0;
@@ -30,10 +37,12 @@ struct SSavedPage {
     bool temporary = false;
     bool allocated = false;
 
-    int32_t TypeAt(int32_t index) const { return ReadLittleEndian32(types + 4 * index); }
+    const uint8_t* Types() const { return data - 4 - 4 * static_cast<ptrdiff_t>(typeCount); }
+    int32_t TypeAt(int32_t index) const { return ReadLittleEndian32(Types() + 4 * index); }
     int32_t SlotAt(int32_t index) const { return ReadLittleEndian32(data + 4 * index); }
     int32_t SlotCount() const { return dataSize / 4; }
 };
+static_assert(sizeof(SSavedPage) <= 40, "a saved page record stays small");
 
 // A page number that a slot holds, and the kind its page must have (kAnyKind: a reference,
 // which may name a page of any kind).

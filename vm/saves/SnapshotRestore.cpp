@@ -89,10 +89,12 @@ void CMemoryFrameManager::RestorePage(CMemoryFrame& page, const SSavedPage& save
     page.destructorRun = saved.destructorRun;
     page.temporary = saved.temporary;
     page.allocated = saved.allocated;
-    details.constructor = saved.constructor;
-    details.destructor = saved.destructor;
-    details.arrayCode = saved.arrayCode;
-    details.elementStruct = saved.elementStruct;
+    const bool structure = saved.kind == PAGE_KIND_STRUCT;
+    const bool array = saved.kind == PAGE_KIND_ARRAY;
+    details.constructor = structure ? saved.constructor : -1;
+    details.destructor = structure ? saved.destructor : -1;
+    details.arrayCode = array ? saved.arrayCode : -1;
+    details.elementStruct = array ? saved.elementStruct : -1;
     details.rank = saved.rank;
     bool counted = false;
     details.ownTypes.resize(static_cast<size_t>(saved.typeCount));

@@ -209,7 +209,7 @@ class CSnapshotParser {
         snapshot_.pageKinds.assign(count, SResumeSnapshot::kNoPage);
         snapshot_.pages.reserve(count);
         // About one page number per page, as a program's pages mostly hang off one another.
-        snapshot_.references.reserve(count);
+        snapshot_.references.resize(count);
         for (uint32_t number = 0; number < count; ++number) {
             int32_t kind;
             if (!in_.Int32(kind)) return false;
@@ -222,6 +222,7 @@ class CSnapshotParser {
                 return false;
             snapshot_.pageKinds[number] = page.kind;
         }
+        pageCheck_.Finish();
         return true;
     }
 

@@ -8,6 +8,8 @@
 #include "TypeCodes.h"
 #include "saves/ResumeSnapshot.h"
 
+#include <algorithm>
+
 namespace {
 
 // The kind of page a slot of `code` must name: any kind for references.
@@ -22,26 +24,39 @@ uint32_t KindNamedBy(int32_t code) {
 
 bool CSavedPageCheck::IsFunction(int32_t number) const { return number == -1 || image_.GetFunction(number); }
 
-// What a slot of `code` may hold: -1 or a page of the kind the code names; values anything.
-void CSavedPageCheck::NoteSlot(int32_t code, int32_t value) {
-    if (!vmtype::IsValueCode(code) && value != -1) references_.push_back({value, KindNamedBy(code)});
+// Room for `count` more page numbers (the list grows by halves, its cells past the noted
+// ones unused until Finish); Keep then notes those written up to `end`.
+SPageReference* CSavedPageCheck::Room(size_t count) {
+    if (noted_ + count > references_.size())
+        references_.resize(std::max(noted_ + count, references_.size() + references_.size() / 2));
+    return references_.data() + noted_;
 }
+void CSavedPageCheck::Keep(const SPageReference* end) { noted_ = static_cast<size_t>(end - references_.data()); }
+void CSavedPageCheck::Finish() { references_.resize(noted_); }
 
 // Every slot of the page holds -1 or a page of `kind`.
 void CSavedPageCheck::NotePages(const SSavedPage& page, uint32_t kind) {
+    SPageReference* next = Room(static_cast<size_t>(page.SlotCount()));
     for (int32_t index = 0; index < page.SlotCount(); ++index) {
         const int32_t value = page.SlotAt(index);
-        if (value != -1) references_.push_back({value, kind});
+        *next = {value, kind};
+        next += value != -1 ? 1 : 0;
     }
+    Keep(next);
 }
 
+// What a slot of `code` may hold: -1 or a page of the kind the code names; values anything.
 bool CSavedPageCheck::TypedPageFits(const SSavedPage& page) {
     if (page.typeCount > page.SlotCount()) return false;
+    SPageReference* next = Room(static_cast<size_t>(page.typeCount));
     for (int32_t index = 0; index < page.typeCount; ++index) {
         const int32_t code = page.TypeAt(index);
         if (!vmtype::IsSlotCode(code)) return false;
-        NoteSlot(code, page.SlotAt(index));
+        const int32_t value = page.SlotAt(index);
+        *next = {value, KindNamedBy(code)};
+        next += !vmtype::IsValueCode(code) && value != -1 ? 1 : 0;
     }
+    Keep(next);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The checks a parsed resume snapshot passes before the machine takes it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,16 +21,20 @@ class CSavedPageCheck {
         : image_(image), references_(references) {}
 
     bool Fits(const SSavedPage& page);
+    // After the last page: the list holds exactly the noted numbers.
+    void Finish();
 
   private:
     bool IsFunction(int32_t number) const;
-    void NoteSlot(int32_t code, int32_t value);
+    SPageReference* Room(size_t count);
+    void Keep(const SPageReference* end);
     void NotePages(const SSavedPage& page, uint32_t kind);
     bool TypedPageFits(const SSavedPage& page);
     bool ArrayPageFits(const SSavedPage& page);
 
     const CProgramImage& image_;
     std::vector<SPageReference>& references_;
+    size_t noted_ = 0;
 };
 
 // True when the snapshot, whose pages passed CSavedPageCheck, can replace the running

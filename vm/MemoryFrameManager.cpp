@@ -64,20 +64,6 @@ bool CMemoryFrameManager::IsArrayPage(int32_t number) const {
     return page && page->kind == PAGE_KIND_ARRAY;
 }
 
-bool CMemoryFrameManager::GetSlot(int32_t number, int32_t index, int32_t& value) const {
-    const CMemoryFrame* page = GetPage(number);
-    if (!page || !page->HasSlot(index)) return false;
-    value = page->Slots()[index];
-    return true;
-}
-
-bool CMemoryFrameManager::SetSlot(int32_t number, int32_t index, int32_t value) {
-    CMemoryFrame* page = GetPage(number);
-    if (!page || !page->HasSlot(index)) return false;
-    page->Slots()[index] = value;
-    return true;
-}
-
 bool CMemoryFrameManager::SetSlotPair(int32_t number, int32_t index, int32_t first, int32_t second) {
     return SetSlot(number, index, first) && SetSlot(number, index + 1, second);
 }

@@ -80,8 +80,19 @@ public:
     // --- slots ---
     int32_t GetSlotCount(int32_t page) const;
     bool IsArrayPage(int32_t page) const;
-    bool GetSlot(int32_t page, int32_t index, int32_t& value) const;
-    bool SetSlot(int32_t page, int32_t index, int32_t value);
+    // Inline: the saves and the library calls read and write slots one at a time.
+    bool GetSlot(int32_t page, int32_t index, int32_t& value) const {
+        const CMemoryFrame* frame = GetPage(page);
+        if (!frame || !frame->HasSlot(index)) return false;
+        value = frame->Slots()[index];
+        return true;
+    }
+    bool SetSlot(int32_t page, int32_t index, int32_t value) {
+        CMemoryFrame* frame = GetPage(page);
+        if (!frame || !frame->HasSlot(index)) return false;
+        frame->Slots()[index] = value;
+        return true;
+    }
     bool SetSlotPair(int32_t page, int32_t index, int32_t first, int32_t second);
 
     // --- counts and release ---

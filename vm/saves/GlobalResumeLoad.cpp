@@ -86,8 +86,9 @@ bool CGlobalResume::LoadData(CByteReader& in, std::string_view key, const char* 
     const int32_t globalsPage = pages_.GetGlobalPageNumber();
     const std::vector<SGlobalVariable>& declarations = image_.Globals();
     const CMemoryFrame* globals = pages_.GetPage(globalsPage);
-    if (!globals || static_cast<size_t>(globals->SlotCount()) < declarations.size() || data_.objects.empty() ||
-        data_.objects[0].kind != SGlobalSaveData::kRootKind || !data_.objects[0].name.empty())
+    if (!globals || static_cast<size_t>(globals->SlotCount()) < declarations.size() ||
+        data_.objects.empty() || data_.objects[0].kind != SGlobalSaveData::kRootKind ||
+        !data_.objects[0].name.empty())
         return false;
     CEntryFinder root;
     if (!root.Assign(data_.objects[0], data_.globals)) return false;

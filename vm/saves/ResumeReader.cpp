@@ -208,7 +208,8 @@ class CSnapshotParser {
         if (!in_.UInt32(count) || count > in_.Remaining() / 4) return false;
         snapshot_.pageKinds.assign(count, SResumeSnapshot::kNoPage);
         snapshot_.pages.reserve(count);
-        // About one page number per page, as a program's pages mostly hang off one another.
+        // Room for about one page number per page to begin with, as a program's pages mostly
+        // hang off one another; the check takes more when it needs it.
         snapshot_.references.resize(count);
         for (uint32_t number = 0; number < count; ++number) {
             int32_t kind;

@@ -1,5 +1,5 @@
-// Checking a parsed resume snapshot against itself and the running code, and rebuilding its
-// call records from the four call stacks.
+// Checking a resume snapshot: each saved page as it is read, then the whole against itself and
+// the running code, and rebuilding its call records from the four call stacks.
 #include "saves/SnapshotCheck.h"
 
 #include "CodeCheck.h"
@@ -31,7 +31,9 @@ SPageReference* CSavedPageCheck::Room(size_t count) {
         references_.resize(std::max(noted_ + count, references_.size() + references_.size() / 2));
     return references_.data() + noted_;
 }
-void CSavedPageCheck::Keep(const SPageReference* end) { noted_ = static_cast<size_t>(end - references_.data()); }
+void CSavedPageCheck::Keep(const SPageReference* end) {
+    noted_ = static_cast<size_t>(end - references_.data());
+}
 void CSavedPageCheck::Finish() { references_.resize(noted_); }
 
 // Every slot of the page holds -1 or a page of `kind`.

@@ -1,10 +1,14 @@
-// SoftwareCompositor: clearing, clipping, the alpha clipper, the kernel keys and the fill counts.
+// SoftwareCompositor: clearing, clipping, the alpha clipper, the kernel keys, the fill counts
+// and the bands of lists drawn together.
 #include "SoftwareCompositor.h"
 
 #include "Blit2DKey.h"
 #include "QuadKernels.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cmath>
+#include <new>
 #include <optional>
 
 namespace {
@@ -66,8 +70,9 @@ QuadKey MakeQuadKey(const SpriteRecord& sprite, bool sourceHasAlpha, bool simd) 
     return key;
 }
 
-SoftwareCompositor::SoftwareCompositor(const SpriteTable& table, IGraph3& graph)
-    : table_(table), graph_(graph), simd_(QuadSseAvailable()), tables_(std::make_unique<BlendTables>()) {
+SoftwareCompositor::SoftwareCompositor(const SpriteTable& table, IGraph3& graph, int32_t bandBytes)
+    : table_(table), graph_(graph), simd_(QuadSseAvailable()), bandBytes_(bandBytes),
+      tables_(std::make_unique<BlendTables>()) {
     BuildBlendTables(*tables_);
 }
 
@@ -97,6 +102,87 @@ void SoftwareCompositor::RenderSpriteList(std::span<const SpriteRecord* const> s
     }
     opaquePixels = opaque;
     blendedPixels = blended;
+}
+
+void SoftwareCompositor::RenderSpriteLists(std::span<SpriteListDraw> lists) {
+    if (lists.size() < 2 || !PlaceLists(lists)) return SpriteCompositor::RenderSpriteLists(lists);
+    int64_t top = INT64_MAX, bottom = INT64_MIN, widest = 1;
+    for (const SpriteListDraw& list : lists) {
+        top = std::min<int64_t>(top, list.targetRect.y);
+        bottom = std::max(bottom, int64_t{list.targetRect.y} + list.targetRect.height);
+        widest = std::max<int64_t>(widest, list.targetRect.width);
+    }
+    const int64_t bandRows = std::max<int64_t>(1, bandBytes_ / (4 * widest));
+    for (int64_t bandTop = top; bandTop < bottom; bandTop += bandRows) {
+        const int64_t bandEnd = std::min(bottom, bandTop + bandRows);
+        for (size_t l = 0; l < lists.size(); ++l) {
+            const SpriteListDraw& list = lists[l];
+            const PlacedList& placed = placedLists_[l];
+            const SpriteRect& rect = list.targetRect;
+            const int64_t first = std::max<int64_t>(bandTop, rect.y);
+            const int64_t end = std::min(bandEnd, int64_t{rect.y} + rect.height);
+            if (first >= end) continue;
+            if (!placed.firstReplacesClear)
+                graph_.FillColor(list.target, rect.x, static_cast<int32_t>(first), rect.width,
+                                 static_cast<int32_t>(end - first), 0, 0, 0);
+            for (size_t i = 0; i < placed.bandedCount; ++i)
+                DrawPlainRows(list.target, placed.sprites[i].plain, first, end);
+        }
+    }
+    for (size_t l = 0; l < lists.size(); ++l) {
+        const PlacedList& placed = placedLists_[l];
+        const SpriteRect& rect = lists[l].targetRect;
+        for (size_t i = placed.bandedCount; i < placed.sprites.size(); ++i) {
+            const PlacedSprite& sprite = placed.sprites[i];
+            if (sprite.transformed)
+                DrawTransformedSprite(lists[l].target, rect, *sprite.transformed);
+            else
+                DrawPlainRows(lists[l].target, sprite.plain, rect.y, int64_t{rect.y} + rect.height);
+        }
+    }
+}
+
+bool SoftwareCompositor::PlaceLists(std::span<SpriteListDraw> lists) {
+    auto isTarget = [&](const ISurface* surface) {
+        return surface && std::any_of(lists.begin(), lists.end(),
+                                      [&](const SpriteListDraw& list) { return list.target == surface; });
+    };
+    try {
+        placedLists_.resize(lists.size());
+        for (size_t l = 0; l < lists.size(); ++l) {
+            SpriteListDraw& list = lists[l];
+            PlacedList& placed = placedLists_[l];
+            placed.sprites.clear();
+            placed.firstReplacesClear = false;
+            bool banding = true;
+            int32_t opaque = 0;
+            int32_t blended = 0;
+            CountClearFill(opaque, list.targetRect.width, list.targetRect.height);
+            for (size_t i = 0; i < list.sprites.size(); ++i) {
+                const SpriteRecord& sprite = *list.sprites[i];
+                if (sprite.transformMode == 1) {
+                    if (!sprite.surface) continue; // draws nothing
+                    if (isTarget(sprite.surface)) return false;
+                    if (banding) placed.bandedCount = placed.sprites.size();
+                    banding = false;
+                    placed.sprites.push_back({&sprite, {}});
+                } else if (sprite.surface) {
+                    const std::optional<PlainSpriteDraw> draw = PlacePlainSprite(list.targetRect, sprite);
+                    if (!draw) continue;
+                    if (isTarget(draw->source) || isTarget(draw->mask)) return false;
+                    if (i == 0) placed.firstReplacesClear = draw->ReplacesWholly(list.targetRect);
+                    CountSpriteFill(opaque, blended, draw->width, draw->height, draw->sourceHasAlpha, draw->rate);
+                    placed.sprites.push_back({nullptr, *draw});
+                }
+            }
+            if (banding) placed.bandedCount = placed.sprites.size();
+            list.opaquePixels = opaque;
+            list.blendedPixels = blended;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 bool SoftwareCompositor::PlainSpriteDraw::ReplacesWholly(const SpriteRect& rect) const {
@@ -166,11 +252,20 @@ SoftwareCompositor::PlacePlainSprite(const SpriteRect& targetRect, const SpriteR
 
 void SoftwareCompositor::DrawPlainSprite(ISurface* target, const PlainSpriteDraw& draw, int32_t& opaquePixels,
                                          int32_t& blendedPixels) const {
-    if (draw.kernel)
-        draw.kernel(target, draw.dstX, draw.dstY, draw.source, draw.srcX, draw.srcY, draw.width, draw.height,
-                    draw.mask, draw.maskX, draw.maskY, draw.rate, &draw.addColor, &draw.mulColor,
-                    tables_.get());
+    DrawPlainRows(target, draw, draw.dstY, int64_t{draw.dstY} + draw.height);
     CountSpriteFill(opaquePixels, blendedPixels, draw.width, draw.height, draw.sourceHasAlpha, draw.rate);
+}
+
+void SoftwareCompositor::DrawPlainRows(ISurface* target, const PlainSpriteDraw& draw, int64_t firstRow,
+                                       int64_t endRow) const {
+    const int64_t first = std::max<int64_t>(firstRow, draw.dstY);
+    const int64_t end = std::min(endRow, int64_t{draw.dstY} + draw.height);
+    if (!draw.kernel || first >= end) return;
+    // The source and the mask move down with the rows skipped.
+    const int32_t skipped = static_cast<int32_t>(first - draw.dstY);
+    draw.kernel(target, draw.dstX, static_cast<int32_t>(first), draw.source, draw.srcX, draw.srcY + skipped,
+                draw.width, static_cast<int32_t>(end - first), draw.mask, draw.maskX, draw.maskY + skipped,
+                draw.rate, &draw.addColor, &draw.mulColor, tables_.get());
 }
 
 void SoftwareCompositor::DrawTransformedSprite(ISurface* target, const SpriteRect& targetRect,

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Clips the rectangle (dstX, dstY, width, height), whose source corner is (srcX, srcY),
 // against `clip`; the cut-off left and top parts move the source corner. The arguments
@@ -23,12 +24,23 @@ QuadKey MakeQuadKey(const SpriteRecord& sprite, bool sourceHasAlpha, bool simd);
 
 class SoftwareCompositor final : public SpriteCompositor {
   public:
+    // Lists drawn together go band by band, each band this many bytes of the widest target.
+    static constexpr int32_t kBandBytes = 64 * 1024;
+
     // `table` gives the scene that alpha clippers are looked up in and the view offset;
     // `graph` clears the target. Both are borrowed and outlive the compositor's use.
-    SoftwareCompositor(const SpriteTable& table, IGraph3& graph);
+    SoftwareCompositor(const SpriteTable& table, IGraph3& graph, int32_t bandBytes = kBandBytes);
 
     void RenderSpriteList(std::span<const SpriteRecord* const> sprites, ISurface* target,
                           const SpriteRect& targetRect, int64_t& opaquePixels, int64_t& blendedPixels) override;
+    // Several lists (a transition's two pictures) in bands of rows: every target's band is
+    // drawn before the next band, so that it stays in the cache while its sprites blend in
+    // and a source the lists share is read from memory once for all. A plain sprite's pixel
+    // depends only on its own row and column, so its rows cut at a band's edges are the rows
+    // drawn whole; a transformed one steps its arithmetic from the top of its clipped box,
+    // so it and what follows it in its list are drawn whole after the bands. Where a sprite
+    // reads one of the targets, or the placement finds no memory, the lists go one after another.
+    void RenderSpriteLists(std::span<SpriteListDraw> lists) override;
 
     // One sprite in transform mode through the quad kernel of its key; no view offset, no fill.
     void DrawTransformedSprite(ISurface* target, const SpriteRect& targetRect, const SpriteRecord& sprite) const;
@@ -59,9 +71,28 @@ class SoftwareCompositor final : public SpriteCompositor {
                                                     const SpriteRecord& sprite) const;
     void DrawPlainSprite(ISurface* target, const PlainSpriteDraw& draw, int32_t& opaquePixels,
                          int32_t& blendedPixels) const;
+    // The rows firstRow to endRow (excluded) of a placed sprite, those it has of them.
+    void DrawPlainRows(ISurface* target, const PlainSpriteDraw& draw, int64_t firstRow, int64_t endRow) const;
+
+    // A list's sprites placed ahead of the bands: a transformed sprite by its record, a plain
+    // one by its draw. The leading plain ones are drawn band by band, the rest whole after.
+    struct PlacedSprite {
+        const SpriteRecord* transformed = nullptr;
+        PlainSpriteDraw plain;
+    };
+    struct PlacedList {
+        std::vector<PlacedSprite> sprites;
+        size_t bandedCount = 0;
+        bool firstReplacesClear = false;
+    };
+    // Places every list and counts its fill; false when a sprite reads one of the targets
+    // or memory runs out.
+    bool PlaceLists(std::span<SpriteListDraw> lists);
 
     const SpriteTable& table_;
     IGraph3& graph_;
     bool simd_;
+    int32_t bandBytes_;
     std::unique_ptr<BlendTables> tables_; // about 128 KiB
+    std::vector<PlacedList> placedLists_; // kept between frames to spare the allocations
 };

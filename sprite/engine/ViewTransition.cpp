@@ -61,9 +61,8 @@ bool EngineCore::RenderTransitionFrame(ISurface* target, float rate) {
     IViewTransition* transition = layer.ViewTransition();
     if (!transition) return false;
     ISurface* oldPicture = transition->GetBackSceneSurface();
-    if (!oldPicture || !table.RenderBackScene(oldPicture, layer)) return false;
     ISurface* newPicture = transition->GetSceneSurface();
-    if (!newPicture || !table.RenderScene(newPicture, layer)) return false;
+    if (!oldPicture || !newPicture || !table.RenderBothScenes(oldPicture, newPicture, layer)) return false;
     return transition->Update(target, rate);
 }
 

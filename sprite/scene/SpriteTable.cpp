@@ -222,26 +222,43 @@ bool SpriteTable::CloneScene() {
     return backScene.CopyOf(scene);
 }
 
-bool SpriteTable::Render(const SceneMap& map, ISurface* target, RenderLayer& layer) {
+bool SpriteTable::CollectDrawList(const SceneMap& map, std::vector<const SpriteRecord*>& list) {
     // The shown sprites with a blend rate above 0, taken in ascending number order; the
     // sort is stable, so that sprites on one spot draw in that order.
     drawKeys_.clear();
-    drawList_.clear();
+    list.clear();
     try {
         for (const auto& [number, record] : map.Entries())
             if (record->show && record->rate > 0) drawKeys_.push_back({record->z, record->y, record->x, record});
         std::stable_sort(drawKeys_.begin(), drawKeys_.end(), SpriteOrder());
-        drawList_.reserve(drawKeys_.size());
+        list.reserve(drawKeys_.size());
     } catch (const std::bad_alloc&) {
         return false;
     }
     for (const DrawKey& key : drawKeys_)
-        drawList_.push_back(key.record);
+        list.push_back(key.record);
+    return true;
+}
+
+bool SpriteTable::Render(const SceneMap& map, ISurface* target, RenderLayer& layer) {
+    if (!CollectDrawList(map, drawList_)) return false;
     const SpriteRect targetRect{0, 0, target->Width(), target->Height()};
     int64_t opaquePixels = 0;
     int64_t blendedPixels = 0;
     layer.Compositor().RenderSpriteList(drawList_, target, targetRect, opaquePixels, blendedPixels);
     layer.lastOpaquePixels = opaquePixels;
     layer.lastBlendedPixels = blendedPixels;
+    return true;
+}
+
+bool SpriteTable::RenderBothScenes(ISurface* backSceneTarget, ISurface* sceneTarget, RenderLayer& layer) {
+    if (!CollectDrawList(backScene, backSceneDrawList_) || !CollectDrawList(scene, drawList_)) return false;
+    SpriteListDraw lists[] = {
+        {backSceneDrawList_, backSceneTarget, {0, 0, backSceneTarget->Width(), backSceneTarget->Height()}},
+        {drawList_, sceneTarget, {0, 0, sceneTarget->Width(), sceneTarget->Height()}},
+    };
+    layer.Compositor().RenderSpriteLists(lists);
+    layer.lastOpaquePixels = lists[1].opaquePixels;
+    layer.lastBlendedPixels = lists[1].blendedPixels;
     return true;
 }

@@ -64,7 +64,9 @@ class SpriteTable {
 
     // Collects, sorts back to front and hands the list to the layer's compositor.
     bool RenderScene(ISurface* target, RenderLayer& layer) { return Render(scene, target, layer); }
-    bool RenderBackScene(ISurface* target, RenderLayer& layer) { return Render(backScene, target, layer); }
+    // The back scene into one target and the scene into the other, handed to the compositor
+    // together; the layer keeps the scene's counters.
+    bool RenderBothScenes(ISurface* backSceneTarget, ISurface* sceneTarget, RenderLayer& layer);
 
     ISurfaceFactory* surfaceFactory = nullptr; // the engine core holds the reference
     IGraph3* graph = nullptr;                  // likewise
@@ -78,6 +80,8 @@ class SpriteTable {
 
   private:
     bool Render(const SceneMap& map, ISurface* target, RenderLayer& layer);
+    // The map's drawable sprites, back to front, into `list`; false when memory runs out.
+    bool CollectDrawList(const SceneMap& map, std::vector<const SpriteRecord*>& list);
     bool CloneSurface(SpriteRecord& record);
 
     // A drawable sprite's place, copied out of its record so that sorting reads no record.
@@ -88,6 +92,7 @@ class SpriteTable {
     // Kept between frames to spare the allocations.
     std::vector<DrawKey> drawKeys_;
     std::vector<const SpriteRecord*> drawList_;
+    std::vector<const SpriteRecord*> backSceneDrawList_;
 };
 
 // Replaces the record's surface (taking a reference to the new one) and caches its planes

@@ -329,6 +329,90 @@ TEST_F(CompositorTest, SkippedSpritesDrawNothingAndAnEmptyListStillClears) {
     EXPECT_EQ(blended, 0);
 }
 
+// Two lists drawn together in bands far thinner than the sprites, beside the same lists
+// drawn one after another into targets that started alike: the same bytes, the same counters.
+TEST_F(CompositorTest, ListsDrawnTogetherGiveWhatTheyGiveOneAfterAnother) {
+    constexpr int32_t kBandRows = 5;
+    SoftwareCompositor compositor(table, *graph.get(), 4 * kTargetWidth * kBandRows);
+    BuildScene();
+    // A filtered quad across many bands, one of whose pixels comes out otherwise when its box
+    // is cut at a band's edge: its weights are stepped from the top of the box.
+    SpriteRecord& quad = Sprite(10, 12, 12, false, 0, 0);
+    quad.transformMode = 1;
+    quad.filterType = 1;
+    quad.vertices[0] = {46.8039246f, 43.6507187f, 0, 1};
+    quad.vertices[1] = {46.1242256f, 7.61802626f, 0, 1};
+    quad.vertices[2] = {51.3865089f, 26.416935f, 0, 1};
+    quad.vertices[3] = {67.9479599f, 11.7048454f, 0, 1};
+    quad.texCoords[0] = {0, 0};
+    quad.texCoords[1] = {12, 0};
+    quad.texCoords[2] = {0, 12};
+    SpriteRecord& fromTarget = Sprite(11, 1, 1, false, 0, 0); // given one of the targets below
+    fromTarget.surfaceArea = {3, 4, 40, 30};
+    fromTarget.rate = 150;
+    fromTarget.x = 9;
+    fromTarget.y = 6;
+    const SpriteRect whole{0, 0, kTargetWidth, kTargetHeight};
+    struct Case {
+        const char* what;
+        std::vector<int32_t> first, second; // sprite numbers, back to front
+        SpriteRect secondRect;
+        int32_t drawnFrom; // the list whose target sprite 11 draws from; -1: none
+    };
+    const Case cases[] = {
+        {"every method; the second without a background is cleared", {1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4, 5, 6, 7, 8},
+         whole, -1},
+        {"a transformed sprite and what follows it", {1, 2, 3}, {1, 2, 10, 6, 3}, whole, -1},
+        {"a transformed sprite first", {10, 2}, {2}, whole, -1},
+        {"an empty list, a rectangle of part of its target", {1, 6, 3}, {}, {0, 9, kTargetWidth, 23}, -1},
+        {"the first list draws from the second target", {1, 11, 2}, {1, 4, 5}, whole, 1},
+        {"the second list draws from the first target", {1, 2}, {11, 3}, whole, 0},
+    };
+    auto listOf = [&](const std::vector<int32_t>& numbers) {
+        std::vector<const SpriteRecord*> list;
+        for (int32_t number : numbers)
+            list.push_back(table.FindSprite(number));
+        return list;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ISurface* targets[2][2]; // [one after another, together][list]
+        for (auto& pair : targets)
+            for (int l = 0; l < 2; ++l) {
+                pair[l] = factory->Create(kTargetWidth, kTargetHeight, 32);
+                Fill(pair[l], 31 + l);
+            }
+        SpriteListDraw lists[2][2];
+        for (int run = 0; run < 2; ++run) {
+            if (c.drawnFrom >= 0) SetSpriteSurface(fromTarget, targets[run][c.drawnFrom]);
+            const std::vector<const SpriteRecord*> sprites[2] = {listOf(c.first), listOf(c.second)};
+            lists[run][0] = {sprites[0], targets[run][0], whole};
+            lists[run][1] = {sprites[1], targets[run][1], c.secondRect};
+            if (run == 1) {
+                compositor.RenderSpriteLists(lists[1]);
+                continue;
+            }
+            for (SpriteListDraw& list : lists[0])
+                compositor.RenderSpriteList(list.sprites, list.target, list.targetRect, list.opaquePixels,
+                                            list.blendedPixels);
+        }
+        for (int l = 0; l < 2; ++l) {
+            EXPECT_EQ(lists[1][l].opaquePixels, lists[0][l].opaquePixels) << "list " << l;
+            EXPECT_EQ(lists[1][l].blendedPixels, lists[0][l].blendedPixels) << "list " << l;
+            int mismatches = 0;
+            for (int32_t y = 0; y < kTargetHeight; ++y)
+                for (int32_t x = 0; x < kTargetWidth; ++x)
+                    if (!(At(targets[1][l], x, y) == At(targets[0][l], x, y)) && ++mismatches < 4)
+                        ADD_FAILURE() << "list " << l << " pixel " << x << "," << y;
+            EXPECT_EQ(mismatches, 0);
+        }
+        SetSpriteSurface(fromTarget, nullptr);
+        for (auto& pair : targets)
+            for (ISurface* target : pair)
+                target->Release();
+    }
+}
+
 TEST(ClipToRect, CutsTheLeftAndTopIntoTheSourceAndFailsWhenNothingIsLeft) {
     struct Case {
         int32_t dstX, dstY, width, height;

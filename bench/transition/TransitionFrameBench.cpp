@@ -1,12 +1,14 @@
 // transition_bench, frame part: one transition frame of the engine object (the back scene
 // and the scene each drawn, then cross-faded into the main surface) beside two normal
-// frames, over a 1280 x 720 opaque background and 200 alpha sprites of 64 x 64 per scene.
+// frames, over a 1280 x 720 opaque background and 200 alpha sprites of 64 x 64 per scene,
+// the two timed by turns.
 #include "TransitionFrameBench.h"
 
 #include "BestTime.h"
 #include "CPRAX.h"
 #include "EngineLibraries.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -68,11 +70,16 @@ bool RunTransitionFrameBench() {
         engine.Release();
         return false;
     }
-    const double transition = BestSecondsPerCall([&] { engine.TransitionFrame(0.5f); });
-    const double twoFrames = BestSecondsPerCall([&] {
-        engine.Update();
-        engine.Update();
-    });
+    // The two timings take turns, so that both meet the same load from the rest of the machine.
+    constexpr int kTurns = 3;
+    double transition = 1e30, twoFrames = 1e30;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        transition = std::min(transition, BestSecondsPerCall([&] { engine.TransitionFrame(0.5f); }));
+        twoFrames = std::min(twoFrames, BestSecondsPerCall([&] {
+                                 engine.Update();
+                                 engine.Update();
+                             }));
+    }
     std::printf("transition frame, 1280x720, background and %d alpha sprites of %dx%d per scene:\n", kSprites,
                 kSpriteSize, kSpriteSize);
     std::printf("  ours %.3f ms, two normal frames %.3f ms, ratio %.2fx (goal <= 1.2x)\n", transition * 1e3,

@@ -2,7 +2,8 @@
 // on a full-screen scale, a 30 degree rotation, a perspective trapezoid and 1000 small
 // turned quads into 1280x720; beside memcpy of the same bytes and pixman compositing the
 // same box through the same mapping (nearest or bilinear, SRC for opaque sources, OVER
-// for sources with alpha). One steady clock, best of several runs, one process.
+// for sources with alpha, OVER through a solid mask of the rate for the members at a blend
+// rate). One steady clock, best of several runs, one process.
 #include "QuadKernels.h"
 
 #include <pixman.h>
@@ -149,8 +150,12 @@ pixman_transform_t PixmanTransform(const Quad& q, bool perspective) {
     return transform;
 }
 
-double PixmanSeconds(const Scene& scene, BenchSurface& source, pixman_image_t* dest, bool alpha,
-                     bool bilinear) {
+// The blend rate every member draws at (those without the rate bit ignore it).
+constexpr int32_t kBlendRate = 160;
+
+// A member at a blend rate draws what pixman draws OVER through a solid mask of that rate.
+double PixmanSeconds(const Scene& scene, BenchSurface& source, pixman_image_t* dest, bool alpha, bool bilinear,
+                     pixman_image_t* rateMask) {
     pixman_image_t* image =
         pixman_image_create_bits(alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, scene.sourceWidth,
                                  scene.sourceHeight, source.Data(), scene.sourceWidth * 4);
@@ -168,8 +173,8 @@ double PixmanSeconds(const Scene& scene, BenchSurface& source, pixman_image_t* d
             const int right = std::min(kScreenWidth, int(*std::max_element(xs, xs + 4) + 1));
             const int bottom = std::min(kScreenHeight, int(*std::max_element(ys, ys + 4) + 1));
             pixman_image_set_transform(image, &transforms[i]);
-            pixman_image_composite32(alpha ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, image, nullptr, dest, left, top,
-                                     0, 0, left, top, right - left, bottom - top);
+            pixman_image_composite32(alpha || rateMask ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, image, rateMask, dest,
+                                     left, top, 0, 0, left, top, right - left, bottom - top);
         }
     });
     pixman_image_unref(image);
@@ -191,6 +196,8 @@ int main(int argc, char** argv) {
     BenchSurface dest(kScreenWidth, kScreenHeight, false);
     pixman_image_t* pixmanDest =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenWidth, kScreenHeight, dest.Data(), kScreenWidth * 4);
+    const pixman_color_t rateColor{0, 0, 0, uint16_t(kBlendRate * 257)};
+    pixman_image_t* rateMask = pixman_image_create_solid_fill(&rateColor);
     const ClipRect clip = {0, 0, kScreenWidth, kScreenHeight};
     const SpriteColor add = {10, 20, 30, 0}, multiply = {200, 220, 240, 255};
     static BlendTables tables;
@@ -199,8 +206,8 @@ int main(int argc, char** argv) {
 
     std::printf("raster_bench: Mpix/s of each member's box pixels; ratios to memcpy of the same bytes and to "
                 "pixman\n");
-    std::printf("(nearest or bilinear as the member filters; SRC for opaque, OVER for alpha sources); "
-                "sse/scalar is\n");
+    std::printf("(nearest or bilinear as the member filters; SRC for opaque, OVER for alpha sources, OVER "
+                "through a\nsolid mask of the rate for the members at a blend rate); sse/scalar is\n");
     std::printf("the SSE member's speed over its scalar twin's.\n\n");
     for (const Scene& scene : scenes) {
         int64_t pixels = 0;
@@ -212,17 +219,20 @@ int main(int argc, char** argv) {
             megapixels / BestSeconds([&] { std::memcpy(to.data(), from.data(), pixels * 4); });
         BenchSurface opaqueSource(scene.sourceWidth, scene.sourceHeight, false);
         BenchSurface alphaSource(scene.sourceWidth, scene.sourceHeight, true);
-        double pixmanRate[2][2]; // [alpha][bilinear]
-        for (int alpha = 0; alpha < 2; ++alpha)
-            for (int bilinear = 0; bilinear < 2; ++bilinear)
-                pixmanRate[alpha][bilinear] =
-                    megapixels /
-                    PixmanSeconds(scene, alpha ? alphaSource : opaqueSource, pixmanDest, alpha, bilinear);
+        double pixmanRate[2][2][2]; // [at a rate][alpha][bilinear]
+        for (int rated = 0; rated < 2; ++rated)
+            for (int alpha = 0; alpha < 2; ++alpha)
+                for (int bilinear = 0; bilinear < 2; ++bilinear)
+                    pixmanRate[rated][alpha][bilinear] =
+                        megapixels / PixmanSeconds(scene, alpha ? alphaSource : opaqueSource, pixmanDest, alpha,
+                                                   bilinear, rated ? rateMask : nullptr);
         std::printf(
             "scene %s: %lld box pixels in %zu quads; memcpy %.0f Mpix/s; pixman nearest %.0f / bilinear %.0f "
-            "(opaque, SRC), %.0f / %.0f (alpha, OVER)\n",
-            scene.name, static_cast<long long>(pixels), scene.quads.size(), memcpyRate, pixmanRate[0][0],
-            pixmanRate[0][1], pixmanRate[1][0], pixmanRate[1][1]);
+            "(opaque, SRC), %.0f / %.0f (alpha, OVER); at the rate, OVER through a solid mask: %.0f / %.0f "
+            "(opaque), %.0f / %.0f (alpha)\n",
+            scene.name, static_cast<long long>(pixels), scene.quads.size(), memcpyRate, pixmanRate[0][0][0],
+            pixmanRate[0][0][1], pixmanRate[0][1][0], pixmanRate[0][1][1], pixmanRate[1][0][0],
+            pixmanRate[1][0][1], pixmanRate[1][1][0], pixmanRate[1][1][1]);
         std::printf("  %-26s %9s %8s %8s %10s\n", "member", "Mpix/s", "/memcpy", "/pixman", "sse/scalar");
         double rates[kQuadKeyCount];
         int pairs = 0;
@@ -234,12 +244,12 @@ int main(int argc, char** argv) {
             ISurface& source = (key & SourceAlpha) ? static_cast<ISurface&>(alphaSource) : opaqueSource;
             rates[key] = megapixels / BestSeconds([&] {
                              for (const Quad& q : scene.quads)
-                                 member(dest, clip, q.a, q.texA, q.b, q.texB, q.c, q.texC, q.d, 160, source,
+                                 member(dest, clip, q.a, q.texA, q.b, q.texB, q.c, q.texC, q.d, kBlendRate, source,
                                         add, multiply, tables);
                          });
-            const bool alpha = key & SourceAlpha, filters = (key & Bilinear) && !(key & BlendRate);
+            const bool rated = key & BlendRate, alpha = key & SourceAlpha, filters = (key & Bilinear) && !rated;
             std::printf("  %-26s %9.1f %8.3f %8.2f", QuadKernelName(key), rates[key], rates[key] / memcpyRate,
-                        rates[key] / pixmanRate[alpha][filters]);
+                        rates[key] / pixmanRate[rated][alpha][filters]);
             if (key & UseSse) std::printf(" %10.2f", rates[key] / rates[key - UseSse]);
             std::printf("\n");
         }
@@ -249,6 +259,7 @@ int main(int argc, char** argv) {
         std::printf("  geometric mean sse/scalar over the %d pairs: %.2f\n\n", pairs,
                     std::exp((sseSum - scalarSum) / std::max(pairs, 1)));
     }
+    pixman_image_unref(rateMask);
     pixman_image_unref(pixmanDest);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "MessageBoxLog.h"
 
 #include "ByteWriter.h"
+#include "TypeCodes.h"
 #include "saves/ResumeSave.h"
 
 #include <gmock/gmock.h>
@@ -35,6 +36,21 @@ const char* const kProgram = R"(
   RETURN
 .end
 )";
+
+// Pages after the model's: a two-dimensional string array, its upper dimension 3 holding
+// the last dimension 4, whose one element is the string page 5; entry 6 is empty.
+void AddStringArray(SSnapshotModel& model) {
+    auto array = [](int32_t level, int32_t rank, int32_t held) {
+        return SModelPage{.kind = 3,
+                          .fields = Int32(level) + Int32(VMT_ARRAY_STRING) + CString("") + Int32(rank) + Int32(1),
+                          .typed = false,
+                          .data = Int32(held)};
+    };
+    model.pages.push_back(array(1, 2, 4));
+    model.pages.push_back(array(0, 1, 5));
+    model.pages.push_back(SModelPage{.kind = 2, .fields = Int32(0), .typed = false, .data = CString("x")});
+    model.pages.push_back(SModelPage{});
+}
 
 class ResumeDamagedSnapshot : public testing::Test {
   protected:
@@ -103,6 +119,24 @@ TEST_F(ResumeDamagedSnapshot, OlderLayoutsOfTheModelLoad) {
     }
 }
 
+TEST_F(ResumeDamagedSnapshot, ArraysAndReferencesOfTheirKindsLoad) {
+    // The fitting forms of the damaged ones below: they fail for their kinds alone.
+    SSnapshotModel model = Model();
+    AddStringArray(model);
+    model.pages[0].types[0] = VMT_REF_ARRAY_STRING;
+    model.pages[0].data = Int32(3) + Int32(1) + Int32(0);
+    ASSERT_TRUE(Load(model.Bytes()));
+    CMemoryFrameManager& pages = fixture_.vm->Pages();
+    int32_t value = -1;
+    EXPECT_TRUE(pages.GetSlot(3, 0, value));
+    EXPECT_EQ(value, 4);
+    EXPECT_TRUE(pages.GetSlot(4, 0, value));
+    EXPECT_EQ(value, 5);
+    ASSERT_NE(pages.GetPage(5), nullptr);
+    EXPECT_EQ(pages.GetPage(5)->GetText(), "x");
+    EXPECT_EQ(pages.GetPage(6), nullptr);
+}
+
 TEST_F(ResumeDamagedSnapshot, BrokenSnapshotsFailAndChangeNothing) {
     struct SCase {
         const char* what;
@@ -147,6 +181,19 @@ TEST_F(ResumeDamagedSnapshot, BrokenSnapshotsFailAndChangeNothing) {
         {"a string slot naming no page", [](SSnapshotModel& m) { m.pages[0].data = Int32(3) + Int32(77) + Int32(0); }},
         {"a string slot naming a local page", [](SSnapshotModel& m) { m.pages[0].data = Int32(3) + Int32(2) + Int32(0); }},
         {"a page the string slot names left empty", [](SSnapshotModel& m) { m.pages[1] = SModelPage{}; }},
+        {"an upper array dimension naming a string page", [](SSnapshotModel& m) {
+             AddStringArray(m);
+             m.pages[3].data = Int32(5);
+         }},
+        {"a string element naming an array page", [](SSnapshotModel& m) {
+             AddStringArray(m);
+             m.pages[4].data = Int32(3);
+         }},
+        {"a reference naming an empty entry", [](SSnapshotModel& m) {
+             AddStringArray(m);
+             m.pages[0].types[0] = VMT_REF_ARRAY_STRING;
+             m.pages[0].data = Int32(6) + Int32(1) + Int32(0);
+         }},
         {"a local page of a function the code lacks", [](SSnapshotModel& m) { m.pages[2].fields = CString("gone"); }},
         {"a name table beyond the data", [](SSnapshotModel& m) { m.nameCount = 1000; }},
         {"a name table cut short", [](SSnapshotModel& m) { m.names.clear(); m.nameCount = 1; }},

@@ -171,14 +171,19 @@ class CSnapshotParser {
             page.temporary = value == 1;
             return true;
         case PAGE_KIND_ARRAY: {
-            if (!ArrayLevel(page.dimensionLevel, kMaxRank - 1) || !in_.Int32(page.arrayCode)) return false;
+            // The array fields share their places with the structure fields: each is assigned
+            // by name, which makes it the one its place holds (a write through a reference
+            // would not).
+            if (!ArrayLevel(page.dimensionLevel, kMaxRank - 1) || !in_.Int32(value)) return false;
+            page.arrayCode = value;
             if (byName) {
                 // An element structure the running code lacks is no failure.
                 std::string_view name;
                 if (!in_.String(name)) return false;
                 page.elementStruct = name.empty() ? -1 : image_.GetStructureNumber(name);
-            } else if (!in_.Int32(page.elementStruct)) {
-                return false;
+            } else {
+                if (!in_.Int32(value)) return false;
+                page.elementStruct = value;
             }
             if (!ArrayLevel(page.rank, kMaxRank) || !in_.Int32(value)) return false;
             page.allocated = value == 1;

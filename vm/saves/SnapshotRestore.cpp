@@ -97,13 +97,11 @@ void CMemoryFrameManager::RestorePage(CMemoryFrame& page, const SSavedPage& save
     details.elementStruct = array ? saved.elementStruct : -1;
     details.rank = saved.rank;
     bool counted = false;
-    details.ownTypes.resize(static_cast<size_t>(saved.typeCount));
-    for (int32_t index = 0; index < saved.typeCount; ++index) {
-        const int32_t code = saved.TypeAt(index);
-        details.ownTypes[index] = code;
+    page.AssignTypes(static_cast<size_t>(saved.typeCount), [&saved, &counted](size_t index) {
+        const int32_t code = saved.TypeAt(static_cast<int32_t>(index));
         counted = counted || !vmtype::IsValueCode(code);
-    }
-    page.AdoptOwnTypes();
+        return code;
+    });
     page.countedSlots = counted;
     page.AdoptOwnBuffer();
     if (saved.dataSize > 0) {

@@ -1,4 +1,4 @@
-// The checks a parsed resume snapshot passes before the machine takes it.
+// The checks a resume snapshot passes before the machine takes it: each page as it is read, then the whole.
 #pragma once
 
 #include <cstddef>

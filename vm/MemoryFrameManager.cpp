@@ -1,4 +1,4 @@
-// The page table: numbers, spare page objects, reference counts, release and teardown.
+// The page table: numbers, spare buffers of freed pages, reference counts, release and teardown.
 #include "MemoryFrameManager.h"
 
 #include "ProgramImage.h"
@@ -34,12 +34,6 @@ int32_t CMemoryFrameManager::CountPages() const {
     for (int32_t number = 0; number < tableSize_; ++number)
         count += GetPage(number) ? 1 : 0;
     return count;
-}
-
-void CMemoryFrameManager::RebuildFreeNumbers() {
-    freeCount_ = 0;
-    for (int32_t number = 0; number < tableSize_; ++number)
-        if (!GetPage(number)) PushFreeNumber(number);
 }
 
 void CMemoryFrameManager::FreeAllPages() {

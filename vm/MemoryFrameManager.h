@@ -69,8 +69,6 @@ public:
     // Buffers of freed pages waiting to be reused.
     size_t SparePageCount() const { return spares_.size(); }
     int32_t GetGlobalPageNumber() const { return globalPage_; }
-    // Free numbers become every empty entry, the highest reused first (after a resume load).
-    void RebuildFreeNumbers();
     // Destroys every page and empties the table and the free numbers.
     void FreeAllPages();
     // The table becomes the snapshot's pages at their numbers (checked by CheckSnapshot),

@@ -20,15 +20,10 @@ TEST_F(VmPagesTable, FreedNumbersComeBackLastFreedFirst) {
         EXPECT_TRUE(pages_->ReleasePage(number));
 }
 
-TEST_F(VmPagesTable, RebuiltFreeNumbersGiveTheHighestFirst) {
+TEST_F(VmPagesTable, FreeingAllPagesEmptiesTheTable) {
     for (int i = 0; i < 5; ++i)
         NewString("");
     pages_->ReleasePage(1);
-    pages_->ReleasePage(3);
-    pages_->RebuildFreeNumbers();
-    EXPECT_EQ(NewString(""), 3);
-    EXPECT_EQ(NewString(""), 1);
-    EXPECT_EQ(NewString(""), 5);
     pages_->FreeAllPages();
     EXPECT_EQ(pages_->TableSize(), 0);
     EXPECT_EQ(NewString(""), 0);

@@ -1,5 +1,6 @@
 // The resume system calls around the snapshot: comments, the result protocol's errors, saves
-// and loads refused inside nested calls, a page held twice, and a write that fails.
+// and loads refused inside nested calls, a page held twice, the free numbers after a load,
+// and a write that fails.
 #include "VmTestSupport.h"
 
 #include "FileContents.h"
@@ -192,6 +193,26 @@ TEST(ResumeSystemCalls, APageHeldTwiceIsRestoredOnceWithItsCount) {
     for (int32_t number = 0; number < pages.TableSize(); ++number)
         strings += pages.GetPage(number) && pages.GetPage(number)->kind == PAGE_KIND_STRING ? 1 : 0;
     EXPECT_EQ(strings, 1);
+}
+
+TEST(ResumeSystemCalls, AfterALoadTheEmptyEntriesAreHandedOutHighestFirst) {
+    VmFixture fixture;
+    // Strings made and dropped before the save leave empty entries in the saved table.
+    const std::string code = "S_PUSH \"x\"\nS_PUSH \"y\"\nS_PUSH \"z\"\nS_POP\nS_POP\nS_POP\n" +
+                             Call("system.ResumeSave", "<memory>a", "PUSHLOCALPAGE\nPUSH 0\n") + "IFZ loaded\n" +
+                             Call("system.ResumeLoad", "<memory>a", "") + "loaded:";
+    ASSERT_TRUE(fixture.LoadAndRun(MainProgram(code)));
+    EXPECT_THAT(fixture.errors.Messages(), IsEmpty());
+    CMemoryFrameManager& pages = fixture.vm->Pages();
+    std::vector<int32_t> empty;
+    for (int32_t number = pages.TableSize() - 1; number >= 0; --number)
+        if (!pages.GetPage(number)) empty.push_back(number);
+    ASSERT_GE(empty.size(), 3u);
+    for (int32_t expected : empty) {
+        int32_t made = -1;
+        ASSERT_TRUE(pages.CreateStringPage("new", made));
+        EXPECT_EQ(made, expected);
+    }
 }
 
 TEST(ResumeSystemCalls, ASaveWhoseWriteFailsKeepsTheOldFile) {

@@ -67,7 +67,7 @@ void CMemoryFrameManager::RestorePages(const SResumeSnapshot& snapshot) {
     for (int32_t number = 0; number < count; ++number) {
         CMemoryFrame& page = Entry(number);
         if (!snapshot.HasPage(number)) {
-            // As RebuildFreeNumbers gives them: every empty entry, the highest reused first.
+            // Every empty entry is a free number, the highest reused first.
             if (number < oldSize) page.MarkFree();
             PushFreeNumber(number);
             continue;

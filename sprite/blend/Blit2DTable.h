@@ -16,7 +16,8 @@ namespace {
 using MethodsInKeyOrder = std::tuple<NormalMethod, AddMethod, MultiplyMethod, ScreenMethod>;
 static_assert(std::tuple_size_v<MethodsInKeyOrder> == kDrawMethodCount);
 
-// Members without UseSse2 never form groups, so every table shares them.
+// Members without UseSse2 never form groups, so the tables of one file share them (the AVX2
+// file has its own copies, compiled for AVX2).
 template <uint32_t Flags, class Groups>
 using GroupsOf = std::conditional_t<(Flags & Blit2DFlag::UseSse2) != 0, Groups, PortableGroups>;
 

@@ -29,10 +29,12 @@ using BlitSprite2DTable = std::array<Blit2DKernel, kBlitSprite2DMemberCount>;
 extern const BlitSprite2DTable kBlitSprite2D;
 // The same members with their groups always in portable code; byte for byte the same results.
 extern const BlitSprite2DTable kBlitSprite2DPortable;
-// The same members with the groups of the UseSse2 members in SSE2 registers where the build
-// targets SSE2 (in portable code elsewhere), and in AVX2 registers where a whole register of
-// them is left. Only a processor with AVX2 may call the AVX2 members.
+// The same members with the groups of the UseSse2 members, and their single pixels four at a
+// time, in SSE2 registers where the build targets SSE2 (in portable code elsewhere).
 extern const BlitSprite2DTable kBlitSprite2DSse2;
+// The same again, eight pixels at a time in AVX2 registers where a whole register of them is
+// left and the source and the mask share no bytes with the target. Where the build targets
+// SSE2 every member of it is compiled for AVX2: only a processor with AVX2 may call any.
 extern const BlitSprite2DTable kBlitSprite2DAvx2;
 
 // True when the processor has AVX2.

@@ -147,6 +147,10 @@ bool SoftwareCompositor::PlaceLists(std::span<SpriteListDraw> lists) {
         return surface && std::any_of(lists.begin(), lists.end(),
                                       [&](const SpriteListDraw& list) { return list.target == surface; });
     };
+    // Lists that share a target must keep their order over all of it, which the bands do not.
+    for (size_t l = 0; l < lists.size(); ++l)
+        for (size_t other = l + 1; other < lists.size(); ++other)
+            if (lists[l].target == lists[other].target) return false;
     try {
         placedLists_.resize(lists.size());
         for (size_t l = 0; l < lists.size(); ++l) {

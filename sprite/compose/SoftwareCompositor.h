@@ -39,7 +39,8 @@ class SoftwareCompositor final : public SpriteCompositor {
     // depends only on its own row and column, so its rows cut at a band's edges are the rows
     // drawn whole; a transformed one steps its arithmetic from the top of its clipped box,
     // so it and what follows it in its list are drawn whole after the bands. Where a sprite
-    // reads one of the targets, or the placement finds no memory, the lists go one after another.
+    // reads one of the targets, two lists share a target, or the placement finds no memory,
+    // the lists go one after another.
     void RenderSpriteLists(std::span<SpriteListDraw> lists) override;
 
     // One sprite in transform mode through the quad kernel of its key; no view offset, no fill.
@@ -85,8 +86,8 @@ class SoftwareCompositor final : public SpriteCompositor {
         size_t bandedCount = 0;
         bool firstReplacesClear = false;
     };
-    // Places every list and counts its fill; false when a sprite reads one of the targets
-    // or memory runs out.
+    // Places every list and counts its fill; false when a sprite reads one of the targets,
+    // two lists share a target or memory runs out.
     bool PlaceLists(std::span<SpriteListDraw> lists);
 
     const SpriteTable& table_;

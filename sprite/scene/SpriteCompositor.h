@@ -23,8 +23,8 @@ class SpriteCompositor {
     virtual void RenderSpriteList(std::span<const SpriteRecord* const> sprites, ISurface* target,
                                   const SpriteRect& targetRect, int64_t& opaquePixels,
                                   int64_t& blendedPixels) = 0;
-    // Several lists, each into its own target: every target gets the bytes and every list
-    // the counters that RenderSpriteList gives the lists one after another, in order. A
+    // Several lists, each into a target: every target gets the bytes and every list the
+    // counters that RenderSpriteList gives the lists one after another, in order. A
     // compositor may interleave the work; this one draws them one after another.
     virtual void RenderSpriteLists(std::span<SpriteListDraw> lists) {
         for (SpriteListDraw& list : lists)

@@ -358,15 +358,17 @@ TEST_F(CompositorTest, ListsDrawnTogetherGiveWhatTheyGiveOneAfterAnother) {
         std::vector<int32_t> first, second; // sprite numbers, back to front
         SpriteRect secondRect;
         int32_t drawnFrom; // the list whose target sprite 11 draws from; -1: none
+        bool oneTarget;    // both lists draw into the first list's target
     };
     const Case cases[] = {
         {"every method; the second without a background is cleared", {1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4, 5, 6, 7, 8},
-         whole, -1},
-        {"a transformed sprite and what follows it", {1, 2, 3}, {1, 2, 10, 6, 3}, whole, -1},
-        {"a transformed sprite first", {10, 2}, {2}, whole, -1},
-        {"an empty list, a rectangle of part of its target", {1, 6, 3}, {}, {0, 9, kTargetWidth, 23}, -1},
-        {"the first list draws from the second target", {1, 11, 2}, {1, 4, 5}, whole, 1},
-        {"the second list draws from the first target", {1, 2}, {11, 3}, whole, 0},
+         whole, -1, false},
+        {"a transformed sprite and what follows it", {1, 2, 3}, {1, 2, 10, 6, 3}, whole, -1, false},
+        {"a transformed sprite first", {10, 2}, {2}, whole, -1, false},
+        {"an empty list, a rectangle of part of its target", {1, 6, 3}, {}, {0, 9, kTargetWidth, 23}, -1, false},
+        {"the first list draws from the second target", {1, 11, 2}, {1, 4, 5}, whole, 1, false},
+        {"the second list draws from the first target", {1, 2}, {11, 3}, whole, 0, false},
+        {"both lists into one target, the first with a transformed sprite", {1, 10, 2}, {3, 6}, whole, -1, true},
     };
     auto listOf = [&](const std::vector<int32_t>& numbers) {
         std::vector<const SpriteRecord*> list;
@@ -387,7 +389,7 @@ TEST_F(CompositorTest, ListsDrawnTogetherGiveWhatTheyGiveOneAfterAnother) {
             if (c.drawnFrom >= 0) SetSpriteSurface(fromTarget, targets[run][c.drawnFrom]);
             const std::vector<const SpriteRecord*> sprites[2] = {listOf(c.first), listOf(c.second)};
             lists[run][0] = {sprites[0], targets[run][0], whole};
-            lists[run][1] = {sprites[1], targets[run][1], c.secondRect};
+            lists[run][1] = {sprites[1], targets[run][c.oneTarget ? 0 : 1], c.secondRect};
             if (run == 1) {
                 compositor.RenderSpriteLists(lists[1]);
                 continue;

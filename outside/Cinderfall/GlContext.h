@@ -3,12 +3,21 @@
 // host's and works the same on a desktop and in headless runs.
 #pragma once
 
+#include <cstdint>
+
 namespace cinderfall {
 
 // Limits of the GL implementation, read when the context is made.
 struct GlLimits {
     int maxTextureSize = 0;
     int maxSamples = 0;
+
+    // Whether a texture or renderbuffer of these sides can be made: neither empty nor
+    // beyond the implementation's largest.
+    bool FitsSides(uint32_t width, uint32_t height) const {
+        const uint32_t limit = static_cast<uint32_t>(maxTextureSize);
+        return width != 0 && height != 0 && width <= limit && height <= limit;
+    }
 };
 
 // True when the context exists and is current, making it on the first call; false when no

@@ -16,9 +16,7 @@ HRESULT Surface::CreateRenderbuffer(uint32_t width, uint32_t height, D3DFORMAT f
     if (!surface) return D3DERR_CALLFAILED;
     *surface = nullptr;
     if ((!IsColorFormat(format) && format != D3DFMT_D16) || samples == 1 || !AcquireGl()) return D3DERR_CALLFAILED;
-    const uint32_t limit = static_cast<uint32_t>(Limits().maxTextureSize);
-    if (width == 0 || height == 0 || width > limit || height > limit ||
-        samples > static_cast<uint32_t>(Limits().maxSamples))
+    if (!Limits().FitsSides(width, height) || samples > static_cast<uint32_t>(Limits().maxSamples))
         return D3DERR_CALLFAILED;
     Surface* made = new (std::nothrow) Surface;
     if (!made) return D3DERR_CALLFAILED;

@@ -26,8 +26,7 @@ HRESULT Texture::Create(uint32_t width, uint32_t height, uint32_t levels, uint32
     if (!knownPool || !IsColorFormat(format) || (usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC)) ||
         (renderTarget && pool != D3DPOOL_DEFAULT) || !AcquireGl())
         return D3DERR_CALLFAILED;
-    const uint32_t limit = static_cast<uint32_t>(Limits().maxTextureSize);
-    if (width == 0 || height == 0 || width > limit || height > limit) return D3DERR_CALLFAILED;
+    if (!Limits().FitsSides(width, height)) return D3DERR_CALLFAILED;
 
     Texture* made = new (std::nothrow) Texture;
     if (!made) return D3DERR_CALLFAILED;

@@ -114,6 +114,22 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
     int64_t row = 0;
     if constexpr (Fast && P::kFeatures.useSse) {
         const __m128 stepA = _mm_set1_ps(a.a), stepB = _mm_set1_ps(b.a), stepC = _mm_set1_ps(c.a);
+        // The next four rows, each started as the single-row loop starts it, as lanes.
+        auto startFourRows = [&](float (&wA)[4], float (&wB)[4], float (&wC)[4], Traversal (&rowTraversals)[4],
+                                 Mapping (&rowMappings)[4]) {
+            for (int lane = 0; lane < 4; ++lane) {
+                wA[lane] = columnA + rowA;
+                wB[lane] = columnB + rowB;
+                wC[lane] = columnC + rowC;
+                rowTraversals[lane] = traversal;
+                rowTraversals[lane].StartRow();
+                rowMappings[lane].StartRow(wA[lane], wB[lane], wC[lane]);
+                rowA += a.b;
+                rowB += b.b;
+                rowC += c.b;
+                traversal.StepRow();
+            }
+        };
 
         if constexpr (!P::kFeatures.perspective) {
             // With dv/dx 0 each row reads one source row (two for the filter) at the columns its
@@ -138,20 +154,10 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                 for (; row < height; row += 4) {
                     // Four rows started as the single-row loop starts each (past the box, worked out
                     // and not drawn), their runs found at once.
-                    float wB[4], wC[4];
+                    float wA[4], wB[4], wC[4];
                     Traversal rowTraversals[4] = {traversal, traversal, traversal, traversal};
                     Mapping rowMappings[4] = {mapping, mapping, mapping, mapping};
-                    for (int lane = 0; lane < 4; ++lane) {
-                        wB[lane] = columnB + rowB;
-                        wC[lane] = columnC + rowC;
-                        rowTraversals[lane] = traversal;
-                        rowTraversals[lane].StartRow();
-                        rowMappings[lane].StartRow(columnA + rowA, wB[lane], wC[lane]);
-                        rowA += a.b;
-                        rowB += b.b;
-                        rowC += c.b;
-                        traversal.StepRow();
-                    }
+                    startFourRows(wA, wB, wC, rowTraversals, rowMappings);
                     RowSpan spans[4];
                     typename Traversal::Lanes(rowTraversals)
                         .Spans(_mm_loadu_ps(wB), _mm_loadu_ps(wC), stepB, stepC, width, spans);
@@ -189,24 +195,14 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
         if (height >= 4 && plane.IndicesFitLanes() &&
             !Overlaps(plane.base, plane.pitch, sourceHeight, destRow, destPitch, height)) {
             for (; row + 4 <= height; row += 4) {
-                // Each row started as the single-row loop starts it, then the four as lanes.
                 float wA[4], wB[4], wC[4];
-                uint8_t* pixel[4];
                 Traversal rowTraversals[4] = {traversal, traversal, traversal, traversal};
                 Mapping rowMappings[4] = {mapping, mapping, mapping, mapping};
+                startFourRows(wA, wB, wC, rowTraversals, rowMappings);
+                uint8_t* pixel[4];
                 for (int lane = 0; lane < 4; ++lane) {
-                    wA[lane] = columnA + rowA;
-                    wB[lane] = columnB + rowB;
-                    wC[lane] = columnC + rowC;
-                    rowTraversals[lane] = traversal;
-                    rowTraversals[lane].StartRow();
-                    rowMappings[lane].StartRow(wA[lane], wB[lane], wC[lane]);
                     pixel[lane] = destRow;
                     destRow += destPitch;
-                    rowA += a.b;
-                    rowB += b.b;
-                    rowC += c.b;
-                    traversal.StepRow();
                 }
                 typename Traversal::Lanes coverage(rowTraversals);
                 typename Mapping::Lanes lanes(rowMappings);

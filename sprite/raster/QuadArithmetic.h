@@ -32,15 +32,18 @@ QUAD_PIXEL int32_t TruncateLikeProcessor(float value) {
     return _mm_cvttss_si32(_mm_set_ss(value));
 }
 
+// The same word shuffle in both 64-bit halves.
+template <int Pattern> QUAD_PIXEL __m128i ShuffleWordsInHalves(__m128i v) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, Pattern), Pattern);
+}
+
 // A 32-bit lane's low 16 bits in the four 16-bit lanes of its pixel's bytes once the pixels
 // are unpacked to 16 bits: for the low and for the high pair of the four pixels.
 QUAD_PIXEL __m128i SpreadLow(__m128i perPixel) {
-    const __m128i twice = _mm_unpacklo_epi32(perPixel, perPixel);
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(twice, 0xA0), 0xA0);
+    return ShuffleWordsInHalves<0xA0>(_mm_unpacklo_epi32(perPixel, perPixel));
 }
 QUAD_PIXEL __m128i SpreadHigh(__m128i perPixel) {
-    const __m128i twice = _mm_unpackhi_epi32(perPixel, perPixel);
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(twice, 0xA0), 0xA0);
+    return ShuffleWordsInHalves<0xA0>(_mm_unpackhi_epi32(perPixel, perPixel));
 }
 
 QUAD_PIXEL int32_t ClampIndex(int32_t index, int32_t last) {

@@ -64,12 +64,10 @@ QUAD_PIXEL __m128i MixColourBytesFour(__m128i destination, __m128i texels, __m12
 // 0 on their alpha bytes: the lanes of pixels 0 and 1, or of 2 and 3, each pixel's weight in
 // its B, G, R lanes and the zero above it in the A lane.
 QUAD_PIXEL __m128i ColourTakeLow(__m128i weights) {
-    const __m128i twice = _mm_unpacklo_epi32(weights, weights);
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(twice, 0x40), 0x40);
+    return ShuffleWordsInHalves<0x40>(_mm_unpacklo_epi32(weights, weights));
 }
 QUAD_PIXEL __m128i ColourTakeHigh(__m128i weights) {
-    const __m128i twice = _mm_unpackhi_epi32(weights, weights);
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(twice, 0x40), 0x40);
+    return ShuffleWordsInHalves<0x40>(_mm_unpackhi_epi32(weights, weights));
 }
 
 // A stage's Over on one pixel of each of four rows, writing the covered ones.
@@ -156,7 +154,7 @@ struct PackedAlphaStage {
     QUAD_PIXEL __m128i Over(__m128i destination, __m128i texels) const {
         const __m128i zero = _mm_setzero_si128();
         auto mix = [](__m128i d, __m128i c) {
-            const __m128i w = _mm_srli_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF), 1);
+            const __m128i w = _mm_srli_epi16(ShuffleWordsInHalves<0xFF>(c), 1);
             return _mm_add_epi16(d, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(c, d), w), 7));
         };
         return _mm_packus_epi16(mix(_mm_unpacklo_epi8(destination, zero), _mm_unpacklo_epi8(texels, zero)),

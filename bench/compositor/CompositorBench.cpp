@@ -41,8 +41,9 @@ int FramesPerRun(const std::function<void()>& frame) {
 
 // Frames per second of each frame function: the best of kRuns runs, each of as many frames as
 // fill about kSecondsPerRun. The runs of the functions alternate, so that all see the same
-// load of the machine. The target is drawn over again and again: neither our kernels nor
-// pixman's combiners branch on its bytes.
+// load of the machine, and each turn starts one function further on, so that none always
+// runs straight after the same other one. The target is drawn over again and again: neither
+// our kernels nor pixman's combiners branch on its bytes.
 template <size_t Count>
 std::array<double, Count> BestFramesPerSecond(const std::array<std::function<void()>, Count>& frames) {
     std::array<int, Count> framesPerRun;
@@ -50,7 +51,8 @@ std::array<double, Count> BestFramesPerSecond(const std::array<std::function<voi
         framesPerRun[i] = FramesPerRun(frames[i]);
     std::array<double, Count> best{};
     for (int run = 0; run < kRuns; ++run) {
-        for (size_t i = 0; i < Count; ++i) {
+        for (size_t turn = 0; turn < Count; ++turn) {
+            const size_t i = (static_cast<size_t>(run) + turn) % Count;
             const auto start = Clock::now();
             for (int n = 0; n < framesPerRun[i]; ++n)
                 frames[i]();

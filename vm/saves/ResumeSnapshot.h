@@ -47,6 +47,9 @@ static_assert(sizeof(SSavedPage) <= 40, "a saved page record stays small");
 // A page number that a slot holds, and the kind its page must have (kAnyKind: a reference,
 // which may name a page of any kind).
 struct SPageReference {
+    // Made unset: the list is sized ahead of the noting, which writes every cell it keeps.
+    SPageReference() {}
+    SPageReference(int32_t page, uint32_t pageKind) : number(page), kind(pageKind) {}
     int32_t number;
     uint32_t kind;
 };

@@ -222,8 +222,9 @@ private:
         return page;
     }
     void AddChunk();
-    // Entry `page` becomes the saved page, every field written once (RestorePages).
-    void RestorePage(CMemoryFrame& page, const SSavedPage& saved);
+    // Entry `page` becomes the saved page, every field written once (RestorePages); true
+    // when some of its slots hold function values.
+    bool RestorePage(CMemoryFrame& page, const SSavedPage& saved);
     // A new page of `kind` on a spare buffer when one waits, else on the entry's own (empty) one.
     int32_t AddPage(uint32_t kind) {
         const int32_t number = NewPageNumber();

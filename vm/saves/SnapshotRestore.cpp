@@ -31,18 +31,17 @@ class CFunctionRenumbering {
     std::vector<int32_t> numbers_;
 };
 
+// Called only for the pages whose slots RestorePage found to hold function values.
 void RenumberFunctionValues(CMemoryFrame& page, const CFunctionRenumbering& renumber) {
     int32_t* slots = page.Slots();
     if (page.kind == PAGE_KIND_ARRAY) {
-        // Only the last dimension holds the functions; the pages above hold sub-arrays.
-        if (page.Details().arrayCode != VMT_ARRAY_FUNCTION || page.dimensionLevel > 0) return;
         for (int32_t index = 0; index < page.SlotCount(); ++index)
             slots[index] = renumber(slots[index]);
-    } else if (page.kind != PAGE_KIND_STRING) {
-        // The page's own codes: they describe its slots as they were saved.
-        for (size_t index = 0; index < page.types.size(); ++index)
-            if (page.types[index] == VMT_FUNCTION) slots[index] = renumber(slots[index]);
+        return;
     }
+    // The page's own codes: they describe its slots as they were saved.
+    for (size_t index = 0; index < page.types.size(); ++index)
+        if (page.types[index] == VMT_FUNCTION) slots[index] = renumber(slots[index]);
 }
 
 } // namespace
@@ -74,13 +73,12 @@ void CMemoryFrameManager::RestorePages(const SResumeSnapshot& snapshot) {
         }
         // Each field is written once: the entry's old fields are not reset first.
         if (number < oldSize) ++page.generation;
-        RestorePage(page, *saved++);
-        if (snapshot.renumberFunctions) RenumberFunctionValues(page, renumber);
+        if (RestorePage(page, *saved++) && snapshot.renumberFunctions) RenumberFunctionValues(page, renumber);
     }
     globalPage_ = snapshot.globalPage;
 }
 
-void CMemoryFrameManager::RestorePage(CMemoryFrame& page, const SSavedPage& saved) {
+bool CMemoryFrameManager::RestorePage(CMemoryFrame& page, const SSavedPage& saved) {
     SPageDetails& details = page.Details();
     page.kind = saved.kind;
     page.refCount = saved.refCount;
@@ -97,9 +95,12 @@ void CMemoryFrameManager::RestorePage(CMemoryFrame& page, const SSavedPage& save
     details.elementStruct = array ? saved.elementStruct : -1;
     details.rank = saved.rank;
     bool counted = false;
-    page.AssignTypes(static_cast<size_t>(saved.typeCount), [&saved, &counted](size_t index) {
+    // Only the last dimension of a function array holds functions; the pages above hold sub-arrays.
+    bool functions = array && saved.arrayCode == VMT_ARRAY_FUNCTION && saved.dimensionLevel <= 0;
+    page.AssignTypes(static_cast<size_t>(saved.typeCount), [&saved, &counted, &functions](size_t index) {
         const int32_t code = saved.TypeAt(static_cast<int32_t>(index));
         counted = counted || !vmtype::IsValueCode(code);
+        functions = functions || code == VMT_FUNCTION;
         return code;
     });
     page.countedSlots = counted;
@@ -114,6 +115,7 @@ void CMemoryFrameManager::RestorePage(CMemoryFrame& page, const SSavedPage& save
     } else {
         page.size_ = 0;
     }
+    return functions;
 }
 
 bool CPomelVM::InNestedCall() const {

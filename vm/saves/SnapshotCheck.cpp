@@ -76,16 +76,13 @@ bool CSavedPageCheck::ArrayPageFits(const SSavedPage& page) {
     return true;
 }
 
-bool CSavedPageCheck::Fits(const SSavedPage& page) {
-    if (page.refCount < 1) return false;
-    if (page.kind != PAGE_KIND_STRING && page.dataSize % 4 != 0) return false;
+bool CSavedPageCheck::OtherKindFits(const SSavedPage& page) {
+    if (page.refCount < 1 || page.dataSize % 4 != 0) return false;
     switch (page.kind) {
     case PAGE_KIND_GLOBAL:
         return TypedPageFits(page);
     case PAGE_KIND_LOCAL:
         return IsFunction(page.owner) && TypedPageFits(page);
-    case PAGE_KIND_STRING:
-        return true;
     case PAGE_KIND_ARRAY:
         return ArrayPageFits(page);
     case PAGE_KIND_STRUCT:

@@ -1,15 +1,15 @@
 // The checks a resume snapshot passes before the machine takes it: each page as it is read, then the whole.
 #pragma once
 
+#include "MemoryFrame.h"
+#include "saves/ResumeSnapshot.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class CCodeCheck;
 class CProgramImage;
-struct SPageReference;
-struct SResumeSnapshot;
-struct SSavedPage;
 
 // What one saved page and the running code can tell, checked as soon as the page was read
 // (its bytes are then still near): owners are functions and structures of the running
@@ -20,11 +20,15 @@ class CSavedPageCheck {
     CSavedPageCheck(const CProgramImage& image, std::vector<SPageReference>& references)
         : image_(image), references_(references) {}
 
-    bool Fits(const SSavedPage& page);
+    // Inline for string pages, most of a program's pages, whose bytes need no check.
+    bool Fits(const SSavedPage& page) {
+        return page.kind == PAGE_KIND_STRING ? page.refCount >= 1 : OtherKindFits(page);
+    }
     // After the last page: the list holds exactly the noted numbers.
     void Finish();
 
   private:
+    bool OtherKindFits(const SSavedPage& page);
     bool IsFunction(int32_t number) const;
     SPageReference* Room(size_t count);
     void Keep(const SPageReference* end);

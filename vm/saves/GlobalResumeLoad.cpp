@@ -36,21 +36,25 @@ class CEntryFinder {
         return true;
     }
     // The entry of `name` with type `type`, or null when there is none or its type differs.
+    // Inline up to the entry at the position, which a file of the same build always has.
     const SSaveValueEntry* Find(std::string_view name, int32_t type, size_t position) {
         const std::vector<int32_t>& indices = record_->entries;
         const SSaveValueEntry* entry = nullptr;
-        if (position < indices.size() && (*entries_)[indices[position]].name == name) {
+        if (position < indices.size() && (*entries_)[indices[position]].name == name)
             entry = &(*entries_)[indices[position]];
-        } else {
-            if (byName_.empty())
-                for (int32_t index : indices) byName_[(*entries_)[index].name] = index;
-            auto found = byName_.find(name);
-            if (found != byName_.end()) entry = &(*entries_)[found->second];
-        }
+        else
+            entry = FindByName(name);
         return entry && entry->type == type ? entry : nullptr;
     }
 
   private:
+    [[gnu::noinline]] const SSaveValueEntry* FindByName(std::string_view name) {
+        if (byName_.empty())
+            for (int32_t index : record_->entries) byName_[(*entries_)[index].name] = index;
+        auto found = byName_.find(name);
+        return found != byName_.end() ? &(*entries_)[found->second] : nullptr;
+    }
+
     const SSaveObjectRecord* record_ = nullptr;
     const std::vector<SSaveValueEntry>* entries_ = nullptr;
     std::unordered_map<std::string_view, int32_t> byName_;

@@ -27,6 +27,28 @@ bool WriteCompressedFile(SCompression& holder, const char* path, const void* dat
     return WriteBlockToFile(path, file.Data(), file.Size());
 }
 
+namespace {
+
+// Marks the last byte of the room before inflating; any value other than the usual last
+// bytes of a save (NULs and the bytes of small ints) will do.
+constexpr uint8_t kUnwrittenMark = 0xA5;
+
+// Inflates into `size` bytes of uncleared room. A stream shorter than the recorded size
+// must leave zeroes, never old bytes; the decompressor leaves the room past its data as it
+// was, so a last byte that no longer holds the mark proves that the data filled the room,
+// and only a stream whose last byte may be the mark is inflated again into cleared room.
+bool DecompressWhole(IDecompressor& decompressor, uint8_t* room, uint32_t size, const uint8_t* packed,
+                     uint32_t packedSize) {
+    if (size == 0) return decompressor.Decompress(room, 0, packed, packedSize);
+    room[size - 1] = kUnwrittenMark;
+    if (!decompressor.Decompress(room, size, packed, packedSize)) return false;
+    if (room[size - 1] != kUnwrittenMark) return true;
+    std::memset(room, 0, size);
+    return decompressor.Decompress(room, size, packed, packedSize);
+}
+
+} // namespace
+
 bool ReadCompressedFile(CByteBlock& block, SCompression& holder, const char* path) {
     CByteBlock file;
     if (!ReadFileToBlock(path, file, kMaxSaveDataSize) || file.Size() < kCompressedFileHeaderSize) return false;
@@ -37,7 +59,9 @@ bool ReadCompressedFile(CByteBlock& block, SCompression& holder, const char* pat
     const uint32_t packedSize = static_cast<uint32_t>(file.Size() - kCompressedFileHeaderSize);
     if (rawSize > kMaxSaveDataSize || !IsPlausibleUnpackedSize(packedSize, rawSize)) return false;
     if (!holder.decompressor || !block.SetSize(static_cast<int32_t>(rawSize))) return false;
-    // A stream shorter than the recorded size would leave old bytes behind.
-    if (rawSize > 0) std::memset(block.Data(), 0, rawSize);
-    return holder.decompressor->Decompress(block.Data(), rawSize, bytes + kCompressedFileHeaderSize, packedSize);
+    if (!DecompressWhole(*holder.decompressor, block.Data(), rawSize, bytes + kCompressedFileHeaderSize, packedSize)) {
+        block.SetSize(0); // nothing of a failed read is left to be read
+        return false;
+    }
+    return true;
 }

@@ -86,6 +86,54 @@ TEST_F(VmFileSaves, DamagedCompressedFilesAreRefused) {
     EXPECT_FALSE(WriteCompressedFile(none, path.c_str(), data_.data(), 1));
 }
 
+// The room is inflated into without clearing it first: a raw size beyond the stream must
+// still leave zeroes after the data, never the bytes the block held before, whatever the
+// data's last byte is.
+TEST_F(VmFileSaves, ARawSizeBeyondTheStreamLeavesZeroesAfterTheData) {
+    struct SCase {
+        const char* what;
+        uint8_t lastByte;
+        uint32_t extraClaimed;
+    };
+    const SCase kCases[] = {
+        {"exact size, an ordinary last byte", 0x01, 0},
+        {"exact size, the last byte 0xA5", 0xA5, 0},
+        {"claimed 16 more, an ordinary last byte", 0x01, 16},
+        {"claimed 16 more, the last byte 0xA5", 0xA5, 16},
+        {"claimed 1 more, the last byte 0", 0x00, 1},
+    };
+    const std::string stale = folder_.Path("stale.dat");
+    const std::vector<uint8_t> old(data_.size() + 64, 0x77);
+    ASSERT_TRUE(WriteCompressedFile(compression_, stale.c_str(), old.data(), static_cast<int32_t>(old.size())));
+    const std::string path = folder_.Path("short.dat");
+    for (const SCase& test : kCases) {
+        std::vector<uint8_t> data = data_;
+        data.back() = test.lastByte;
+        ASSERT_TRUE(WriteCompressedFile(compression_, path.c_str(), data.data(), static_cast<int32_t>(data.size())));
+        std::vector<uint8_t> file = ReadFileByteValues(path);
+        const uint32_t claimed = static_cast<uint32_t>(data.size()) + test.extraClaimed;
+        for (int byte = 0; byte < 4; ++byte) file[4 + byte] = static_cast<uint8_t>(claimed >> (8 * byte));
+        WriteFileBytes(path, file);
+
+        CByteBlock block; // its room holds the stale file's bytes
+        ASSERT_TRUE(ReadCompressedFile(block, compression_, stale.c_str()));
+        ASSERT_TRUE(ReadCompressedFile(block, compression_, path.c_str())) << test.what;
+        data.resize(claimed, 0);
+        EXPECT_EQ(Bytes(block), data) << test.what;
+    }
+}
+
+TEST_F(VmFileSaves, AFailedReadLeavesAnEmptyBlock) {
+    const std::string path = folder_.Path("save.dat");
+    ASSERT_TRUE(WriteCompressedFile(compression_, path.c_str(), data_.data(), static_cast<int32_t>(data_.size())));
+    std::vector<uint8_t> file = ReadFileByteValues(path);
+    file[file.size() / 2] ^= 0x55;
+    WriteFileBytes(path, file);
+    CByteBlock block;
+    EXPECT_FALSE(ReadCompressedFile(block, compression_, path.c_str()));
+    EXPECT_EQ(block.Size(), 0);
+}
+
 TEST_F(VmFileSaves, MemoryNames) {
     const char* const kMemory[] = {"<memory>", "<memory>quick1"};
     const char* const kFiles[] = {"<MEMORY>quick", "<memory", "save<memory>", ""};

@@ -97,12 +97,17 @@ bool CMemoryFrameManager::RestorePage(CMemoryFrame& page, const SSavedPage& save
     bool counted = false;
     // Only the last dimension of a function array holds functions; the pages above hold sub-arrays.
     bool functions = array && saved.arrayCode == VMT_ARRAY_FUNCTION && saved.dimensionLevel <= 0;
-    page.AssignTypes(static_cast<size_t>(saved.typeCount), [&saved, &counted, &functions](size_t index) {
-        const int32_t code = saved.TypeAt(static_cast<int32_t>(index));
-        counted = counted || !vmtype::IsValueCode(code);
-        functions = functions || code == VMT_FUNCTION;
-        return code;
-    });
+    if (saved.typeCount == 0) {
+        // Strings and arrays, most pages: no walk.
+        page.ClearTypes();
+    } else {
+        page.AssignTypes(static_cast<size_t>(saved.typeCount), [&saved, &counted, &functions](size_t index) {
+            const int32_t code = saved.TypeAt(static_cast<int32_t>(index));
+            counted = counted || !vmtype::IsValueCode(code);
+            functions = functions || code == VMT_FUNCTION;
+            return code;
+        });
+    }
     page.countedSlots = counted;
     page.AdoptOwnBuffer();
     if (saved.dataSize > 0) {

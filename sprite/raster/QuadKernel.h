@@ -207,15 +207,14 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                 typename Traversal::Lanes coverage(rowTraversals);
                 typename Mapping::Lanes lanes(rowMappings);
                 __m128 weightA = _mm_loadu_ps(wA), weightB = _mm_loadu_ps(wB), weightC = _mm_loadu_ps(wC);
-                for (int64_t column = 0; column < width; ++column) {
+                // The texels of the four rows' pixels in the next column, and which of them are drawn.
+                auto nextColumn = [&](__m128i& texels) {
                     const int covered = coverage.Covers(weightB, weightC);
                     if (covered) {
                         // Every lane's texel lies inside the source, covered or not.
                         __m128 u, v;
                         lanes.Coordinate(weightA, weightB, weightC, u, v);
-                        uint8_t* const pixels[4] = {pixel[0] + 4 * column, pixel[1] + 4 * column,
-                                                    pixel[2] + 4 * column, pixel[3] + 4 * column};
-                        quadstage::Four(stage, pixels, sample.Four(u, v), covered);
+                        texels = sample.Four(u, v);
                     }
                     if constexpr (kStepA) weightA = _mm_add_ps(weightA, stepA);
                     if constexpr (kStepBC) {
@@ -224,6 +223,45 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                     }
                     coverage.StepPixel();
                     lanes.StepPixel();
+                    return covered;
+                };
+                // The four rows' pixels of one column through the stage, the drawn ones written.
+                auto drawColumn = [&](int64_t column, __m128i texels, int covered) {
+                    uint8_t* const pixels[4] = {pixel[0] + 4 * column, pixel[1] + 4 * column,
+                                                pixel[2] + 4 * column, pixel[3] + 4 * column};
+                    quadstage::Four(stage, pixels, texels, covered);
+                };
+                int64_t column = 0;
+                if constexpr (P::Stage::kReadsDestination) {
+                    // Four columns at a time: where all sixteen pixels are drawn, each row's four are
+                    // read and written side by side and turned into columns for the stage.
+                    for (; column + 4 <= width; column += 4) {
+                        __m128i texels[4] = {};
+                        int covered[4];
+                        for (int k = 0; k < 4; ++k)
+                            covered[k] = nextColumn(texels[k]);
+                        if ((covered[0] & covered[1] & covered[2] & covered[3]) == 15) {
+                            __m128i block[4];
+                            for (int lane = 0; lane < 4; ++lane)
+                                block[lane] = _mm_loadu_si128(
+                                    reinterpret_cast<const __m128i*>(pixel[lane] + 4 * column));
+                            quadstage::Transpose(block);
+                            for (int k = 0; k < 4; ++k)
+                                block[k] = stage.Over(block[k], texels[k]);
+                            quadstage::Transpose(block);
+                            for (int lane = 0; lane < 4; ++lane)
+                                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel[lane] + 4 * column),
+                                                 block[lane]);
+                        } else {
+                            for (int k = 0; k < 4; ++k)
+                                if (covered[k]) drawColumn(column + k, texels[k], covered[k]);
+                        }
+                    }
+                }
+                for (; column < width; ++column) {
+                    __m128i texels;
+                    const int covered = nextColumn(texels);
+                    if (covered) drawColumn(column, texels, covered);
                 }
             }
         }

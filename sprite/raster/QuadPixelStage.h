@@ -2,7 +2,9 @@
 // The mixing stages compute d' = d + (((c - d) × weight) >> 8) per byte with an
 // arithmetic shift, so d' stays between d and c and never reaches c from below. Over is the
 // same stage on four pixels in the lanes of a register; Four applies it to one pixel of each
-// of four rows at once, writing only the covered ones, and Run to four pixels side by side.
+// of four rows at once, writing only the covered ones, and Run to four pixels side by side;
+// Transpose turns four rows' four pixels into four columns and back. kReadsDestination says
+// whether a stage's result depends on the pixel it replaces.
 #pragma once
 
 #include "QuadInline.h"
@@ -83,10 +85,24 @@ template <class Stage> QUAD_PIXEL void Run(const Stage& stage, uint8_t* pixel, _
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), stage.Over(destination, texels));
 }
 
+// Four pixels of each of four rows, one row per register, turned into one column per register
+// (lane j from row j); turned again, the block is back as it was.
+QUAD_PIXEL void Transpose(__m128i (&block)[4]) {
+    const __m128i rows01Low = _mm_unpacklo_epi32(block[0], block[1]);
+    const __m128i rows23Low = _mm_unpacklo_epi32(block[2], block[3]);
+    const __m128i rows01High = _mm_unpackhi_epi32(block[0], block[1]);
+    const __m128i rows23High = _mm_unpackhi_epi32(block[2], block[3]);
+    block[0] = _mm_unpacklo_epi64(rows01Low, rows23Low);
+    block[1] = _mm_unpackhi_epi64(rows01Low, rows23Low);
+    block[2] = _mm_unpacklo_epi64(rows01High, rows23High);
+    block[3] = _mm_unpackhi_epi64(rows01High, rows23High);
+}
+
 } // namespace quadstage
 
 // Opaque source at full rate: the texel's four bytes replace the pixel, alpha included.
 struct ReplaceStage {
+    static constexpr bool kReadsDestination = false;
     explicit ReplaceStage(int32_t) {}
     QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const { std::memcpy(pixel, &texel, 4); }
     QUAD_PIXEL __m128i Over(__m128i, __m128i texels) const { return texels; }
@@ -94,6 +110,7 @@ struct ReplaceStage {
 
 // Opaque source at the blend rate: the rate is the weight.
 struct RateStage {
+    static constexpr bool kReadsDestination = true;
     int32_t rate;
     __m128i take, keep; // per byte of two pixels
     explicit RateStage(int32_t blendRate)
@@ -109,6 +126,7 @@ struct RateStage {
 
 // Source with alpha at the blend rate: weight (A × rate) >> 8.
 struct AlphaRateStage {
+    static constexpr bool kReadsDestination = true;
     int32_t rate;
     explicit AlphaRateStage(int32_t blendRate) : rate(blendRate) {}
     QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const {
@@ -137,6 +155,7 @@ struct AlphaStage {
 // Source with alpha at full rate, packed form: weight A >> 1 and shift 7 in 16-bit lanes,
 // on all four bytes; the destination's alpha is mixed like the colours.
 struct PackedAlphaStage {
+    static constexpr bool kReadsDestination = true;
     explicit PackedAlphaStage(int32_t) {}
     QUAD_PIXEL void operator()(uint8_t* pixel, uint32_t texel) const {
         int32_t destination;

@@ -208,7 +208,7 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                 typename Mapping::Lanes lanes(rowMappings);
                 __m128 weightA = _mm_loadu_ps(wA), weightB = _mm_loadu_ps(wB), weightC = _mm_loadu_ps(wC);
                 // The texels of the four rows' pixels in the next column, and which of them are drawn.
-                auto nextColumn = [&](__m128i& texels) {
+                auto nextColumn = [&](__m128i& texels) QUAD_PIXEL_LAMBDA {
                     const int covered = coverage.Covers(weightB, weightC);
                     if (covered) {
                         // Every lane's texel lies inside the source, covered or not.
@@ -226,15 +226,21 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                     return covered;
                 };
                 // The four rows' pixels of one column through the stage, the drawn ones written.
-                auto drawColumn = [&](int64_t column, __m128i texels, int covered) {
+                auto drawColumn = [&](int64_t column, __m128i texels, int covered) QUAD_PIXEL_LAMBDA {
                     uint8_t* const pixels[4] = {pixel[0] + 4 * column, pixel[1] + 4 * column,
                                                 pixel[2] + 4 * column, pixel[3] + 4 * column};
                     quadstage::Four(stage, pixels, texels, covered);
                 };
                 int64_t column = 0;
-                if constexpr (P::Stage::kReadsDestination) {
-                    // Four columns at a time: where all sixteen pixels are drawn, each row's four are
-                    // read and written side by side and turned into columns for the stage.
+                // Four columns at a time: where all sixteen pixels are drawn, each row's four are
+                // read and written side by side and turned into columns for the stage. Worth it for
+                // one-texel fetches where the stage reads the pixels or the texels come recoloured
+                // in a register; plain fetches that replace the pixels are stored as they are
+                // loaded, and the four-texel filter's cost hides what the block saves.
+                constexpr bool kOneTexel = !P::kFeatures.bilinear || P::kFeatures.blendRate;
+                constexpr bool kDrawsBlocks =
+                    kOneTexel && (P::Stage::kReadsDestination || P::kFeatures.colorTransform);
+                if constexpr (kDrawsBlocks) {
                     for (; column + 4 <= width; column += 4) {
                         __m128i texels[4] = {};
                         int covered[4];

@@ -43,6 +43,13 @@ QUAD_PIXEL __m128i LoadFour(uint8_t* const (&pixels)[4]) {
 QUAD_PIXEL void StoreFour(uint8_t* const (&pixels)[4], __m128i values, int covered) {
     alignas(16) uint32_t words[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(words), values);
+    // Inside a general quad every lane is drawn: one test instead of four.
+    if (covered == 15) {
+#pragma GCC unroll 4
+        for (int lane = 0; lane < 4; ++lane)
+            std::memcpy(pixels[lane], &words[lane], 4);
+        return;
+    }
 #pragma GCC unroll 4
     for (int lane = 0; lane < 4; ++lane)
         if (covered & (1 << lane)) std::memcpy(pixels[lane], &words[lane], 4);

@@ -105,16 +105,19 @@ void SoftwareCompositor::RenderSpriteList(std::span<const SpriteRecord* const> s
 }
 
 void SoftwareCompositor::RenderSpriteLists(std::span<SpriteListDraw> lists) {
-    if (lists.size() < 2 || !PlaceLists(lists)) return SpriteCompositor::RenderSpriteLists(lists);
-    int64_t top = INT64_MAX, bottom = INT64_MIN, widest = 1;
+    if (lists.size() < 2) return SpriteCompositor::RenderSpriteLists(lists);
+    Bands bands{INT64_MAX, INT64_MIN, 1};
+    int64_t widest = 1;
     for (const SpriteListDraw& list : lists) {
-        top = std::min<int64_t>(top, list.targetRect.y);
-        bottom = std::max(bottom, int64_t{list.targetRect.y} + list.targetRect.height);
+        bands.top = std::min<int64_t>(bands.top, list.targetRect.y);
+        bands.bottom = std::max(bands.bottom, int64_t{list.targetRect.y} + list.targetRect.height);
         widest = std::max<int64_t>(widest, list.targetRect.width);
     }
-    const int64_t bandRows = std::max<int64_t>(1, bandBytes_ / (4 * widest));
-    for (int64_t bandTop = top; bandTop < bottom; bandTop += bandRows) {
-        const int64_t bandEnd = std::min(bottom, bandTop + bandRows);
+    bands.rows = std::max<int64_t>(1, bandBytes_ / (4 * widest));
+    if (!PlaceLists(lists, bands)) return SpriteCompositor::RenderSpriteLists(lists);
+    for (int64_t band = 0; band < bands.Count(); ++band) {
+        const int64_t bandTop = bands.top + band * bands.rows;
+        const int64_t bandEnd = std::min(bands.bottom, bandTop + bands.rows);
         for (size_t l = 0; l < lists.size(); ++l) {
             const SpriteListDraw& list = lists[l];
             const PlacedList& placed = placedLists_[l];
@@ -125,8 +128,8 @@ void SoftwareCompositor::RenderSpriteLists(std::span<SpriteListDraw> lists) {
             if (!placed.firstReplacesClear)
                 graph_.FillColor(list.target, rect.x, static_cast<int32_t>(first), rect.width,
                                  static_cast<int32_t>(end - first), 0, 0, 0);
-            for (size_t i = 0; i < placed.bandedCount; ++i)
-                DrawPlainRows(list.target, placed.sprites[i].plain, first, end);
+            for (size_t k = placed.bandStarts[band]; k < placed.bandStarts[band + 1]; ++k)
+                DrawPlainRows(list.target, placed.sprites[placed.bandSprites[k]].plain, first, end);
         }
     }
     for (size_t l = 0; l < lists.size(); ++l) {
@@ -142,7 +145,7 @@ void SoftwareCompositor::RenderSpriteLists(std::span<SpriteListDraw> lists) {
     }
 }
 
-bool SoftwareCompositor::PlaceLists(std::span<SpriteListDraw> lists) {
+bool SoftwareCompositor::PlaceLists(std::span<SpriteListDraw> lists, const Bands& bands) {
     auto isTarget = [&](const ISurface* surface) {
         return surface && std::any_of(lists.begin(), lists.end(),
                                       [&](const SpriteListDraw& list) { return list.target == surface; });
@@ -180,6 +183,7 @@ bool SoftwareCompositor::PlaceLists(std::span<SpriteListDraw> lists) {
                 }
             }
             if (banding) placed.bandedCount = placed.sprites.size();
+            FileUnderBands(placed, bands);
             list.opaquePixels = opaque;
             list.blendedPixels = blended;
         }
@@ -187,6 +191,34 @@ bool SoftwareCompositor::PlaceLists(std::span<SpriteListDraw> lists) {
         return false;
     }
     return true;
+}
+
+void SoftwareCompositor::FileUnderBands(PlacedList& placed, const Bands& bands) {
+    const int64_t count = bands.Count();
+    // A placed sprite lies within its list's rectangle, so within the bands.
+    auto forEachBand = [&](const PlainSpriteDraw& draw, auto visit) {
+        if (!draw.kernel) return; // draws nothing
+        const int64_t firstBand = std::max<int64_t>(0, (int64_t{draw.dstY} - bands.top) / bands.rows);
+        const int64_t lastBand =
+            std::min(count - 1, (int64_t{draw.dstY} + draw.height - 1 - bands.top) / bands.rows);
+        for (int64_t band = firstBand; band <= lastBand; ++band)
+            visit(band);
+    };
+    // Counted into the slot after each band's, summed into where each band starts, then
+    // filled with each slot as its band's cursor, which leaves it on the next band's start.
+    std::vector<size_t>& starts = placed.bandStarts;
+    starts.assign(static_cast<size_t>(count) + 1, 0);
+    for (size_t i = 0; i < placed.bandedCount; ++i)
+        forEachBand(placed.sprites[i].plain, [&](int64_t band) { ++starts[band + 1]; });
+    for (int64_t band = 0; band < count; ++band)
+        starts[band + 1] += starts[band];
+    placed.bandSprites.resize(starts[count]);
+    for (size_t i = 0; i < placed.bandedCount; ++i)
+        forEachBand(placed.sprites[i].plain,
+                    [&](int64_t band) { placed.bandSprites[starts[band]++] = static_cast<uint32_t>(i); });
+    for (int64_t band = count; band > 0; --band)
+        starts[band] = starts[band - 1];
+    starts[0] = 0;
 }
 
 bool SoftwareCompositor::PlainSpriteDraw::ReplacesWholly(const SpriteRect& rect) const {

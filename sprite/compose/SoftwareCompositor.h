@@ -85,10 +85,22 @@ class SoftwareCompositor final : public SpriteCompositor {
         std::vector<PlacedSprite> sprites;
         size_t bandedCount = 0;
         bool firstReplacesClear = false;
+        // The banded sprites filed under each band their rows cross, in drawing order: band
+        // b's are sprites[bandSprites[k]] for k from bandStarts[b] up to bandStarts[b + 1],
+        // so that a band visits only the sprites it holds. The starts count in size_t: a
+        // filing too large for memory fails its allocation rather than wrapping.
+        std::vector<size_t> bandStarts;
+        std::vector<uint32_t> bandSprites;
     };
-    // Places every list and counts its fill; false when a sprite reads one of the targets,
-    // two lists share a target or memory runs out.
-    bool PlaceLists(std::span<SpriteListDraw> lists);
+    // The rows of all the lists' rectangles, cut into bands of `rows` rows from `top`.
+    struct Bands {
+        int64_t top = 0, bottom = 0, rows = 1;
+        int64_t Count() const { return bottom > top ? (bottom - top + rows - 1) / rows : 0; }
+    };
+    // Places every list, files its banded sprites under their bands and counts its fill;
+    // false when a sprite reads one of the targets, two lists share a target or memory runs out.
+    bool PlaceLists(std::span<SpriteListDraw> lists, const Bands& bands);
+    static void FileUnderBands(PlacedList& placed, const Bands& bands);
 
     const SpriteTable& table_;
     IGraph3& graph_;

@@ -415,6 +415,37 @@ TEST_F(CompositorTest, ListsDrawnTogetherGiveWhatTheyGiveOneAfterAnother) {
     }
 }
 
+// Sprites starting and ending on every row of a band, the first and the last included, each
+// band drawing only the sprites filed under it: every row of each is drawn, as one after another.
+TEST_F(CompositorTest, SpritesOnEveryRowOfABandKeepAllTheirRowsWhenDrawnTogether) {
+    constexpr int32_t kBandRows = 5;
+    SoftwareCompositor compositor(table, *graph.get(), 4 * kTargetWidth * kBandRows);
+    Sprite(1, kTargetWidth, kTargetHeight, false, 0, 0);
+    int32_t number = 2;
+    for (int32_t height : {1, kBandRows, kBandRows + 1})
+        for (int32_t offset = 0; offset < 2 * kBandRows; ++offset, ++number)
+            Sprite(number, 6, height, true, (number * 7) % (kTargetWidth - 6), 11 + offset).rate = 160;
+    const std::vector<const SpriteRecord*> sprites = DrawList();
+    const SpriteRect whole{0, 0, kTargetWidth, kTargetHeight};
+    ISurface* apart = factory->Create(kTargetWidth, kTargetHeight, 32);
+    ISurface* together[2] = {factory->Create(kTargetWidth, kTargetHeight, 32),
+                             factory->Create(kTargetWidth, kTargetHeight, 32)};
+    int64_t opaque = 0, blended = 0;
+    compositor.RenderSpriteList(sprites, apart, whole, opaque, blended);
+    SpriteListDraw lists[2] = {{sprites, together[0], whole}, {sprites, together[1], whole}};
+    compositor.RenderSpriteLists(lists);
+    for (ISurface* drawn : together) {
+        int mismatches = 0;
+        for (int32_t y = 0; y < kTargetHeight; ++y)
+            for (int32_t x = 0; x < kTargetWidth; ++x)
+                if (!(At(drawn, x, y) == At(apart, x, y)) && ++mismatches < 4)
+                    ADD_FAILURE() << "pixel " << x << "," << y;
+        EXPECT_EQ(mismatches, 0);
+    }
+    for (ISurface* surface : {apart, together[0], together[1]})
+        surface->Release();
+}
+
 TEST(ClipToRect, CutsTheLeftAndTopIntoTheSourceAndFailsWhenNothingIsLeft) {
     struct Case {
         int32_t dstX, dstY, width, height;

@@ -62,6 +62,48 @@ TEST(ResumeRoundTrip, FunctionValuesAreRenumberedOnlyWhereFunctionsLie) {
     EXPECT_THAT(fixture.Stack(), testing::ElementsAre(1));
 }
 
+// Function values in every place a page keeps them: the globals' own codes, a structure
+// member, a local, a one-dimensional array and the last dimension of a two-dimensional one.
+// The rebuilt file adds "added" before "target" (after main, which is on the stack and must
+// keep its bytes), so a value left unrenumbered would name "added".
+std::string FunctionPlacesProgram(bool rebuilt) {
+    const std::string target = rebuilt ? "2" : "1";
+    return ".main main\n.struct Holder\n  .member int x\n  .member function fn\n.end\n"
+           ".global function callback = " + target + "\n.global array_function row dims=1\n"
+           ".global array_function grid dims=2\n.global struct holder struct=Holder\n"
+           ".function int main\n  .local function mine\n  .local int written\n"
+           "  S_PUSH \"fns.sav\"\n  CALLSYS system.ExistSaveFile\n  IFZ fresh\n"
+           "  S_PUSH \"key\"\n  S_PUSH \"fns.sav\"\n  CALLSYS system.ResumeLoad\n  PUSH -1\n  CALLSYS system.Exit\n"
+           "fresh:\n"
+           "  PUSHGLOBALPAGE\n  PUSH 1\n  PUSH 3\n  PUSH 1\n  A_ALLOC\n"
+           "  PUSHGLOBALPAGE\n  PUSH 2\n  PUSH 2\n  PUSH 2\n  PUSH 2\n  A_ALLOC\n"
+           "  SH_GLOBALREF 1\n  PUSH 1\n  SH_GLOBALREF 0\n  ASSIGN\n  POP\n"
+           "  SH_GLOBALREF 2\n  PUSH 1\n  REF\n  PUSH 0\n  SH_GLOBALREF 0\n  ASSIGN\n  POP\n"
+           "  SH_GLOBALREF 3\n  PUSH 1\n  SH_GLOBALREF 0\n  ASSIGN\n  POP\n"
+           "  PUSHLOCALPAGE\n  PUSH 0\n  SH_GLOBALREF 0\n  ASSIGN\n  POP\n"
+           "  S_PUSH \"key\"\n  S_PUSH \"fns.sav\"\n  PUSHLOCALPAGE\n  PUSH 1\n  CALLSYS system.ResumeSave\n"
+           "  IFZ resumed\n  PUSH 0\n  CALLSYS system.Exit\n"
+           "resumed:\n"
+           "  SH_GLOBALREF 0\n  SH_GLOBALREF 3\n  PUSH 1\n  REF\n  SH_LOCALREF 0\n"
+           "  SH_GLOBALREF 1\n  PUSH 1\n  REF\n  SH_GLOBALREF 2\n  PUSH 1\n  REF\n  PUSH 0\n  REF\n"
+           "  SH_GLOBALREF 1\n  PUSH 0\n  REF\n"
+           "  PUSH 0\n  CALLSYS system.Exit\n.end\n" +
+           (rebuilt ? ".function void added\n  RETURN\n.end\n" : "") + ".function void target\n  RETURN\n.end\n";
+}
+
+TEST(ResumeRoundTrip, FunctionValuesInEveryKindOfPageFollowTheirNamesIntoARebuiltCodeFile) {
+    VmFixture first;
+    ASSERT_TRUE(first.LoadAndRun(FunctionPlacesProgram(false)));
+    ASSERT_THAT(first.errors.Messages(), IsEmpty());
+    VmFixture second;
+    fs::create_directories(second.scratch.Path("SaveData"));
+    fs::copy_file(first.scratch.Path("SaveData/fns.sav"), second.scratch.Path("SaveData/fns.sav"));
+    ASSERT_TRUE(second.LoadAndRun(FunctionPlacesProgram(true)));
+    EXPECT_THAT(second.errors.Messages(), IsEmpty());
+    // callback, holder.fn, mine, row[1], grid[1][0]: "target", now 2; the unset row[0] stays 0.
+    EXPECT_THAT(second.Stack(), testing::ElementsAre(2, 2, 2, 2, 2, 0));
+}
+
 // The snapshot of a first machine, copied to a second machine's save folder.
 class ResumeInNewMachine : public testing::Test {
   protected:

@@ -47,9 +47,8 @@ bool DecompressWhole(IDecompressor& decompressor, uint8_t* room, uint32_t size, 
     return decompressor.Decompress(room, size, packed, packedSize);
 }
 
-} // namespace
-
-bool ReadCompressedFile(CByteBlock& block, SCompression& holder, const char* path) {
+// The file's data into `block`; false leaves the block as it stands, maybe half-written.
+bool ReadAndInflate(CByteBlock& block, SCompression& holder, const char* path) {
     CByteBlock file;
     if (!ReadFileToBlock(path, file, kMaxSaveDataSize) || file.Size() < kCompressedFileHeaderSize) return false;
     const uint8_t* bytes = file.Data();
@@ -59,9 +58,13 @@ bool ReadCompressedFile(CByteBlock& block, SCompression& holder, const char* pat
     const uint32_t packedSize = static_cast<uint32_t>(file.Size() - kCompressedFileHeaderSize);
     if (rawSize > kMaxSaveDataSize || !IsPlausibleUnpackedSize(packedSize, rawSize)) return false;
     if (!holder.decompressor || !block.SetSize(static_cast<int32_t>(rawSize))) return false;
-    if (!DecompressWhole(*holder.decompressor, block.Data(), rawSize, bytes + kCompressedFileHeaderSize, packedSize)) {
-        block.SetSize(0); // nothing of a failed read is left to be read
-        return false;
-    }
-    return true;
+    return DecompressWhole(*holder.decompressor, block.Data(), rawSize, bytes + kCompressedFileHeaderSize, packedSize);
+}
+
+} // namespace
+
+bool ReadCompressedFile(CByteBlock& block, SCompression& holder, const char* path) {
+    if (ReadAndInflate(block, holder, path)) return true;
+    block.SetSize(0); // whatever it held, nothing of a failed read is left to be taken for data
+    return false;
 }

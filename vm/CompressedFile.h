@@ -16,5 +16,5 @@ inline constexpr uint32_t kMaxSaveDataSize = 256u << 20;
 bool WriteCompressedFile(SCompression& holder, const char* path, const void* data, int32_t size);
 // Reads and decompresses a file that carries the holder's version bytes into `block`.
 // False for a missing, short or damaged file, other magic or versions, or a raw size
-// the data cannot hold or above kMaxSaveDataSize.
+// the data cannot hold or above kMaxSaveDataSize; the block is then empty.
 bool ReadCompressedFile(CByteBlock& block, SCompression& holder, const char* path);

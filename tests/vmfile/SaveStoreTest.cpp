@@ -123,15 +123,34 @@ TEST_F(VmFileSaves, ARawSizeBeyondTheStreamLeavesZeroesAfterTheData) {
     }
 }
 
+// Whatever the block held before, a read that fails leaves nothing in it to be taken for data.
 TEST_F(VmFileSaves, AFailedReadLeavesAnEmptyBlock) {
+    const std::string good = folder_.Path("good.dat");
+    ASSERT_TRUE(WriteCompressedFile(compression_, good.c_str(), data_.data(), static_cast<int32_t>(data_.size())));
     const std::string path = folder_.Path("save.dat");
-    ASSERT_TRUE(WriteCompressedFile(compression_, path.c_str(), data_.data(), static_cast<int32_t>(data_.size())));
-    std::vector<uint8_t> file = ReadFileByteValues(path);
-    file[file.size() / 2] ^= 0x55;
-    WriteFileBytes(path, file);
-    CByteBlock block;
-    EXPECT_FALSE(ReadCompressedFile(block, compression_, path.c_str()));
-    EXPECT_EQ(block.Size(), 0);
+    struct SFailure {
+        const char* what;
+        void (*apply)(std::vector<uint8_t>&);
+    };
+    const SFailure kFailures[] = {
+        {"flipped data", [](std::vector<uint8_t>& f) { f[f.size() / 2] ^= 0x55; }},
+        {"other magic", [](std::vector<uint8_t>& f) { f[1] = 'X'; }},
+        {"shorter than the header", [](std::vector<uint8_t>& f) { f.resize(7); }},
+        {"huge raw size", [](std::vector<uint8_t>& f) { f[4] = f[5] = f[6] = 0xFF, f[7] = 0x7F; }},
+        {"no file", nullptr},
+    };
+    for (const SFailure& failure : kFailures) {
+        std::filesystem::remove(path);
+        if (failure.apply) {
+            std::vector<uint8_t> file = ReadFileByteValues(good);
+            failure.apply(file);
+            WriteFileBytes(path, file);
+        }
+        CByteBlock block;
+        ASSERT_TRUE(ReadCompressedFile(block, compression_, good.c_str()));
+        EXPECT_FALSE(ReadCompressedFile(block, compression_, path.c_str())) << failure.what;
+        EXPECT_EQ(block.Size(), 0) << failure.what;
+    }
 }
 
 TEST_F(VmFileSaves, MemoryNames) {

@@ -446,6 +446,64 @@ TEST_F(CompositorTest, SpritesOnEveryRowOfABandKeepAllTheirRowsWhenDrawnTogether
         surface->Release();
 }
 
+// Lists whose rectangles start off the band edges and end in a short last band, drawn
+// together under view offsets, beside one after another: the bands are counted from the
+// highest rectangle, and sprites above, below, taller than or outside the rectangles, or
+// cut by a clipper, are filed under the bands their clipped rows cross and no others.
+TEST_F(CompositorTest, ListsOfUnalignedRectanglesUnderAViewOffsetDrawTogetherAsOneAfterAnother) {
+    constexpr int32_t kBandRows = 5;
+    SoftwareCompositor compositor(table, *graph.get(), 4 * kTargetWidth * kBandRows);
+    BuildScene();
+    Sprite(12, 7, 3 * kTargetHeight, true, 33, -kTargetHeight).rate = 170; // taller than the target
+    Sprite(13, 9, 9, false, 20, kTargetHeight + 2);                         // below everything
+    Sprite(14, 9, 4, true, 2, -8);                                          // above everything
+    const std::vector<const SpriteRecord*> forward = DrawList();
+    const std::vector<const SpriteRecord*> backward(forward.rbegin(), forward.rend());
+    const struct {
+        const char* what;
+        int32_t viewX, viewY;
+        SpriteRect first, second;
+    } kCases[] = {
+        {"the first rectangle higher, no offset", 0, 0, {0, 3, kTargetWidth, 41}, {0, 7, kTargetWidth, 33}},
+        {"the second rectangle higher and narrower", 0, 0, {0, 9, kTargetWidth, 30}, {4, 1, 50, 46}},
+        {"a view offset down and left", -6, 7, {0, 3, kTargetWidth, 41}, {0, 7, kTargetWidth, 33}},
+        {"a view offset up and right", 9, -11, {0, 0, kTargetWidth, kTargetHeight}, {0, 2, kTargetWidth, 43}},
+        {"rectangles that share no row", 3, 2, {0, 0, kTargetWidth, 11}, {0, 29, kTargetWidth, 19}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        table.viewOffsetX = c.viewX;
+        table.viewOffsetY = c.viewY;
+        ISurface* targets[2][2]; // [one after another, together][list]
+        SpriteListDraw lists[2][2];
+        for (int run = 0; run < 2; ++run) {
+            for (int l = 0; l < 2; ++l) {
+                targets[run][l] = factory->Create(kTargetWidth, kTargetHeight, 32);
+                Fill(targets[run][l], 51 + l);
+            }
+            lists[run][0] = {forward, targets[run][0], c.first};
+            lists[run][1] = {backward, targets[run][1], c.second};
+        }
+        for (SpriteListDraw& list : lists[0])
+            compositor.RenderSpriteList(list.sprites, list.target, list.targetRect, list.opaquePixels,
+                                        list.blendedPixels);
+        compositor.RenderSpriteLists(lists[1]);
+        for (int l = 0; l < 2; ++l) {
+            EXPECT_EQ(lists[1][l].opaquePixels, lists[0][l].opaquePixels) << "list " << l;
+            EXPECT_EQ(lists[1][l].blendedPixels, lists[0][l].blendedPixels) << "list " << l;
+            int mismatches = 0;
+            for (int32_t y = 0; y < kTargetHeight; ++y)
+                for (int32_t x = 0; x < kTargetWidth; ++x)
+                    if (!(At(targets[1][l], x, y) == At(targets[0][l], x, y)) && ++mismatches < 4)
+                        ADD_FAILURE() << "list " << l << " pixel " << x << "," << y;
+            EXPECT_EQ(mismatches, 0);
+        }
+        for (auto& pair : targets)
+            for (ISurface* surface : pair)
+                surface->Release();
+    }
+}
+
 TEST(ClipToRect, CutsTheLeftAndTopIntoTheSourceAndFailsWhenNothingIsLeft) {
     struct Case {
         int32_t dstX, dstY, width, height;

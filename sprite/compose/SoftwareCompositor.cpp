@@ -195,7 +195,8 @@ bool SoftwareCompositor::PlaceLists(std::span<SpriteListDraw> lists, const Bands
 
 void SoftwareCompositor::FileUnderBands(PlacedList& placed, const Bands& bands) {
     const int64_t count = bands.Count();
-    // A placed sprite lies within its list's rectangle, so within the bands.
+    // A placed sprite lies within its list's rectangle, so within the bands; the clamps
+    // keep the slots written in range all the same.
     auto forEachBand = [&](const PlainSpriteDraw& draw, auto visit) {
         if (!draw.kernel) return; // draws nothing
         const int64_t firstBand = std::max<int64_t>(0, (int64_t{draw.dstY} - bands.top) / bands.rows);
@@ -204,8 +205,10 @@ void SoftwareCompositor::FileUnderBands(PlacedList& placed, const Bands& bands) 
         for (int64_t band = firstBand; band <= lastBand; ++band)
             visit(band);
     };
-    // Counted into the slot after each band's, summed into where each band starts, then
-    // filled with each slot as its band's cursor, which leaves it on the next band's start.
+    // A counting sort, stable so that each band keeps the drawing order: every band's sprites
+    // are counted into the slot after its own, the counts summed into where each band starts,
+    // and the sprites filed with each band's slot as its cursor. That leaves every slot on the
+    // next band's start, so each moves up into the next slot and the first starts at zero.
     std::vector<size_t>& starts = placed.bandStarts;
     starts.assign(static_cast<size_t>(count) + 1, 0);
     for (size_t i = 0; i < placed.bandedCount; ++i)

@@ -88,7 +88,8 @@ class SoftwareCompositor final : public SpriteCompositor {
         // The banded sprites filed under each band their rows cross, in drawing order: band
         // b's are sprites[bandSprites[k]] for k from bandStarts[b] up to bandStarts[b + 1],
         // so that a band visits only the sprites it holds. The starts count in size_t: a
-        // filing too large for memory fails its allocation rather than wrapping.
+        // filing too large for memory fails its allocation rather than wrapping. A list holds
+        // at most one sprite of each 32-bit sprite number, so 32 bits number its sprites.
         std::vector<size_t> bandStarts;
         std::vector<uint32_t> bandSprites;
     };

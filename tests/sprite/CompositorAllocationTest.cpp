@@ -1,6 +1,6 @@
 // Lists drawn together when the compositor's memory runs out, and when it has what it
 // needs from an earlier frame: a program of its own, whose operator new can fail.
-#include "FailingAllocation.h"
+#include "HeapAllocationCount.h"
 #include "SoftwareCompositor.h"
 
 #include "IGraph3.h"

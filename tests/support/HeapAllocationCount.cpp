@@ -1,6 +1,6 @@
 // Replaces the program's operator new and delete with ones that count the allocations and
 // fail the one asked for.
-#include "FailingAllocation.h"
+#include "HeapAllocationCount.h"
 
 #include <cstdlib>
 #include <new>
@@ -13,6 +13,10 @@ void* Allocate(std::size_t size) {
     if (allocations++ == failing) throw std::bad_alloc();
     if (void* block = std::malloc(size ? size : 1)) return block;
     throw std::bad_alloc();
+}
+void* AllocateOrNull(std::size_t size) noexcept {
+    ++allocations;
+    return std::malloc(size ? size : 1);
 }
 } // namespace
 
@@ -33,10 +37,10 @@ void* operator new[](std::size_t size) {
     return Allocate(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return std::malloc(size ? size : 1);
+    return AllocateOrNull(size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return std::malloc(size ? size : 1);
+    return AllocateOrNull(size);
 }
 void operator delete(void* block) noexcept {
     std::free(block);

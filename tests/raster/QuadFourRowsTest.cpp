@@ -130,6 +130,79 @@ TEST(QuadFourRows, TrapezoidsDrawTheSamePictureAsRowByRow) {
     ExpectRowByRowPictures(RandomTrapezoid, 20261221);
 }
 
+// Fixed quads where the four-column blocks meet the ends of the box: a turned quad over the
+// whole destination, its last block ending on the last byte of the plane (no row padding,
+// the inaccessible page right after it), and the same clipped a pixel short on the right
+// and at the bottom, so that columns and rows are left over after the blocks; and slivers
+// whose boxes are one to three pixels wide, too narrow for a block.
+TEST(QuadFourRows, BlocksAtTheBoxEdgesDrawTheSamePictureAsRowByRow) {
+    constexpr int32_t kWidth = 48, kHeight = 40;
+    auto turned = [](ClipRect clip) {
+        const float turn = 0.3f, half = 40.0f;
+        auto corner = [&](float x, float y) {
+            return SpriteVertex{24.0f + half * (x * std::cos(turn) - y * std::sin(turn)),
+                                20.0f + half * (x * std::sin(turn) + y * std::cos(turn)), 0, 1};
+        };
+        QuadScene scene;
+        scene.a = corner(-1, -1);
+        scene.b = corner(1, -1);
+        scene.c = corner(-1, 1);
+        scene.d = corner(1, 1);
+        scene.clip = clip;
+        return scene;
+    };
+    // A parallelogram half a pixel thick from x = 10.25, slanting down to the right so that
+    // its corners span across pixels: boxes 1, 2 and 3 pixels wide.
+    auto sliver = [](float across) {
+        const float x = 10.25f, y = 4.0f, slant = across - 0.5f;
+        QuadScene scene;
+        scene.a = {x, y, 0, 1};
+        scene.b = {x + 0.5f, y + 0.25f, 0, 1};
+        scene.c = {x + slant, y + 26, 0, 1};
+        scene.d = {x + 0.5f + slant, y + 26.25f, 0, 1};
+        scene.clip = {0, 0, kWidth, kHeight};
+        return scene;
+    };
+    const struct {
+        const char* name;
+        QuadScene scene;
+    } cases[] = {
+        {"whole plane", turned({0, 0, kWidth, kHeight})},
+        {"a pixel short of the right and bottom", turned({0, 0, kWidth - 1, kHeight - 1})},
+        {"one pixel wide", sliver(0.5f)},
+        {"two pixels wide", sliver(1.5f)},
+        {"three pixels wide", sliver(2.5f)},
+    };
+    const std::vector<uint32_t> background = PatternPixels(kWidth, kHeight, 5);
+    for (const auto& [name, sceneOfCase] : cases) {
+        QuadScene s = sceneOfCase;
+        s.texA = {-1.5f, 0.25f};
+        s.texB = {14.0f, -0.75f};
+        s.texC = {0.5f, 10.0f};
+        s.blendRate = 100;
+        s.addColor = {40, 0, 90, 7};
+        s.multiplyColor = {200, 255, 128, 60};
+        for (QuadKey key = 0; key < kQuadKeyCount; ++key) {
+            if (!(key & UseSse)) continue;
+            CheckedSurface source(13, 9, key & SourceAlpha);
+            source.SetPixels(PatternPixels(13, 9, key));
+            CheckedSurface fourRows(kWidth, kHeight, false, CheckedSurface::Guard::AfterPlane, 0);
+            CheckedSurface rowByRow(kWidth, kHeight, false, CheckedSurface::Guard::AfterPlane, 0);
+            fourRows.SetPixels(background);
+            rowByRow.SetPixels(background);
+            DrawMember(key, s, source, fourRows);
+            RasterizeSpriteQuadRowByRow(key)(rowByRow, s.clip, s.a, s.texA, s.b, s.texB, s.c, s.texC, s.d,
+                                             s.blendRate, source, s.addColor, s.multiplyColor,
+                                             TestBlendTables());
+            // The axis-aligned members fill the box: the case is not an empty one.
+            if (!(key & GeneralQuad)) {
+                EXPECT_NE(fourRows.Pixels(), background) << QuadKernelName(key) << ", " << name;
+            }
+            EXPECT_EQ(fourRows.Pixels(), rowByRow.Pixels()) << QuadKernelName(key) << ", " << name;
+        }
+    }
+}
+
 // A weight stepped one pixel at a time, from starts that cross 0 at a random column of a
 // row up to the widest the walk takes, by steps of every size: from the column the bound
 // names, every pixel to the row's end is 0 or more.

@@ -32,10 +32,11 @@ template <QuadKey Key> struct QuadPolicies {
                            std::conditional_t<kFeatures.useSse, PackedColorTransform, ScalarColorTransform>>;
     using Filter = std::conditional_t<kFeatures.useSse, PackedFilter, ScalarFilter>;
     // Filter type 1 filters only at full rate; with a blend rate it keeps the one texel.
+    static constexpr bool kFiltersFourTexels = kFeatures.bilinear && !kFeatures.blendRate;
     using Sampler =
-        std::conditional_t<!kFeatures.bilinear, NearestSampler<Arithmetic, Colour>,
-                           std::conditional_t<kFeatures.blendRate, FixedPointSampler<Arithmetic, Colour>,
-                                              FilterSampler<Arithmetic, Colour, Filter>>>;
+        std::conditional_t<kFiltersFourTexels, FilterSampler<Arithmetic, Colour, Filter>,
+                           std::conditional_t<kFeatures.bilinear, FixedPointSampler<Arithmetic, Colour>,
+                                              NearestSampler<Arithmetic, Colour>>>;
     using OpaqueStage = std::conditional_t<kFeatures.blendRate, RateStage, ReplaceStage>;
     using AlphaFullRateStage = std::conditional_t<kFeatures.useSse, PackedAlphaStage, AlphaStage>;
     using AlphaAnyStage = std::conditional_t<kFeatures.blendRate, AlphaRateStage, AlphaFullRateStage>;
@@ -232,14 +233,13 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                     quadstage::Four(stage, pixels, texels, covered);
                 };
                 int64_t column = 0;
-                // Four columns at a time: where all sixteen pixels are drawn, each row's four are
-                // read and written side by side and turned into columns for the stage. Worth it for
-                // one-texel fetches where the stage reads the pixels or the texels come recoloured
-                // in a register; plain fetches that replace the pixels are stored as they are
-                // loaded, and the four-texel filter's cost hides what the block saves.
-                constexpr bool kOneTexel = !P::kFeatures.bilinear || P::kFeatures.blendRate;
-                constexpr bool kDrawsBlocks =
-                    kOneTexel && (P::Stage::kReadsDestination || P::kFeatures.colorTransform);
+                // Four columns at a time, as one block where all sixteen pixels are drawn. Worth it
+                // for one-texel fetches where the stage reads the pixels or the texels come
+                // recoloured in a register; an untransformed texel that replaces its pixel goes
+                // from its load straight to its store, and the four-texel filter's cost hides
+                // what the block saves.
+                constexpr bool kDrawsBlocks = !P::kFiltersFourTexels && (P::Stage::kReadsDestination ||
+                                                                        P::kFeatures.colorTransform);
                 if constexpr (kDrawsBlocks) {
                     for (; column + 4 <= width; column += 4) {
                         __m128i texels[4] = {};
@@ -247,17 +247,9 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                         for (int k = 0; k < 4; ++k)
                             covered[k] = nextColumn(texels[k]);
                         if ((covered[0] & covered[1] & covered[2] & covered[3]) == 15) {
-                            __m128i block[4];
-                            for (int lane = 0; lane < 4; ++lane)
-                                block[lane] = _mm_loadu_si128(
-                                    reinterpret_cast<const __m128i*>(pixel[lane] + 4 * column));
-                            quadstage::Transpose(block);
-                            for (int k = 0; k < 4; ++k)
-                                block[k] = stage.Over(block[k], texels[k]);
-                            quadstage::Transpose(block);
-                            for (int lane = 0; lane < 4; ++lane)
-                                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel[lane] + 4 * column),
-                                                 block[lane]);
+                            uint8_t* const rows[4] = {pixel[0] + 4 * column, pixel[1] + 4 * column,
+                                                      pixel[2] + 4 * column, pixel[3] + 4 * column};
+                            quadstage::Block(stage, rows, texels);
                         } else {
                             for (int k = 0; k < 4; ++k)
                                 if (covered[k]) drawColumn(column + k, texels[k], covered[k]);

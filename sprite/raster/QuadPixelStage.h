@@ -105,6 +105,23 @@ QUAD_PIXEL void Transpose(__m128i (&block)[4]) {
     block[3] = _mm_unpackhi_epi64(rows01High, rows23High);
 }
 
+// A stage's Over on four pixels side by side in each of four rows, the texels given by
+// column (lane j for row j): each row read and written as one register, turned into columns
+// for the stage and back (a stage that replaces the pixels never reads them, and the unused
+// loads go).
+template <class Stage>
+QUAD_PIXEL void Block(const Stage& stage, uint8_t* const (&rows)[4], const __m128i (&texels)[4]) {
+    __m128i block[4];
+    for (int lane = 0; lane < 4; ++lane)
+        block[lane] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[lane]));
+    Transpose(block);
+    for (int column = 0; column < 4; ++column)
+        block[column] = stage.Over(block[column], texels[column]);
+    Transpose(block);
+    for (int lane = 0; lane < 4; ++lane)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[lane]), block[lane]);
+}
+
 } // namespace quadstage
 
 // Opaque source at full rate: the texel's four bytes replace the pixel, alpha included.

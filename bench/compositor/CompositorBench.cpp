@@ -41,23 +41,27 @@ int FramesPerRun(const std::function<void()>& frame) {
 
 // Frames per second of each frame function: the best of kRuns runs, each of as many frames as
 // fill about kSecondsPerRun. The runs of the functions alternate, so that all see the same
-// load of the machine, and each turn starts one function further on, so that none always
-// runs straight after the same other one. The target is drawn over again and again: neither
-// our kernels nor pixman's combiners branch on its bytes.
+// load of the machine, and each run takes them in the next of their orders (all orders in
+// turn), so that none always runs first or straight after the same other one: a rotation
+// alone would keep each one behind the same other one. The target is drawn over again and
+// again: neither our kernels nor pixman's combiners branch on its bytes.
 template <size_t Count>
 std::array<double, Count> BestFramesPerSecond(const std::array<std::function<void()>, Count>& frames) {
     std::array<int, Count> framesPerRun;
-    for (size_t i = 0; i < Count; ++i)
+    std::array<size_t, Count> order;
+    for (size_t i = 0; i < Count; ++i) {
         framesPerRun[i] = FramesPerRun(frames[i]);
+        order[i] = i;
+    }
     std::array<double, Count> best{};
     for (int run = 0; run < kRuns; ++run) {
-        for (size_t turn = 0; turn < Count; ++turn) {
-            const size_t i = (static_cast<size_t>(run) + turn) % Count;
+        for (const size_t i : order) {
             const auto start = Clock::now();
             for (int n = 0; n < framesPerRun[i]; ++n)
                 frames[i]();
             best[i] = std::max(best[i], framesPerRun[i] / SecondsSince(start));
         }
+        std::next_permutation(order.begin(), order.end());
     }
     return best;
 }

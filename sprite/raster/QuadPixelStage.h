@@ -2,9 +2,9 @@
 // The mixing stages compute d' = d + (((c - d) × weight) >> 8) per byte with an
 // arithmetic shift, so d' stays between d and c and never reaches c from below. Over is the
 // same stage on four pixels in the lanes of a register; Four applies it to one pixel of each
-// of four rows at once, writing only the covered ones, and Run to four pixels side by side;
-// Transpose turns four rows' four pixels into four columns and back. kReadsDestination says
-// whether a stage's result depends on the pixel it replaces.
+// of four rows at once, writing only the covered ones, Run to four pixels side by side, and
+// Block to four side by side in each of four rows, which Transpose turns into four columns
+// and back. kReadsDestination says whether a stage's result depends on the pixel it replaces.
 #pragma once
 
 #include "QuadInline.h"
@@ -43,7 +43,7 @@ QUAD_PIXEL __m128i LoadFour(uint8_t* const (&pixels)[4]) {
 QUAD_PIXEL void StoreFour(uint8_t* const (&pixels)[4], __m128i values, int covered) {
     alignas(16) uint32_t words[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(words), values);
-    // Inside a general quad every lane is drawn: one test instead of four.
+    // Every lane is drawn in an axis-aligned quad and inside a general one: one test, not four.
     if (covered == 15) {
 #pragma GCC unroll 4
         for (int lane = 0; lane < 4; ++lane)

@@ -132,6 +132,15 @@ class CompositorTest : public ::testing::Test {
         const uint8_t* p = surface->PixelAddress(x, y);
         return Pixel{p[0], p[1], p[2], p[3]};
     }
+    // Every pixel of the target `drawn` equals `expected`'s; the first few differences are named.
+    static void ExpectSamePixels(ISurface* drawn, ISurface* expected, const std::string& what) {
+        int mismatches = 0;
+        for (int32_t y = 0; y < kTargetHeight; ++y)
+            for (int32_t x = 0; x < kTargetWidth; ++x)
+                if (!(At(drawn, x, y) == At(expected, x, y)) && ++mismatches < 4)
+                    ADD_FAILURE() << what << "pixel " << x << "," << y;
+        EXPECT_EQ(mismatches, 0) << what;
+    }
     std::vector<const SpriteRecord*> DrawList() const {
         std::vector<const SpriteRecord*> list;
         for (const auto& [number, record] : table.scene.Entries())
@@ -401,12 +410,7 @@ TEST_F(CompositorTest, ListsDrawnTogetherGiveWhatTheyGiveOneAfterAnother) {
         for (int l = 0; l < 2; ++l) {
             EXPECT_EQ(lists[1][l].opaquePixels, lists[0][l].opaquePixels) << "list " << l;
             EXPECT_EQ(lists[1][l].blendedPixels, lists[0][l].blendedPixels) << "list " << l;
-            int mismatches = 0;
-            for (int32_t y = 0; y < kTargetHeight; ++y)
-                for (int32_t x = 0; x < kTargetWidth; ++x)
-                    if (!(At(targets[1][l], x, y) == At(targets[0][l], x, y)) && ++mismatches < 4)
-                        ADD_FAILURE() << "list " << l << " pixel " << x << "," << y;
-            EXPECT_EQ(mismatches, 0);
+            ExpectSamePixels(targets[1][l], targets[0][l], "list " + std::to_string(l) + " ");
         }
         SetSpriteSurface(fromTarget, nullptr);
         for (auto& pair : targets)
@@ -434,14 +438,8 @@ TEST_F(CompositorTest, SpritesOnEveryRowOfABandKeepAllTheirRowsWhenDrawnTogether
     compositor.RenderSpriteList(sprites, apart, whole, opaque, blended);
     SpriteListDraw lists[2] = {{sprites, together[0], whole}, {sprites, together[1], whole}};
     compositor.RenderSpriteLists(lists);
-    for (ISurface* drawn : together) {
-        int mismatches = 0;
-        for (int32_t y = 0; y < kTargetHeight; ++y)
-            for (int32_t x = 0; x < kTargetWidth; ++x)
-                if (!(At(drawn, x, y) == At(apart, x, y)) && ++mismatches < 4)
-                    ADD_FAILURE() << "pixel " << x << "," << y;
-        EXPECT_EQ(mismatches, 0);
-    }
+    for (ISurface* drawn : together)
+        ExpectSamePixels(drawn, apart, "");
     for (ISurface* surface : {apart, together[0], together[1]})
         surface->Release();
 }
@@ -491,12 +489,7 @@ TEST_F(CompositorTest, ListsOfUnalignedRectanglesUnderAViewOffsetDrawTogetherAsO
         for (int l = 0; l < 2; ++l) {
             EXPECT_EQ(lists[1][l].opaquePixels, lists[0][l].opaquePixels) << "list " << l;
             EXPECT_EQ(lists[1][l].blendedPixels, lists[0][l].blendedPixels) << "list " << l;
-            int mismatches = 0;
-            for (int32_t y = 0; y < kTargetHeight; ++y)
-                for (int32_t x = 0; x < kTargetWidth; ++x)
-                    if (!(At(targets[1][l], x, y) == At(targets[0][l], x, y)) && ++mismatches < 4)
-                        ADD_FAILURE() << "list " << l << " pixel " << x << "," << y;
-            EXPECT_EQ(mismatches, 0);
+            ExpectSamePixels(targets[1][l], targets[0][l], "list " + std::to_string(l) + " ");
         }
         for (auto& pair : targets)
             for (ISurface* surface : pair)

@@ -109,5 +109,13 @@ template <class L> typename L::Vector ScaleLanes(typename L::Vector x, typename 
     return L::template ShiftRight16<8>(L::MulLow16(x, y));
 }
 
+// d + (((v - d) x f) >> 8) on every byte of the pixels d, split into dl, with v given split
+// into its lanes and f the factor's low form.
+template <class L>
+typename L::Vector TowardEachByte(typename L::Vector d, const Blit2DLanes<L>& dl, const Blit2DLanes<L>& v,
+                                  typename L::Vector f) {
+    return JoinLanesHigh<L>(TowardLanes<L>(dl.br, v.br, f), TowardLanesHigh<L>(HighBytes<L>(d), dl.ga, v.ga, f));
+}
+
 } // namespace
 #endif

@@ -37,10 +37,7 @@ struct NormalMethod {
     template <class L>
     static typename L::Vector LanesBlended(typename L::Vector d, typename L::Vector t,
                                            const Blit2DFactorLanes<L>& f) {
-        const Blit2DLanes<L> dl = SplitLanes<L>(d);
-        const Blit2DLanes<L> tl = SplitLanes<L>(t);
-        return JoinLanesHigh<L>(TowardLanes<L>(dl.br, tl.br, f.low),
-                                TowardLanesHigh<L>(HighBytes<L>(d), dl.ga, tl.ga, f.low));
+        return TowardEachByte<L>(d, SplitLanes<L>(d), SplitLanes<L>(t), f.low);
     }
 #endif
 };
@@ -97,9 +94,7 @@ struct MultiplyMethod {
                                            const Blit2DFactorLanes<L>& f) {
         const Blit2DLanes<L> dl = SplitLanes<L>(d);
         const Blit2DLanes<L> tl = SplitLanes<L>(t);
-        return JoinLanesHigh<L>(
-            TowardLanes<L>(dl.br, ScaleLanes<L>(tl.br, dl.br), f.low),
-            TowardLanesHigh<L>(HighBytes<L>(d), dl.ga, ScaleLanes<L>(tl.ga, dl.ga), f.low));
+        return TowardEachByte<L>(d, dl, {ScaleLanes<L>(tl.br, dl.br), ScaleLanes<L>(tl.ga, dl.ga)}, f.low);
     }
 #endif
 };
@@ -152,9 +147,7 @@ struct ScreenMethod {
                                                  const Blit2DFactorLanes<L>& f) {
         const Blit2DLanes<L> dl = SplitLanes<L>(d);
         const Blit2DLanes<L> tl = SplitLanes<L>(t);
-        return JoinLanesHigh<L>(
-            TowardLanes<L>(dl.br, TableLanes<L>(dl.br, tl.br), f.low),
-            TowardLanesHigh<L>(HighBytes<L>(d), dl.ga, TableLanes<L>(dl.ga, tl.ga), f.low));
+        return TowardEachByte<L>(d, dl, {TableLanes<L>(dl.br, tl.br), TableLanes<L>(dl.ga, tl.ga)}, f.low);
     }
 
   private:

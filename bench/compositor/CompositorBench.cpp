@@ -2,6 +2,7 @@
 // 1280 x 720 target, beside memcpy of the same bytes (the limit) and pixman compositing the
 // same surfaces with its corresponding operator, with the ratios.
 #include "BenchSurface.h"
+#include "BestTime.h"
 #include "BlendRecords.h"
 #include "BlendTables.h"
 #include "BlitSprite2D.h"
@@ -10,11 +11,8 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -23,47 +21,13 @@ constexpr int32_t kWidth = 1280;
 constexpr int32_t kHeight = 720;
 constexpr int32_t kPitch = 4 * kWidth;
 constexpr double kPixels = double(kWidth) * kHeight;
-constexpr int kRuns = 7;
-constexpr double kSecondsPerRun = 0.025;
+// Each run of a member, its pixman operator and memcpy fills about 25 ms; the three take turns
+// (BestTime.h). The target is drawn over again and again: neither our kernels nor pixman's
+// combiners branch on its bytes.
+constexpr RunLength kRunLength{7, 0.025};
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Frames that fill about kSecondsPerRun, from one probe frame.
-int FramesPerRun(const std::function<void()>& frame) {
-    const auto probe = Clock::now();
-    frame();
-    return std::max(3, int(kSecondsPerRun / std::max(SecondsSince(probe), 1e-6)));
-}
-
-// Frames per second of each frame function: the best of kRuns runs, each of as many frames as
-// fill about kSecondsPerRun. The runs of the functions alternate, so that all see the same
-// load of the machine, and each run takes them in the next of their orders (all orders in
-// turn), so that none always runs first or straight after the same other one: a rotation
-// alone would keep each one behind the same other one. The target is drawn over again and
-// again: neither our kernels nor pixman's combiners branch on its bytes.
-template <size_t Count>
-std::array<double, Count> BestFramesPerSecond(const std::array<std::function<void()>, Count>& frames) {
-    std::array<int, Count> framesPerRun;
-    std::array<size_t, Count> order;
-    for (size_t i = 0; i < Count; ++i) {
-        framesPerRun[i] = FramesPerRun(frames[i]);
-        order[i] = i;
-    }
-    std::array<double, Count> best{};
-    for (int run = 0; run < kRuns; ++run) {
-        for (const size_t i : order) {
-            const auto start = Clock::now();
-            for (int n = 0; n < framesPerRun[i]; ++n)
-                frames[i]();
-            best[i] = std::max(best[i], framesPerRun[i] / SecondsSince(start));
-        }
-        std::next_permutation(order.begin(), order.end());
-    }
-    return best;
+double MegapixelsPerSecond(double secondsPerFrame) {
+    return kPixels / 1e6 / secondsPerFrame;
 }
 
 const char* const kMethodNames[] = {"Normal", "Add", "Multiply", "Screen"};
@@ -112,17 +76,14 @@ int main(int argc, char** argv) {
     const SpriteColor addColor{12, 8, 4, 0};
     const SpriteColor mulColor{230, 240, 250, 255};
 
-    const std::function<void()> copyWhole = [&] {
-        std::memcpy(target.Bytes(), source.Bytes(), size_t(kPitch) * kHeight);
-    };
-    const double memcpyFps = BestFramesPerSecond<1>({copyWhole})[0];
-    const double memcpyMpix = memcpyFps * kPixels / 1e6;
+    auto copyWhole = [&] { std::memcpy(target.Bytes(), source.Bytes(), size_t(kPitch) * kHeight); };
+    const double memcpyMpix = MegapixelsPerSecond(BestSecondsByTurns(kRunLength, copyWhole)[0]);
     std::printf(
         "target %d x %d, best of %d runs of about %.0f ms, those of a member, its pixman operator and\n"
         "memcpy alternating; pixman: OVER, ADD, MULTIPLY, SCREEN with the alpha clipper, the source\n"
         "alpha (Add) or the blend rate as its mask. Members without UseSse2 (even F) draw sprites\n"
         "narrower than 4 pixels.\n",
-        kWidth, kHeight, kRuns, kSecondsPerRun * 1000);
+        kWidth, kHeight, kRunLength.runs, kRunLength.seconds * 1000);
     std::printf("memcpy of the same bytes: %.0f MPix/s\n\n", memcpyMpix);
     std::printf("%-26s %10s %10s %8s %8s\n", "member", "MPix/s", "pixman", "/pixman", "/memcpy");
 
@@ -148,7 +109,8 @@ int main(int argc, char** argv) {
             pixman_image_t* pmSource = peer.sourceAlpha ? pmSourceAlpha : pmSourceOpaque;
             pixman_image_t* const kMasks[] = {nullptr, pmMask, pmSourceAlpha, pmRate};
             pixman_image_t* pmMaskOrRate = kMasks[int(peer.mask)];
-            const auto [oursFps, pixmanFps, limitFps] = BestFramesPerSecond<3>({
+            const auto [oursSeconds, pixmanSeconds, limitSeconds] = BestSecondsByTurns(
+                kRunLength,
                 [&] {
                     kernel(&target, 0, 0, &source, 0, 0, kWidth, kHeight, &mask, 0, 0, rate, &addColor,
                            &mulColor, tables.get());
@@ -157,13 +119,11 @@ int main(int argc, char** argv) {
                     pixman_image_composite32(peer.op, pmSource, pmMaskOrRate, pmTarget, 0, 0, 0, 0, 0, 0,
                                              kWidth, kHeight);
                 },
-                copyWhole,
-            });
-            const double ours = oursFps * kPixels / 1e6;
-            const double ratio = oursFps / pixmanFps;
-            const double toLimit = oursFps / limitFps;
-            std::printf("%-26s %10.0f %10.0f %8.2f %8.2f\n", name, ours, pixmanFps * kPixels / 1e6, ratio,
-                        toLimit);
+                copyWhole);
+            const double ratio = pixmanSeconds / oursSeconds;
+            const double toLimit = limitSeconds / oursSeconds;
+            std::printf("%-26s %10.0f %10.0f %8.2f %8.2f\n", name, MegapixelsPerSecond(oursSeconds),
+                        MegapixelsPerSecond(pixmanSeconds), ratio, toLimit);
             if (flags & Blit2DFlag::UseSse2) {
                 double& worst =
                     flags & Blit2DFlag::ColorTransform ? worstTransformed[method] : worstPlain[method];
@@ -182,13 +142,13 @@ int main(int argc, char** argv) {
         std::printf("opaque copy BlitSprite2D_Normal_F01 against memcpy: %.2f (goal: at least 0.5)\n",
                     copyRatio);
     }
-    const double premultipliedAdd = BestFramesPerSecond<1>({[&] {
+    const double premultipliedAdd = MegapixelsPerSecond(BestSecondsByTurns(kRunLength, [&] {
         pixman_image_composite32(PIXMAN_OP_ADD, pmSourceAlpha, nullptr, pmTarget, 0, 0, 0, 0, 0, 0, kWidth,
                                  kHeight);
-    }})[0];
+    })[0]);
     std::printf(
         "for reference, pixman ADD of premultiplied colours without mask (no multiply): %.0f MPix/s\n",
-        premultipliedAdd * kPixels / 1e6);
+        premultipliedAdd);
 
     for (pixman_image_t* image : {pmTarget, pmSourceAlpha, pmSourceOpaque, pmMask, pmRate})
         pixman_image_unref(image);

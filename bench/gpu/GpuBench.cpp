@@ -105,24 +105,27 @@ int main() {
     device->SetFVF(kFvf);
     device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
     bool drawn = true;
-    const double gpu = BestSecondsPerCall([&] {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
-        for (size_t i = 0; i < textures.size(); ++i) {
-            device->SetRenderState(D3DRS_ALPHABLENDENABLE, i > 0);
-            device->SetTexture(0, textures[i]);
-            drawn = SUCCEEDED(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, uint32_t(4 * i), 2)) && drawn;
-        }
-        device->EndScene();
-        drawn = SUCCEEDED(device->Present(nullptr, nullptr, nullptr, nullptr)) && drawn;
-    });
-    // The share of the frame that is the clear and the hand-over to the window alone.
-    const double presentOnly = BestSecondsPerCall([&] {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        drawn = SUCCEEDED(device->Present(nullptr, nullptr, nullptr, nullptr)) && drawn;
-    });
     SoftwareSceneFrame software(scene, *graph);
-    const double cpu = BestSecondsPerCall([&] { software.Draw(); });
+    // The GPU frame, the clear and presentation alone (their share of the frame) and the
+    // software frame take turns.
+    const auto [gpu, presentOnly, cpu] = BestSecondsByTurns(
+        kStableRuns,
+        [&] {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            device->BeginScene();
+            for (size_t i = 0; i < textures.size(); ++i) {
+                device->SetRenderState(D3DRS_ALPHABLENDENABLE, i > 0);
+                device->SetTexture(0, textures[i]);
+                drawn = SUCCEEDED(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, uint32_t(4 * i), 2)) && drawn;
+            }
+            device->EndScene();
+            drawn = SUCCEEDED(device->Present(nullptr, nullptr, nullptr, nullptr)) && drawn;
+        },
+        [&] {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            drawn = SUCCEEDED(device->Present(nullptr, nullptr, nullptr, nullptr)) && drawn;
+        },
+        [&] { software.Draw(); });
 
     std::printf("scene: %d x %d, one opaque background, %d alpha sprites of %d x %d\n", BenchScene::kWidth,
                 BenchScene::kHeight, BenchScene::kSprites, BenchScene::kSpriteSize, BenchScene::kSpriteSize);

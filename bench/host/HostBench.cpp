@@ -6,11 +6,12 @@
 #include "CInputString.h"
 #include "CJoystick.h"
 
+#include "BestTime.h"
+
 #include "SdlEvents.h"
 
 #include <SDL.h>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
@@ -19,22 +20,12 @@
 
 namespace {
 
-constexpr int kRuns = 21;
+// Each run is one call of the whole work; ours and the library's take turns.
+constexpr RunLength kRunLength{21, 0};
 constexpr int kControllers = 4;
 constexpr int kJoystickRounds = 20000;
 constexpr size_t kTextBytes = 1 << 20;
 constexpr size_t kEventBytes = 31;
-
-template <typename Work> double BestSeconds(Work work) {
-    double best = 1e30;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
-        best = std::min(best, taken.count());
-    }
-    return best;
-}
 
 void Report(const char* what, double ours, double limit) {
     std::printf("%-10s ours %9.3f ms   limit %9.3f ms   ratio %.2f\n", what, ours * 1e3, limit * 1e3,
@@ -64,33 +55,35 @@ bool BenchJoystick() {
     CJoystick* joystick = new CJoystick(screensaver);
     if (!joystick->Init() || joystick->GetNumof() != kControllers) return false;
 
-    const double ours = BestSeconds([&] {
-        float sum = 0;
-        for (int round = 0; round < kJoystickRounds; ++round) {
-            joystick->Update();
-            for (int device = 0; device < kControllers; ++device) {
-                for (int state = 0; state < CJoystick::kStateCount; ++state)
-                    sum += joystick->GetButton(device, state);
-                for (int axis : {0, 1, 2, 5})
-                    sum += joystick->GetAxis(device, axis);
+    const auto [ours, limit] = BestSecondsByTurns(
+        kRunLength,
+        [&] {
+            float sum = 0;
+            for (int round = 0; round < kJoystickRounds; ++round) {
+                joystick->Update();
+                for (int device = 0; device < kControllers; ++device) {
+                    for (int state = 0; state < CJoystick::kStateCount; ++state)
+                        sum += joystick->GetButton(device, state);
+                    for (int axis : {0, 1, 2, 5})
+                        sum += joystick->GetAxis(device, axis);
+                }
             }
-        }
-        joystickSink = sum;
-    });
-    const double limit = BestSeconds([&] {
-        float sum = 0;
-        for (int round = 0; round < kJoystickRounds; ++round) {
-            SDL_JoystickUpdate();
-            for (SDL_Joystick* handle : handles) {
-                sum += SDL_JoystickGetAttached(handle) == SDL_TRUE;
-                for (int button = 0; button < 32; ++button)
-                    sum += SDL_JoystickGetButton(handle, button);
-                for (int axis = 0; axis < 4; ++axis)
-                    sum += SDL_JoystickGetAxis(handle, axis);
+            joystickSink = sum;
+        },
+        [&] {
+            float sum = 0;
+            for (int round = 0; round < kJoystickRounds; ++round) {
+                SDL_JoystickUpdate();
+                for (SDL_Joystick* handle : handles) {
+                    sum += SDL_JoystickGetAttached(handle) == SDL_TRUE;
+                    for (int button = 0; button < 32; ++button)
+                        sum += SDL_JoystickGetButton(handle, button);
+                    for (int axis = 0; axis < 4; ++axis)
+                        sum += SDL_JoystickGetAxis(handle, axis);
+                }
             }
-        }
-        joystickSink = sum;
-    });
+            joystickSink = sum;
+        });
     Report("joystick", ours, limit);
     joystick->Release();
     for (SDL_Joystick* handle : handles)
@@ -133,29 +126,30 @@ bool BenchText() {
     platform::SdlEventTranslator translator;
     CInputString collected;
     size_t collectedBytes = 0;
-    const double ours = BestSeconds([&] {
-        collected.Begin();
-        platform::WindowEvent event;
-        for (const SDL_Event& sdlEvent : events)
-            if (translator.Translate(sdlEvent, event))
-                for (char byte : event.text)
-                    collected.OnChar(static_cast<uint8_t>(byte));
-        collectedBytes = std::strlen(collected.GetString());
-    });
-
     iconv_t converter = iconv_open("CP932", "UTF-8");
     if (converter == reinterpret_cast<iconv_t>(-1)) return false;
     std::vector<char> output(text.size());
     size_t convertedBytes = 0;
-    const double limit = BestSeconds([&] {
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        char* in = const_cast<char*>(text.data());
-        size_t inLeft = text.size();
-        char* out = output.data();
-        size_t outLeft = output.size();
-        iconv(converter, &in, &inLeft, &out, &outLeft);
-        convertedBytes = output.size() - outLeft;
-    });
+    const auto [ours, limit] = BestSecondsByTurns(
+        kRunLength,
+        [&] {
+            collected.Begin();
+            platform::WindowEvent event;
+            for (const SDL_Event& sdlEvent : events)
+                if (translator.Translate(sdlEvent, event))
+                    for (char byte : event.text)
+                        collected.OnChar(static_cast<uint8_t>(byte));
+            collectedBytes = std::strlen(collected.GetString());
+        },
+        [&] {
+            iconv(converter, nullptr, nullptr, nullptr, nullptr);
+            char* in = const_cast<char*>(text.data());
+            size_t inLeft = text.size();
+            char* out = output.data();
+            size_t outLeft = output.size();
+            iconv(converter, &in, &inLeft, &out, &outLeft);
+            convertedBytes = output.size() - outLeft;
+        });
     iconv_close(converter);
     if (collectedBytes != convertedBytes) {
         std::printf("text: %zu bytes collected, %zu converted\n", collectedBytes, convertedBytes);

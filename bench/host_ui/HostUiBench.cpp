@@ -6,17 +6,16 @@
 #include "SurfaceImage.h"
 #include "ToolkitWindow.h"
 
+#include "BestTime.h"
 #include "FilePath.h"
 
 #include <SDL.h>
 #include <turbojpeg.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -24,15 +23,9 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-// The best time of `runs` calls, in seconds.
-double Best(int runs, const std::function<void()>& work) {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+// Each run is one call: the best single call counts. Ours and its peers take turns.
+RunLength SingleCalls(int runs) {
+    return {runs, 0};
 }
 
 void Report(const char* what, double ours, double peer, double goal) {
@@ -66,28 +59,31 @@ int main() {
     WriteBmpFile(bmpPath, surface);
     const size_t bmpSize = std::filesystem::file_size(folder / "a.bmp");
     std::vector<uint8_t> bmpBytes(bmpSize, 0x55);
-    const double bmpOurs = Best(30, [&] { WriteBmpFile(bmpPath, surface); });
-    const double bmpPeer = Best(30, [&] {
-        const int fd = open(rawPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || write(fd, bmpBytes.data(), bmpBytes.size()) != static_cast<ssize_t>(bmpBytes.size()))
-            std::abort();
-        close(fd);
-    });
-    Report("BMP writer vs write() of its bytes", bmpOurs, bmpPeer, 1.3);
-    // What the writer pays for never leaving a partial file: the same bytes made durable
-    // and renamed over the old file, as the writer does.
+    // Beside plain write() of its bytes, and beside what the writer pays for never leaving a
+    // partial file: the same bytes made durable and renamed over the old file, as it does.
     const std::string durablePath = (folder / "durable.bmp").string();
-    const double bmpDurable = Best(30, [&] {
-        const int fd = open(rawPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || write(fd, bmpBytes.data(), bmpBytes.size()) != static_cast<ssize_t>(bmpBytes.size()) ||
-            fsync(fd) != 0)
-            std::abort();
-        close(fd);
-        if (rename(rawPath.c_str(), durablePath.c_str()) != 0) std::abort();
-        const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-        fsync(folderFd);
-        close(folderFd);
-    });
+    const auto [bmpOurs, bmpPeer, bmpDurable] = BestSecondsByTurns(
+        SingleCalls(30), [&] { WriteBmpFile(bmpPath, surface); },
+        [&] {
+            const int fd = open(rawPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 ||
+                write(fd, bmpBytes.data(), bmpBytes.size()) != static_cast<ssize_t>(bmpBytes.size()))
+                std::abort();
+            close(fd);
+        },
+        [&] {
+            const int fd = open(rawPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 ||
+                write(fd, bmpBytes.data(), bmpBytes.size()) != static_cast<ssize_t>(bmpBytes.size()) ||
+                fsync(fd) != 0)
+                std::abort();
+            close(fd);
+            if (rename(rawPath.c_str(), durablePath.c_str()) != 0) std::abort();
+            const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+            fsync(folderFd);
+            close(folderFd);
+        });
+    Report("BMP writer vs write() of its bytes", bmpOurs, bmpPeer, 1.3);
     Report("BMP writer vs write()+fsync+rename", bmpOurs, bmpDurable, 1.3);
 
     // JPEG: ours (into memory, as before the file write) against tjCompress2.
@@ -95,11 +91,12 @@ int main() {
     tjhandle compressor = tjInitCompress();
     unsigned char* peerJpeg = nullptr;
     unsigned long peerSize = 0;
-    const double jpegOurs = Best(15, [&] { EncodeJpeg(surface, jpeg); });
-    const double jpegPeer = Best(15, [&] {
-        tjCompress2(compressor, pixels.data(), kWidth, kWidth * 4, kHeight, TJPF_BGRX, &peerJpeg, &peerSize, TJSAMP_420,
-                    90, 0);
-    });
+    const auto [jpegOurs, jpegPeer] = BestSecondsByTurns(
+        SingleCalls(15), [&] { EncodeJpeg(surface, jpeg); },
+        [&] {
+            tjCompress2(compressor, pixels.data(), kWidth, kWidth * 4, kHeight, TJPF_BGRX, &peerJpeg,
+                        &peerSize, TJSAMP_420, 90, 0);
+        });
     tjFree(peerJpeg);
     tjDestroy(compressor);
     Report("JPEG writer vs tjCompress2 (BGRX, q90)", jpegOurs, jpegPeer, 1.15);
@@ -125,10 +122,11 @@ int main() {
             SDL_RenderPresent(renderer);
         }
     };
-    const double frameBare = Best(10, [&] { frame(false); });
+    // An attached bar that is not drawn leaves the frame as it is, so the two can take turns.
     bar.Attach(window, renderer);
     bar.Draw(); // the face is built once, at the first frame
-    const double frameBar = Best(10, [&] { frame(true); });
+    const auto [frameBare, frameBar] = BestSecondsByTurns(
+        SingleCalls(10), [&] { frame(false); }, [&] { frame(true); });
     bar.Attach(nullptr, nullptr);
     Report("10 frames with the menu bar vs without", frameBar, frameBare, 1.25);
     SDL_DestroyTexture(texture);

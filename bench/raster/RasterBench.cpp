@@ -3,25 +3,27 @@
 // turned quads into 1280x720; beside memcpy of the same bytes and pixman compositing the
 // same box through the same mapping (nearest or bilinear, SRC for opaque sources, OVER
 // for sources with alpha, OVER through a solid mask of the rate for the members at a blend
-// rate). One steady clock, best of several runs, one process.
+// rate). One steady clock, best of several runs, one process; each member takes turns with
+// its twin, their pixman peer and memcpy.
+#include "BestTime.h"
 #include "QuadKernels.h"
 
 #include <pixman.h>
 
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kScreenWidth = 1280, kScreenHeight = 720;
-constexpr int kRuns = 5;
-constexpr double kRunSeconds = 0.015;
+constexpr RunLength kRunLength{5, 0.015};
 
 // A plain 32-bit surface on a heap buffer.
 class BenchSurface final : public ISurface {
@@ -107,25 +109,6 @@ std::vector<Scene> Scenes() {
     return scenes;
 }
 
-// Best rate over several runs, each repeating the work until it lasts long enough.
-double BestSeconds(const std::function<void()>& work) {
-    using Clock = std::chrono::steady_clock;
-    work();
-    double best = 1e30;
-    for (int run = 0; run < kRuns; ++run) {
-        int repeats = 0;
-        const auto start = Clock::now();
-        double elapsed;
-        do {
-            work();
-            ++repeats;
-            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        } while (elapsed < kRunSeconds);
-        best = std::min(best, elapsed / repeats);
-    }
-    return best;
-}
-
 // The mapping from destination to source that the first triangle defines, as the 3 × 3
 // matrix of homogeneous source coordinates (u·s, v·s, s) for perspective quads.
 pixman_transform_t PixmanTransform(const Quad& q, bool perspective) {
@@ -153,32 +136,51 @@ pixman_transform_t PixmanTransform(const Quad& q, bool perspective) {
 // The blend rate every member draws at (those without the rate bit ignore it).
 constexpr int32_t kBlendRate = 160;
 
-// A member at a blend rate draws what pixman draws OVER through a solid mask of that rate.
-double PixmanSeconds(const Scene& scene, BenchSurface& source, pixman_image_t* dest, bool alpha, bool bilinear,
-                     pixman_image_t* rateMask) {
-    pixman_image_t* image =
-        pixman_image_create_bits(alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, scene.sourceWidth,
-                                 scene.sourceHeight, source.Data(), scene.sourceWidth * 4);
-    pixman_image_set_filter(image, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
-    pixman_image_set_repeat(image, PIXMAN_REPEAT_NONE);
-    std::vector<pixman_transform_t> transforms;
-    for (const Quad& q : scene.quads)
-        transforms.push_back(PixmanTransform(q, std::strcmp(scene.name, "perspective") == 0));
-    const double seconds = BestSeconds([&] {
-        for (size_t i = 0; i < scene.quads.size(); ++i) {
-            const Quad& q = scene.quads[i];
+// pixman compositing a scene's quads from one source through the same mappings, the peer of
+// the members that draw it; a member at a blend rate draws what pixman draws OVER through a
+// solid mask of that rate.
+class PixmanScene {
+  public:
+    PixmanScene(const Scene& scene, BenchSurface& source, pixman_image_t* dest, bool alpha, bool bilinear,
+                pixman_image_t* rateMask)
+        : scene_(&scene), dest_(dest), rateMask_(rateMask),
+          op_(alpha || rateMask ? PIXMAN_OP_OVER : PIXMAN_OP_SRC),
+          image_(pixman_image_create_bits(alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, scene.sourceWidth,
+                                          scene.sourceHeight, source.Data(), scene.sourceWidth * 4),
+                 &pixman_image_unref) {
+        pixman_image_set_filter(image_.get(), bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                                nullptr, 0);
+        pixman_image_set_repeat(image_.get(), PIXMAN_REPEAT_NONE);
+        for (const Quad& q : scene.quads)
+            transforms_.push_back(PixmanTransform(q, std::strcmp(scene.name, "perspective") == 0));
+    }
+
+    void Draw() const {
+        for (size_t i = 0; i < scene_->quads.size(); ++i) {
+            const Quad& q = scene_->quads[i];
             const float xs[] = {q.a.x, q.b.x, q.c.x, q.d.x}, ys[] = {q.a.y, q.b.y, q.c.y, q.d.y};
             const int left = std::max(0, int(*std::min_element(xs, xs + 4)));
             const int top = std::max(0, int(*std::min_element(ys, ys + 4)));
             const int right = std::min(kScreenWidth, int(*std::max_element(xs, xs + 4) + 1));
             const int bottom = std::min(kScreenHeight, int(*std::max_element(ys, ys + 4) + 1));
-            pixman_image_set_transform(image, &transforms[i]);
-            pixman_image_composite32(alpha || rateMask ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, image, rateMask, dest,
-                                     left, top, 0, 0, left, top, right - left, bottom - top);
+            pixman_image_set_transform(image_.get(), &transforms_[i]);
+            pixman_image_composite32(op_, image_.get(), rateMask_, dest_, left, top, 0, 0, left, top,
+                                     right - left, bottom - top);
         }
-    });
-    pixman_image_unref(image);
-    return seconds;
+    }
+
+  private:
+    const Scene* scene_;
+    pixman_image_t* dest_;
+    pixman_image_t* rateMask_;
+    pixman_op_t op_;
+    std::unique_ptr<pixman_image_t, decltype(&pixman_image_unref)> image_;
+    std::vector<pixman_transform_t> transforms_;
+};
+
+// Where a peer sits among a scene's eight: at a rate or not, from an alpha source or not, filtering or not.
+size_t PeerIndex(bool rated, bool alpha, bool bilinear) {
+    return size_t(rated) * 4 + size_t(alpha) * 2 + bilinear;
 }
 
 } // namespace
@@ -215,41 +217,64 @@ int main(int argc, char** argv) {
             pixels += BoxPixels(q);
         const double megapixels = pixels / 1e6;
         std::vector<uint32_t> from(pixels), to(pixels);
-        const double memcpyRate =
-            megapixels / BestSeconds([&] { std::memcpy(to.data(), from.data(), pixels * 4); });
+        auto copy = [&] { std::memcpy(to.data(), from.data(), pixels * 4); };
         BenchSurface opaqueSource(scene.sourceWidth, scene.sourceHeight, false);
         BenchSurface alphaSource(scene.sourceWidth, scene.sourceHeight, true);
-        double pixmanRate[2][2][2]; // [at a rate][alpha][bilinear]
+        std::vector<PixmanScene> peers;
         for (int rated = 0; rated < 2; ++rated)
             for (int alpha = 0; alpha < 2; ++alpha)
                 for (int bilinear = 0; bilinear < 2; ++bilinear)
-                    pixmanRate[rated][alpha][bilinear] =
-                        megapixels / PixmanSeconds(scene, alpha ? alphaSource : opaqueSource, pixmanDest, alpha,
-                                                   bilinear, rated ? rateMask : nullptr);
+                    peers.emplace_back(scene, alpha ? alphaSource : opaqueSource, pixmanDest, alpha, bilinear,
+                                       rated ? rateMask : nullptr);
+        // The header's figures, memcpy and the eight peers taking turns; each member's ratios
+        // come from the timing it takes turns in.
+        std::array<std::function<void()>, 9> headerCalls{copy};
+        for (size_t i = 0; i < peers.size(); ++i)
+            headerCalls[i + 1] = [&peer = peers[i]] { peer.Draw(); };
+        std::array<double, 9> headerRates = BestSecondsByTurns(kRunLength, headerCalls);
+        for (double& rate : headerRates)
+            rate = megapixels / rate;
+        auto peerRate = [&](bool rated, bool alpha, bool bilinear) {
+            return headerRates[1 + PeerIndex(rated, alpha, bilinear)];
+        };
         std::printf(
             "scene %s: %lld box pixels in %zu quads; memcpy %.0f Mpix/s; pixman nearest %.0f / bilinear %.0f "
             "(opaque, SRC), %.0f / %.0f (alpha, OVER); at the rate, OVER through a solid mask: %.0f / %.0f "
             "(opaque), %.0f / %.0f (alpha)\n",
-            scene.name, static_cast<long long>(pixels), scene.quads.size(), memcpyRate, pixmanRate[0][0][0],
-            pixmanRate[0][0][1], pixmanRate[0][1][0], pixmanRate[0][1][1], pixmanRate[1][0][0],
-            pixmanRate[1][0][1], pixmanRate[1][1][0], pixmanRate[1][1][1]);
+            scene.name, static_cast<long long>(pixels), scene.quads.size(), headerRates[0],
+            peerRate(false, false, false), peerRate(false, false, true), peerRate(false, true, false),
+            peerRate(false, true, true), peerRate(true, false, false), peerRate(true, false, true),
+            peerRate(true, true, false), peerRate(true, true, true));
         std::printf("  %-26s %9s %8s %8s %10s\n", "member", "Mpix/s", "/memcpy", "/pixman", "sse/scalar");
-        double rates[kQuadKeyCount];
+        // A scalar member, its SSE twin, their pixman peer and memcpy take turns; each member's
+        // figures are kept until its row.
+        double rates[kQuadKeyCount] = {}, toMemcpy[kQuadKeyCount], toPixman[kQuadKeyCount];
         int pairs = 0;
         for (QuadKey key = 0; key < kQuadKeyCount; ++key) {
-            rates[key] = 0;
             if (!chosen(key)) continue;
-            pairs += key & UseSse ? 1 : 0;
-            const QuadKernel member = RasterizeSpriteQuad(key);
-            ISurface& source = (key & SourceAlpha) ? static_cast<ISurface&>(alphaSource) : opaqueSource;
-            rates[key] = megapixels / BestSeconds([&] {
-                             for (const Quad& q : scene.quads)
-                                 member(dest, clip, q.a, q.texA, q.b, q.texB, q.c, q.texC, q.d, kBlendRate, source,
-                                        add, multiply, tables);
-                         });
-            const bool rated = key & BlendRate, alpha = key & SourceAlpha, filters = (key & Bilinear) && !rated;
-            std::printf("  %-26s %9.1f %8.3f %8.2f", QuadKernelName(key), rates[key], rates[key] / memcpyRate,
-                        rates[key] / pixmanRate[rated][alpha][filters]);
+            if (!(key & UseSse)) {
+                ++pairs;
+                const bool rated = key & BlendRate, alpha = key & SourceAlpha,
+                           filters = (key & Bilinear) && !rated;
+                ISurface& source = alpha ? static_cast<ISurface&>(alphaSource) : opaqueSource;
+                auto draw = [&](QuadKey memberKey) {
+                    return [&, member = RasterizeSpriteQuad(memberKey)] {
+                        for (const Quad& q : scene.quads)
+                            member(dest, clip, q.a, q.texA, q.b, q.texB, q.c, q.texC, q.d, kBlendRate, source,
+                                   add, multiply, tables);
+                    };
+                };
+                const PixmanScene& peer = peers[PeerIndex(rated, alpha, filters)];
+                const auto [scalar, sse, pixman, limit] = BestSecondsByTurns(
+                    kRunLength, draw(key), draw(key | UseSse), [&] { peer.Draw(); }, copy);
+                for (const auto& [twin, seconds] : {std::pair{key, scalar}, std::pair{key | UseSse, sse}}) {
+                    rates[twin] = megapixels / seconds;
+                    toMemcpy[twin] = limit / seconds;
+                    toPixman[twin] = pixman / seconds;
+                }
+            }
+            std::printf("  %-26s %9.1f %8.3f %8.2f", QuadKernelName(key), rates[key], toMemcpy[key],
+                        toPixman[key]);
             if (key & UseSse) std::printf(" %10.2f", rates[key] / rates[key - UseSse]);
             std::printf("\n");
         }

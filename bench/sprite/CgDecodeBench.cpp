@@ -169,10 +169,10 @@ bool RunCgDecodeBench() {
             surface->Release();
         };
     };
-    const double pngOurs = BestSecondsPerCall(throughPelvor(png));
-    const double pngLimit = BestSecondsPerCall([&] { DecodePngDirectly(png, pixels, rows); });
-    const double jpegOurs = BestSecondsPerCall(throughPelvor(jpeg));
-    const double jpegLimit = BestSecondsPerCall([&] { DecodeJpegDirectly(jpeg, pixels); });
+    const auto [pngOurs, pngLimit] =
+        BestSecondsByTurns(kStableRuns, throughPelvor(png), [&] { DecodePngDirectly(png, pixels, rows); });
+    const auto [jpegOurs, jpegLimit] =
+        BestSecondsByTurns(kStableRuns, throughPelvor(jpeg), [&] { DecodeJpegDirectly(jpeg, pixels); });
     Report("PNG", pngOurs, pngLimit);
     Report("JPEG", jpegOurs, jpegLimit);
 

@@ -55,19 +55,25 @@ bool RunFrameCycleBench() {
     }
 
     std::vector<Key> sorted;
-    const double bareSort = BestSecondsPerCall([&] {
-        sorted = keys;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Key& a, const Key& b) {
-            if (a.z != b.z) return a.z < b.z;
-            if (a.y != b.y) return a.y < b.y;
-            return a.x < b.x;
+    // The three take turns; each frame says whether it keeps the back scene's copy.
+    const auto [bareSort, collectAndSort, wholeFrame] = BestSecondsByTurns(
+        kStableRuns,
+        [&] {
+            sorted = keys;
+            std::stable_sort(sorted.begin(), sorted.end(), [](const Key& a, const Key& b) {
+                if (a.z != b.z) return a.z < b.z;
+                if (a.y != b.y) return a.y < b.y;
+                return a.x < b.x;
+            });
+        },
+        [&] {
+            core.keepPreviousView = false;
+            engine.Update();
+        },
+        [&] {
+            core.keepPreviousView = true;
+            engine.Update();
         });
-    });
-    core.keepPreviousView = false;
-    const double collectAndSort = BestSecondsPerCall([&] { engine.Update(); });
-    core.keepPreviousView = true;
-    const double wholeFrame = BestSecondsPerCall([&] { engine.Update(); });
-
     std::printf("Frame cycle over %d sprites (compositor stubbed, no sleeps)\n", kSprites);
     std::printf("%-28s %8.3f ms\n", "std::stable_sort of keys", bareSort * 1e3);
     std::printf("%-28s %8.3f ms   ratio %.3f (goal 2 or less)\n", "Update: collect and sort", collectAndSort * 1e3,

@@ -150,9 +150,8 @@ int main() {
     };
     hitAll(); // fills the cache
 
-    const double miss = BestSecondsPerCall(renderAll) / kKanji;
-    const double stroke = BestSecondsPerCall(strokeAll) / kKanji;
-    const double hit = BestSecondsPerCall(hitAll) / kKanji;
+    const auto [missAll, strokedAll, hitsAll] = BestSecondsByTurns(kStableRuns, renderAll, strokeAll, hitAll);
+    const double miss = missAll / kKanji, stroke = strokedAll / kKanji, hit = hitsAll / kKanji;
     std::printf("text sprites: %d kanji, size 24, bold 1, edge 2 (per character)\n", kKanji);
     std::printf("  renderer (miss)   %8.2f us\n", miss * 1e6);
     std::printf("  FreeType stroker  %8.2f us   miss / stroker %.2f (goal 3 or less)\n", stroke * 1e6, miss / stroke);

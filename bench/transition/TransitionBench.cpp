@@ -62,8 +62,6 @@ int main() {
         std::fprintf(stderr, "transition_bench: the cross-fade refused the target\n");
         return 1;
     }
-    const double ours = BestSecondsPerCall([&] { fade->Update(&target, kRate); });
-
     // pixman over copies of the same pictures, the new one made opaque so that OVER
     // through the mask is the same blend.
     std::vector<uint32_t> oldCopy(size_t(kWidth) * kHeight), newCopy(size_t(kWidth) * kHeight);
@@ -78,11 +76,15 @@ int main() {
     pixman_image_t* targetImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, target.Words(), kPitch);
     const pixman_color_t maskColour = {0, 0, 0, uint16_t(kRate * 0xFFFF)};
     pixman_image_t* mask = pixman_image_create_solid_fill(&maskColour);
-    const double pixman = BestSecondsPerCall([&] {
-        pixman_image_composite32(PIXMAN_OP_SRC, oldImage, nullptr, targetImage, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-        pixman_image_composite32(PIXMAN_OP_OVER, newImage, mask, targetImage, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-    });
-    const double copy = BestSecondsPerCall([&] { std::memcpy(target.Words(), newCopy.data(), size_t(kPitch) * kHeight); });
+    const auto [ours, pixman, copy] = BestSecondsByTurns(
+        kStableRuns, [&] { fade->Update(&target, kRate); },
+        [&] {
+            pixman_image_composite32(PIXMAN_OP_SRC, oldImage, nullptr, targetImage, 0, 0, 0, 0, 0, 0, kWidth,
+                                     kHeight);
+            pixman_image_composite32(PIXMAN_OP_OVER, newImage, mask, targetImage, 0, 0, 0, 0, 0, 0, kWidth,
+                                     kHeight);
+        },
+        [&] { std::memcpy(target.Words(), newCopy.data(), size_t(kPitch) * kHeight); });
 
     std::printf("cross-fade 1280x720: ours %.3f ms, pixman SRC+OVER %.3f ms, memcpy %.3f ms\n", ours * 1e3,
                 pixman * 1e3, copy * 1e3);

@@ -8,7 +8,6 @@
 #include "CPRAX.h"
 #include "EngineLibraries.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -70,16 +69,15 @@ bool RunTransitionFrameBench() {
         engine.Release();
         return false;
     }
-    // The two timings take turns, so that both meet the same load from the rest of the machine.
-    constexpr int kTurns = 3;
-    double transition = 1e30, twoFrames = 1e30;
-    for (int turn = 0; turn < kTurns; ++turn) {
-        transition = std::min(transition, BestSecondsPerCall([&] { engine.TransitionFrame(0.5f); }));
-        twoFrames = std::min(twoFrames, BestSecondsPerCall([&] {
-                                 engine.Update();
-                                 engine.Update();
-                             }));
-    }
+    // The two take turns (BestTime.h), over three times the usual number of runs: the ratio
+    // swings with the machine's load.
+    constexpr RunLength kRunLength{3 * kStableRuns.runs, kStableRuns.seconds};
+    const auto [transition, twoFrames] = BestSecondsByTurns(
+        kRunLength, [&] { engine.TransitionFrame(0.5f); },
+        [&] {
+            engine.Update();
+            engine.Update();
+        });
     std::printf("transition frame, 1280x720, background and %d alpha sprites of %dx%d per scene:\n", kSprites,
                 kSpriteSize, kSpriteSize);
     std::printf("  ours %.3f ms, two normal frames %.3f ms, ratio %.2fx (goal <= 1.2x)\n", transition * 1e3,

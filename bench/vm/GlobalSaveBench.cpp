@@ -1,7 +1,7 @@
 // global_save_bench: a global save and load of 10000 globals (ints, short strings and small
 // int arrays) beside the limit, the same bytes compressed with zlib alone and written, then
 // read and inflated. Both go through the same file layer (a temporary file renamed over the
-// old one) and are timed the same way (BestTime.h), in rounds that take turns. Ratios: ours
+// old one) and are timed the same way (BestTime.h), taking turns. Ratios: ours
 // over zlib's (the goal: 2 or less).
 #include "Assembler.h"
 #include "BestTime.h"
@@ -16,7 +16,6 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -118,15 +117,10 @@ int main() {
     };
     zlibWrite();
 
-    // Rounds that take turns, so a busy moment of the machine does not fall on one side only.
-    constexpr int kRounds = 3;
-    double saveSeconds = 1e30, loadSeconds = 1e30, writeSeconds = 1e30, readSeconds = 1e30;
-    for (int round = 0; round < kRounds; ++round) {
-        saveSeconds = std::min(saveSeconds, BestSecondsPerCall(save));
-        writeSeconds = std::min(writeSeconds, BestSecondsPerCall(zlibWrite));
-        loadSeconds = std::min(loadSeconds, BestSecondsPerCall(load));
-        readSeconds = std::min(readSeconds, BestSecondsPerCall(zlibRead));
-    }
+    // Each of ours takes turns with its limit, over three times the usual number of runs.
+    constexpr RunLength kRunLength{3 * kStableRuns.runs, kStableRuns.seconds};
+    const auto [saveSeconds, writeSeconds] = BestSecondsByTurns(kRunLength, save, zlibWrite);
+    const auto [loadSeconds, readSeconds] = BestSecondsByTurns(kRunLength, load, zlibRead);
     std::printf("%d globals, %d bytes of save data\n", kGlobals, raw.Size());
     std::printf("global save   %8.3f ms   zlib + write %8.3f ms   ratio %.2f\n", saveSeconds * 1e3, writeSeconds * 1e3,
                 saveSeconds / writeSeconds);

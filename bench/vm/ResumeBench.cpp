@@ -2,8 +2,8 @@
 // (strings, structures and their small arrays) beside writing and reading the same number
 // of bytes through zlib alone, the limit: compressing the snapshot's bytes at the save
 // files' level into a file, and reading that file back and decompressing it. One monotonic
-// clock, the best of several runs of each, in this one process; the ratios are ours over the
-// limit's (goal: within 2).
+// clock, the best of several runs of each, ours and the limit's taking turns in this one
+// process; the ratios are ours over the limit's (goal: within 2).
 #include "Assembler.h"
 #include "BenchVmHost.h"
 #include "BestTime.h"
@@ -89,35 +89,39 @@ int main() {
     const uLong rawSize = static_cast<uLong>(raw.Size());
     std::printf("%d live pages, a snapshot of %lu bytes\n", vm->Pages().CountPages(), rawSize);
 
-    const double save = BestSecondsPerCall([&] {
+    auto save = [&] {
         if (!WriteResume(saves, "bench.sav", *vm, "key", store)) std::exit(1);
-    });
-    const double load = BestSecondsPerCall([&] {
+    };
+    auto load = [&] {
         SResumeLoadInfo info;
         if (!ReadResume("bench.sav", *vm, info, saves, "key", store)) std::exit(1);
-    });
-
+    };
     std::vector<Bytef> packed(compressBound(rawSize));
     const fs::path limitFile = folder / "limit.z";
     uLong packedSize = 0;
-    const double zlibWrite = BestSecondsPerCall([&] {
+    auto zlibWrite = [&] {
         packedSize = packed.size();
         if (compress2(packed.data(), &packedSize, raw.Data(), rawSize, Z_DEFAULT_COMPRESSION) != Z_OK ||
             !WriteBlockToFile(limitFile.c_str(), packed.data(), static_cast<int32_t>(packedSize)))
             std::exit(1);
-    });
+    };
     std::vector<Bytef> unpacked(rawSize);
-    const double zlibRead = BestSecondsPerCall([&] {
+    auto zlibRead = [&] {
         CByteBlock file;
         uLongf size = rawSize;
         if (!ReadFileToBlock(limitFile.c_str(), file) ||
             uncompress(unpacked.data(), &size, file.Data(), static_cast<uLong>(file.Size())) != Z_OK)
             std::exit(1);
-    });
+    };
+    // Each of ours takes turns with its limit; the read needs the written file first.
+    const auto [saveSeconds, writeSeconds] = BestSecondsByTurns(kStableRuns, save, zlibWrite);
+    const auto [loadSeconds, readSeconds] = BestSecondsByTurns(kStableRuns, load, zlibRead);
 
     std::printf("%-12s %10s %10s %7s\n", "", "ours ms", "zlib ms", "ratio");
-    std::printf("%-12s %10.3f %10.3f %7.2f\n", "resume save", save * 1e3, zlibWrite * 1e3, save / zlibWrite);
-    std::printf("%-12s %10.3f %10.3f %7.2f\n", "resume load", load * 1e3, zlibRead * 1e3, load / zlibRead);
+    std::printf("%-12s %10.3f %10.3f %7.2f\n", "resume save", saveSeconds * 1e3, writeSeconds * 1e3,
+                saveSeconds / writeSeconds);
+    std::printf("%-12s %10.3f %10.3f %7.2f\n", "resume load", loadSeconds * 1e3, readSeconds * 1e3,
+                loadSeconds / readSeconds);
     vm->Release();
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(folder);

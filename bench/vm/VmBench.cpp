@@ -15,8 +15,6 @@
 #include "Module.h"
 #include "PomelVM.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,37 +31,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 5;
-
-double Seconds(Clock::duration duration) {
-    return std::chrono::duration<double>(duration).count();
-}
-
-// The best of a series of timings; negative once one of them failed (came negative).
-class CBestTime {
-public:
-    void Add(double seconds) {
-        if (seconds < 0)
-            failed_ = true;
-        else
-            best_ = best_ < 0 ? seconds : std::min(best_, seconds);
-    }
-    double Seconds() const { return failed_ ? -1 : best_; }
-
-private:
-    double best_ = -1;
-    bool failed_ = false;
-};
-
-// The best of kRuns timings of `run`; negative when a run failed.
-double BestOf(const std::function<double()>& run, int runs) {
-    CBestTime best;
-    for (int i = 0; i < runs; ++i)
-        best.Add(run());
-    return best.Seconds();
-}
 
 // Assembles the program into code.qvb in the current folder.
 void WriteCodeFile(const std::string& source) {
@@ -80,11 +49,11 @@ void WriteCodeFile(const std::string& source) {
 double RunMachine(const std::function<void(CPomelVM&)>& beforeRun = {}) {
     BenchVmHost host;
     auto vm = std::make_unique<CPomelVM>();
-    const auto start = Clock::now();
+    const auto start = BenchClock::now();
     if (!vm->Init(&host)) std::exit(1);
     if (beforeRun) beforeRun(*vm);
     vm->Run();
-    const double seconds = Seconds(Clock::now() - start);
+    const double seconds = SecondsSince(start);
     vm->Release();
     return seconds;
 }
@@ -95,11 +64,11 @@ double RunLua() {
     char scriptName[] = "bench.lua";
     char* argv[] = {program, scriptName, nullptr};
     pid_t process = -1;
-    const auto start = Clock::now();
+    const auto start = BenchClock::now();
     if (posix_spawnp(&process, program, nullptr, nullptr, argv, environ) != 0) return -1;
     int status = 0;
     if (waitpid(process, &status, 0) != process || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return Seconds(Clock::now() - start);
+    return SecondsSince(start);
 }
 
 struct SWorkload {
@@ -238,15 +207,14 @@ void Report(const SWorkload& workload, double machineSeconds, double luaSeconds)
 void ReportProfiler() {
     constexpr double kCalls = 635621; // calls of fib(27): 2 * fib(28) - 1
     WriteCodeFile(FibProgram(27));
-    const double off = BestOf([] { return RunMachine(); }, kRuns);
-    const double on = BestOf(
+    const auto [off, on] = BestOfRunsByTurns(
+        kRuns, [] { return RunMachine(); },
         [] {
             return RunMachine([](CPomelVM& vm) {
                 vm.Profiler().Prepare(vm.Image());
                 vm.StartProfiling();
             });
-        },
-        kRuns);
+        });
     IProfileCounter& counter = MonotonicProfileCounter();
     volatile int64_t sink = 0;
     const double twoReads = BestSecondsPerCall([&] { sink = sink + counter.Read() + counter.Read(); });
@@ -282,12 +250,9 @@ int main(int argc, char** argv) {
             Report(workload, RunMachine(), -1);
             continue;
         }
-        CBestTime machine, lua;
-        for (int run = 0; run < kRuns; ++run) {
-            machine.Add(RunMachine());
-            lua.Add(RunLua());
-        }
-        Report(workload, machine.Seconds(), lua.Seconds());
+        const auto [machine, lua] = BestOfRunsByTurns(
+            kRuns, [] { return RunMachine(); }, RunLua);
+        Report(workload, machine, lua);
     }
     if (only.empty() || only == "profile") ReportProfiler();
 

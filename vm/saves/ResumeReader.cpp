@@ -116,9 +116,9 @@ class CSnapshotParser {
 
     // Empty names mean none (-1); a name the running code lacks fails. Pages repeat the
     // same few names: the last one found is kept.
-    bool FunctionNumberOfName(int32_t& number) {
+    bool FunctionNumberOfName(CSnapshotCursor& in, int32_t& number) {
         std::string_view name;
-        if (!in_.String(name)) return false;
+        if (!in.String(name)) return false;
         number = -1;
         if (name.empty()) return true;
         if (name != lastFunction_.name && !image_.FindFunctionNumber(name, lastFunction_.number)) return false;
@@ -128,9 +128,9 @@ class CSnapshotParser {
     }
     // The owner number of a structure by name: -1 for an empty name, false for a name the
     // running code lacks.
-    bool StructureOwnerOfName(int32_t& owner) {
+    bool StructureOwnerOfName(CSnapshotCursor& in, int32_t& owner) {
         std::string_view name;
-        if (!in_.String(name)) return false;
+        if (!in.String(name)) return false;
         owner = -1;
         if (name.empty()) return true;
         if (name != lastOwner_.name) {
@@ -142,20 +142,20 @@ class CSnapshotParser {
     }
 
     // The codes are found again from the data, which follows them (SSavedPage::Types).
-    bool ReadTypes(SSavedPage& page) {
+    bool ReadTypes(CSnapshotCursor& in, SSavedPage& page) {
         const uint8_t* types;
-        return in_.Block(4, types, page.typeCount);
+        return in.Block(4, types, page.typeCount);
     }
 
     // A dimension level or a rank: -1 up to `highest`, kept in a byte; anything else fails.
-    bool ArrayLevel(int8_t& level, int32_t highest) {
+    bool ArrayLevel(CSnapshotCursor& in, int8_t& level, int32_t highest) {
         int32_t value;
-        if (!in_.Int32(value) || value < -1 || value > highest) return false;
+        if (!in.Int32(value) || value < -1 || value > highest) return false;
         level = static_cast<int8_t>(value);
         return true;
     }
 
-    bool ReadOwnerFields(SSavedPage& page) {
+    bool ReadOwnerFields(CSnapshotCursor& in, SSavedPage& page) {
         constexpr int32_t kMaxRank = CMemoryFrameManager::kMaxArrayRank;
         const int32_t version = snapshot_.version;
         const bool byName = version >= kFirstWithOwnerNames;
@@ -163,42 +163,42 @@ class CSnapshotParser {
         switch (page.kind) {
         case PAGE_KIND_GLOBAL:
             page.owner = image_.GlobalsOwner();
-            return in_.Int32(value) && ReadTypes(page);
+            return in.Int32(value) && ReadTypes(in, page);
         case PAGE_KIND_LOCAL:
-            return (byName ? FunctionNumberOfName(page.owner) : in_.Int32(page.owner)) && ReadTypes(page);
+            return (byName ? FunctionNumberOfName(in, page.owner) : in.Int32(page.owner)) && ReadTypes(in, page);
         case PAGE_KIND_STRING:
-            if (!in_.Int32(value)) return false;
+            if (!in.Int32(value)) return false;
             page.temporary = value == 1;
             return true;
         case PAGE_KIND_ARRAY: {
             // The array fields share their places with the structure fields: each is assigned
             // by name, which makes it the one its place holds (a write through a reference
             // would not).
-            if (!ArrayLevel(page.dimensionLevel, kMaxRank - 1) || !in_.Int32(value)) return false;
+            if (!ArrayLevel(in, page.dimensionLevel, kMaxRank - 1) || !in.Int32(value)) return false;
             page.arrayCode = value;
             if (byName) {
                 // An element structure the running code lacks is no failure.
                 std::string_view name;
-                if (!in_.String(name)) return false;
+                if (!in.String(name)) return false;
                 page.elementStruct = name.empty() ? -1 : image_.GetStructureNumber(name);
             } else {
-                if (!in_.Int32(value)) return false;
+                if (!in.Int32(value)) return false;
                 page.elementStruct = value;
             }
-            if (!ArrayLevel(page.rank, kMaxRank) || !in_.Int32(value)) return false;
+            if (!ArrayLevel(in, page.rank, kMaxRank) || !in.Int32(value)) return false;
             page.allocated = value == 1;
             return true;
         }
         case PAGE_KIND_STRUCT: {
-            if (byName ? !FunctionNumberOfName(page.constructor) || !FunctionNumberOfName(page.destructor)
-                       : !in_.Int32(page.constructor) || !in_.Int32(page.destructor))
+            if (byName ? !FunctionNumberOfName(in, page.constructor) || !FunctionNumberOfName(in, page.destructor)
+                       : !in.Int32(page.constructor) || !in.Int32(page.destructor))
                 return false;
             if (version >= kFirstWithDestructorFlag) {
-                if (!in_.Int32(value)) return false;
+                if (!in.Int32(value)) return false;
                 page.destructorRun = value == 1;
             }
-            if (!(byName ? StructureOwnerOfName(page.owner) : in_.Int32(page.owner))) return false;
-            return ReadTypes(page);
+            if (!(byName ? StructureOwnerOfName(in, page.owner) : in.Int32(page.owner))) return false;
+            return ReadTypes(in, page);
         }
         default:
             return false;
@@ -207,28 +207,36 @@ class CSnapshotParser {
 
     // Out of line: inlined into ReadResume, whose frame holds the whole snapshot, each new
     // record was cleared with a string instruction that cost as much as reading the record.
+    // The cursor, the record being read and the kinds' room are locals: byte stores into the
+    // snapshot could otherwise change them, and every field read would load them again.
     [[gnu::noinline]] bool ReadPages() {
+        CSnapshotCursor in = in_;
         uint32_t count;
         // Every record takes at least its first int32.
-        if (!in_.UInt32(count) || count > in_.Remaining() / 4) return false;
+        if (!in.UInt32(count) || count > in.Remaining() / 4) return false;
         snapshot_.pageKinds.assign(count, SResumeSnapshot::kNoPage);
-        snapshot_.pages.reserve(count);
+        uint8_t* const kinds = snapshot_.pageKinds.data();
+        std::vector<SSavedPage>& pages = snapshot_.pages;
+        pages.reserve(count);
         // Room for about one page number per page to begin with, as a program's pages mostly
         // hang off one another; the check takes more when it needs it.
         snapshot_.references.resize(count);
+        const bool withCounts = snapshot_.version >= kFirstWithReferenceCounts;
         for (uint32_t number = 0; number < count; ++number) {
             int32_t kind;
-            if (!in_.Int32(kind)) return false;
+            if (!in.Int32(kind)) return false;
             if (kind == -1) continue;
             if (static_cast<uint32_t>(kind) > PAGE_KIND_STRUCT) return false;
-            SSavedPage& page = snapshot_.pages.emplace_back();
+            SSavedPage page;
             page.kind = static_cast<uint8_t>(kind);
-            if (snapshot_.version >= kFirstWithReferenceCounts && !in_.Int32(page.refCount)) return false;
-            if (!ReadOwnerFields(page) || !in_.Block(1, page.data, page.dataSize) || !pageCheck_.Fits(page))
+            if (withCounts && !in.Int32(page.refCount)) return false;
+            if (!ReadOwnerFields(in, page) || !in.Block(1, page.data, page.dataSize) || !pageCheck_.Fits(page))
                 return false;
-            snapshot_.pageKinds[number] = page.kind;
+            pages.push_back(page);
+            kinds[number] = page.kind;
         }
         pageCheck_.Finish();
+        in_ = in;
         return true;
     }
 

@@ -44,41 +44,33 @@ void RenumberFunctionValues(CMemoryFrame& page, const CFunctionRenumbering& renu
         if (page.types[index] == VMT_FUNCTION) slots[index] = renumber(slots[index]);
 }
 
-} // namespace
-
-void CMemoryFrameManager::RestorePages(const SResumeSnapshot& snapshot) {
-    // One walk over the table: every old entry counts as freed (library objects of its page
-    // stop answering) and the snapshot's pages fill their entries again, keeping the
-    // buffers, so a load into a program of a similar size allocates next to nothing. The
-    // entries beyond the snapshot's table give their buffers back.
-    const int32_t count = snapshot.PageCount();
-    const int32_t oldSize = tableSize_;
-    for (int32_t number = count; number < oldSize; ++number) {
-        CMemoryFrame& page = Entry(number);
-        page.TakeBuffer();
-        page.MarkFree();
+// Most saved pages hold a few bytes (a short text, a structure's slots): those are copied
+// without a call, in two overlapping moves of the largest width that fits.
+inline void CopySavedBytes(uint8_t* to, const uint8_t* from, size_t count) {
+    const auto move = [to, from, count](auto width) {
+        decltype(width) head, tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + count - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + count - sizeof tail, &tail, sizeof tail);
+    };
+    if (count > 16) {
+        std::memcpy(to, from, count);
+    } else if (count >= 8) {
+        move(uint64_t{});
+    } else if (count >= 4) {
+        move(uint32_t{});
+    } else if (count > 0) {
+        to[0] = from[0];
+        to[count / 2] = from[count / 2];
+        to[count - 1] = from[count - 1];
     }
-    while (chunks_.size() * kChunkEntries < static_cast<size_t>(count)) AddChunk();
-    tableSize_ = count;
-    freeCount_ = 0;
-    const CFunctionRenumbering renumber(image_, snapshot.functionNames);
-    const SSavedPage* saved = snapshot.pages.data();
-    for (int32_t number = 0; number < count; ++number) {
-        CMemoryFrame& page = Entry(number);
-        if (!snapshot.HasPage(number)) {
-            // Every empty entry is a free number, the highest reused first.
-            if (number < oldSize) page.MarkFree();
-            PushFreeNumber(number);
-            continue;
-        }
-        // Each field is written once: the entry's old fields are not reset first.
-        if (number < oldSize) ++page.generation;
-        if (RestorePage(page, *saved++) && snapshot.renumberFunctions) RenumberFunctionValues(page, renumber);
-    }
-    globalPage_ = snapshot.globalPage;
 }
 
-bool CMemoryFrameManager::RestorePage(CMemoryFrame& page, const SSavedPage& saved) {
+} // namespace
+
+// Inline: RestorePages calls it for every page.
+[[gnu::always_inline]] inline bool CMemoryFrameManager::RestorePage(CMemoryFrame& page, const SSavedPage& saved) {
     SPageDetails& details = page.Details();
     page.kind = saved.kind;
     page.refCount = saved.refCount;
@@ -112,7 +104,7 @@ bool CMemoryFrameManager::RestorePage(CMemoryFrame& page, const SSavedPage& save
     page.AdoptOwnBuffer();
     if (saved.dataSize > 0) {
         page.Resize(static_cast<uint32_t>(saved.dataSize));
-        std::memcpy(page.Bytes(), saved.data, static_cast<size_t>(saved.dataSize));
+        CopySavedBytes(page.Bytes(), saved.data, static_cast<size_t>(saved.dataSize));
     } else if (saved.kind == PAGE_KIND_STRING) {
         // A string page saved without bytes holds the empty text.
         page.Resize(1);
@@ -121,6 +113,45 @@ bool CMemoryFrameManager::RestorePage(CMemoryFrame& page, const SSavedPage& save
         page.size_ = 0;
     }
     return functions;
+}
+
+void CMemoryFrameManager::RestorePages(const SResumeSnapshot& snapshot) {
+    // One walk over the table: every old entry counts as freed (library objects of its page
+    // stop answering) and the snapshot's pages fill their entries again, keeping the
+    // buffers, so a load into a program of a similar size allocates next to nothing. The
+    // entries beyond the snapshot's table give their buffers back.
+    const int32_t count = snapshot.PageCount();
+    const int32_t oldSize = tableSize_;
+    for (int32_t number = count; number < oldSize; ++number) {
+        CMemoryFrame& page = Entry(number);
+        page.TakeBuffer();
+        page.MarkFree();
+    }
+    while (chunks_.size() * kChunkEntries < static_cast<size_t>(count)) AddChunk();
+    tableSize_ = count;
+    freeCount_ = 0;
+    const CFunctionRenumbering renumber(image_, snapshot.functionNames);
+    const bool renumberFunctions = snapshot.renumberFunctions;
+    // Locals: the pages' byte copies could otherwise change them for all the compiler knows.
+    const uint8_t* const kinds = snapshot.pageKinds.data();
+    const SSavedPage* saved = snapshot.pages.data();
+    for (int32_t first = 0; first < count; first += static_cast<int32_t>(kChunkEntries)) {
+        CMemoryFrame* const entries = chunks_[static_cast<size_t>(first) >> kChunkShift].entries.get();
+        const int32_t end = std::min(count, first + static_cast<int32_t>(kChunkEntries));
+        for (int32_t number = first; number < end; ++number) {
+            CMemoryFrame& page = entries[number - first];
+            if (kinds[number] == SResumeSnapshot::kNoPage) {
+                // Every empty entry is a free number, the highest reused first.
+                if (number < oldSize) page.MarkFree();
+                PushFreeNumber(number);
+                continue;
+            }
+            // Each field is written once: the entry's old fields are not reset first.
+            if (number < oldSize) ++page.generation;
+            if (RestorePage(page, *saved++) && renumberFunctions) RenumberFunctionValues(page, renumber);
+        }
+    }
+    globalPage_ = snapshot.globalPage;
 }
 
 bool CPomelVM::InNestedCall() const {

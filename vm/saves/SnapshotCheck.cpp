@@ -13,25 +13,49 @@
 namespace {
 
 // The kind of page a slot of `code` must name: any kind for references.
-uint32_t KindNamedBy(int32_t code) {
+constexpr uint32_t KindNamedBy(int32_t code) {
     if (code == VMT_STRING) return PAGE_KIND_STRING;
     if (code == VMT_STRUCT) return PAGE_KIND_STRUCT;
     if (vmtype::IsArrayCode(code)) return PAGE_KIND_ARRAY;
     return SResumeSnapshot::kAnyKind;
 }
 
+// What a typed slot of each code may hold, looked up once per code: no slot at all, a
+// value, or a page of the kind KindNamedBy gives (beyond the table: no slot).
+constexpr uint8_t kNoSlot = 0xFF;
+constexpr uint8_t kValueSlot = 0xFD;
+struct SSlotKinds {
+    uint8_t entries[vmtype::kCodeLimit];
+};
+constexpr SSlotKinds kSlotKinds = [] {
+    SSlotKinds table{};
+    for (int32_t code = 0; code < vmtype::kCodeLimit; ++code)
+        table.entries[code] = !vmtype::IsSlotCode(code)   ? kNoSlot
+                              : vmtype::IsValueCode(code) ? kValueSlot
+                                                          : static_cast<uint8_t>(KindNamedBy(code));
+    return table;
+}();
+static_assert(KindNamedBy(VMT_STRING) != kValueSlot && KindNamedBy(VMT_STRING) != kNoSlot &&
+              SResumeSnapshot::kAnyKind != kValueSlot && SResumeSnapshot::kAnyKind != kNoSlot);
+uint8_t SlotKindOf(int32_t code) {
+    return static_cast<uint32_t>(code) < static_cast<uint32_t>(vmtype::kCodeLimit) ? kSlotKinds.entries[code]
+                                                                                     : kNoSlot;
+}
+
 } // namespace
 
-bool CSavedPageCheck::IsFunction(int32_t number) const { return number == -1 || image_.GetFunction(number); }
+inline bool CSavedPageCheck::IsFunction(int32_t number) const { return number == -1 || image_.GetFunction(number); }
 
 // Room for `count` more page numbers (the list grows by halves, its cells past the noted
 // ones unused until Finish); Keep then notes those written up to `end`.
-SPageReference* CSavedPageCheck::Room(size_t count) {
-    if (noted_ + count > references_.size())
-        references_.resize(std::max(noted_ + count, references_.size() + references_.size() / 2));
+inline SPageReference* CSavedPageCheck::Room(size_t count) {
+    if (noted_ + count > references_.size()) Widen(count);
     return references_.data() + noted_;
 }
-void CSavedPageCheck::Keep(const SPageReference* end) {
+void CSavedPageCheck::Widen(size_t count) {
+    references_.resize(std::max(noted_ + count, references_.size() + references_.size() / 2));
+}
+inline void CSavedPageCheck::Keep(const SPageReference* end) {
     noted_ = static_cast<size_t>(end - references_.data());
 }
 void CSavedPageCheck::Finish() { references_.resize(noted_); }
@@ -52,11 +76,11 @@ bool CSavedPageCheck::TypedPageFits(const SSavedPage& page) {
     if (page.typeCount > page.SlotCount()) return false;
     SPageReference* next = Room(static_cast<size_t>(page.typeCount));
     for (int32_t index = 0; index < page.typeCount; ++index) {
-        const int32_t code = page.TypeAt(index);
-        if (!vmtype::IsSlotCode(code)) return false;
+        const uint8_t named = SlotKindOf(page.TypeAt(index));
+        if (named == kNoSlot) return false;
         const int32_t value = page.SlotAt(index);
-        *next = {value, KindNamedBy(code)};
-        next += !vmtype::IsValueCode(code) && value != -1 ? 1 : 0;
+        *next = {value, named};
+        next += named != kValueSlot && value != -1 ? 1 : 0;
     }
     Keep(next);
     return true;

@@ -31,6 +31,7 @@ class CSavedPageCheck {
     bool OtherKindFits(const SSavedPage& page);
     bool IsFunction(int32_t number) const;
     SPageReference* Room(size_t count);
+    void Widen(size_t count);
     void Keep(const SPageReference* end);
     void NotePages(const SSavedPage& page, uint32_t kind);
     bool TypedPageFits(const SSavedPage& page);

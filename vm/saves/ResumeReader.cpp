@@ -160,16 +160,18 @@ class CSnapshotParser {
         const int32_t version = snapshot_.version;
         const bool byName = version >= kFirstWithOwnerNames;
         int32_t value;
+        // Most pages are strings: theirs is the first test.
+        if (page.kind == PAGE_KIND_STRING) {
+            if (!in.Int32(value)) return false;
+            page.temporary = value == 1;
+            return true;
+        }
         switch (page.kind) {
         case PAGE_KIND_GLOBAL:
             page.owner = image_.GlobalsOwner();
             return in.Int32(value) && ReadTypes(in, page);
         case PAGE_KIND_LOCAL:
             return (byName ? FunctionNumberOfName(in, page.owner) : in.Int32(page.owner)) && ReadTypes(in, page);
-        case PAGE_KIND_STRING:
-            if (!in.Int32(value)) return false;
-            page.temporary = value == 1;
-            return true;
         case PAGE_KIND_ARRAY: {
             // The array fields share their places with the structure fields: each is assigned
             // by name, which makes it the one its place holds (a write through a reference
@@ -207,8 +209,8 @@ class CSnapshotParser {
 
     // Out of line: inlined into ReadResume, whose frame holds the whole snapshot, each new
     // record was cleared with a string instruction that cost as much as reading the record.
-    // The cursor, the record being read and the kinds' room are locals: byte stores into the
-    // snapshot could otherwise change them, and every field read would load them again.
+    // The cursor and the kinds' room are locals: byte stores into the records could otherwise
+    // change them, and every field read would load them again.
     [[gnu::noinline]] bool ReadPages() {
         CSnapshotCursor in = in_;
         uint32_t count;
@@ -227,12 +229,11 @@ class CSnapshotParser {
             if (!in.Int32(kind)) return false;
             if (kind == -1) continue;
             if (static_cast<uint32_t>(kind) > PAGE_KIND_STRUCT) return false;
-            SSavedPage page;
+            SSavedPage& page = pages.emplace_back();
             page.kind = static_cast<uint8_t>(kind);
             if (withCounts && !in.Int32(page.refCount)) return false;
             if (!ReadOwnerFields(in, page) || !in.Block(1, page.data, page.dataSize) || !pageCheck_.Fits(page))
                 return false;
-            pages.push_back(page);
             kinds[number] = page.kind;
         }
         pageCheck_.Finish();

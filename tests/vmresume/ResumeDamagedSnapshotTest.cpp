@@ -249,4 +249,46 @@ TEST_F(ResumeDamagedSnapshot, ABadCompressedWrapperFailsSilently) {
     EXPECT_THAT(log.Lines(), IsEmpty());
 }
 
+TEST(ResumeStructureOwners, PagesOfStructuresWhoseNamesShareABeginningKeepTheirOwn) {
+    // Structure pages name their structure; a run of them naming the same one is the usual
+    // case, and a name that begins or extends the one before must still find its own.
+    const std::string program = std::string(kProgram) + ".struct Pair\n  .member int a\n.end\n" +
+                                ".struct PairX\n  .member int b\n.end\n";
+    VmFixture fixture;
+    ASSERT_TRUE(fixture.Load(program));
+    ASSERT_TRUE(fixture.vm->StartProgram());
+    const CProgramImage& image = fixture.vm->Image();
+    SSnapshotModel model = SSnapshotModel::AtStartOfMain(image.GetFunction(0)->checksum);
+    auto structure = [](const std::string& name) {
+        return SModelPage{.kind = 4,
+                          .fields = CString("") + CString("") + Int32(0) + CString(name),
+                          .types = {VMT_INT},
+                          .data = Int32(7)};
+    };
+    const std::vector<std::string> names{"PairX", "PairX", "Pair", "Pair", "PairX", "Pair"};
+    for (const std::string& name : names) model.pages.push_back(structure(name));
+    CByteWriter writer;
+    const std::string bytes = model.Bytes();
+    writer.AppendBytes(static_cast<int32_t>(bytes.size()), bytes.data());
+    CSaveStore& store = fixture.vm->SaveStore();
+    store.Write("<memory>owners", "", writer, false);
+    SResumeLoadInfo info;
+    ASSERT_TRUE(ReadResume("<memory>owners", *fixture.vm, info, "", "key", store));
+    for (size_t index = 0; index < names.size(); ++index) {
+        const CMemoryFrame* page = fixture.vm->Pages().GetPage(3 + static_cast<int32_t>(index));
+        ASSERT_NE(page, nullptr) << index;
+        EXPECT_EQ(page->owner, image.GetOwnerNumber(names[index])) << index;
+    }
+    // A name that only begins the one before is no structure of the code.
+    for (const char* unknown : {"Pai", "PairXY"}) {
+        model.pages.push_back(structure(unknown));
+        const std::string damaged = model.Bytes();
+        model.pages.pop_back();
+        CByteWriter damagedWriter;
+        damagedWriter.AppendBytes(static_cast<int32_t>(damaged.size()), damaged.data());
+        store.Write("<memory>owners", "", damagedWriter, false);
+        EXPECT_FALSE(ReadResume("<memory>owners", *fixture.vm, info, "", "key", store)) << unknown;
+    }
+}
+
 } // namespace

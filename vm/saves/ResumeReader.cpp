@@ -129,6 +129,12 @@ class CSnapshotParser {
     // The owner number of a structure by name: -1 for an empty name, false for a name the
     // running code lacks.
     bool StructureOwnerOfName(CSnapshotCursor& in, int32_t& owner) {
+        // The bytes ahead are compared with the last name in place, which needs no search
+        // for their end: the pages of a structure array all name the same structure.
+        if (!lastOwner_.name.empty() && in.Skip(lastOwner_.name)) {
+            owner = lastOwner_.number;
+            return owner >= 0;
+        }
         std::string_view name;
         if (!in.String(name)) return false;
         owner = -1;

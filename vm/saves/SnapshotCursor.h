@@ -40,6 +40,13 @@ class CSnapshotCursor {
         at_ = stop + 1;
         return true;
     }
+    // True, the cursor moved past them, when the bytes ahead are `text` and a NUL.
+    bool Skip(std::string_view text) {
+        if (Remaining() <= text.size() || at_[text.size()] != 0 || std::memcmp(at_, text.data(), text.size()) != 0)
+            return false;
+        at_ += text.size() + 1;
+        return true;
+    }
     // A count of `unit`-byte items, checked against what remains, and where they lie.
     bool Block(size_t unit, const uint8_t*& items, int32_t& count) {
         uint32_t read;

@@ -15,7 +15,8 @@
 // per page and writes and reads them all once: the type codes are found from the data
 // (every page that has codes saves them last, right before the data's byte count); the
 // fields of structures and of arrays share their places, the kind telling which hold; the
-// dimension level and the rank were checked to lie in -1 .. 4 when read.
+// dimension level and the rank were checked to lie in -1 .. 4 when read. The page check
+// notes what the restore needs to know of the slots, as it walks them anyway.
 struct SSavedPage {
     const uint8_t* data = nullptr;
     int32_t dataSize = 0;
@@ -36,6 +37,8 @@ struct SSavedPage {
     bool destructorRun = false;
     bool temporary = false;
     bool allocated = false;
+    bool countedSlots = false;   // some type code names a page
+    bool functionValues = false; // some slot holds a function value
 
     const uint8_t* Types() const { return data - 4 - 4 * static_cast<ptrdiff_t>(typeCount); }
     int32_t TypeAt(int32_t index) const { return ReadLittleEndian32(Types() + 4 * index); }

@@ -72,26 +72,34 @@ void CSavedPageCheck::NotePages(const SSavedPage& page, uint32_t kind) {
 }
 
 // What a slot of `code` may hold: -1 or a page of the kind the code names; values anything.
-bool CSavedPageCheck::TypedPageFits(const SSavedPage& page) {
+bool CSavedPageCheck::TypedPageFits(SSavedPage& page) {
     if (page.typeCount > page.SlotCount()) return false;
     SPageReference* next = Room(static_cast<size_t>(page.typeCount));
+    bool counted = false, functions = false;
     for (int32_t index = 0; index < page.typeCount; ++index) {
-        const uint8_t named = SlotKindOf(page.TypeAt(index));
+        const int32_t code = page.TypeAt(index);
+        const uint8_t named = SlotKindOf(code);
         if (named == kNoSlot) return false;
         const int32_t value = page.SlotAt(index);
         *next = {value, named};
         next += named != kValueSlot && value != -1 ? 1 : 0;
+        counted = counted || named != kValueSlot;
+        functions = functions || code == VMT_FUNCTION;
     }
     Keep(next);
+    page.countedSlots = counted;
+    page.functionValues = functions;
     return true;
 }
 
-bool CSavedPageCheck::ArrayPageFits(const SSavedPage& page) {
+bool CSavedPageCheck::ArrayPageFits(SSavedPage& page) {
     // The dimension level and the rank were checked while read.
     if (page.elementStruct != -1 && !image_.GetStructure(page.elementStruct)) return false;
     // Upper dimensions hold their sub-arrays; the last one holds its elements, which are
     // pages of their own for strings and structures.
     const int32_t element = vmtype::ElementOf(page.arrayCode);
+    // Only the last dimension of a function array holds functions; the pages above hold sub-arrays.
+    page.functionValues = page.arrayCode == VMT_ARRAY_FUNCTION && page.dimensionLevel <= 0;
     if (page.dimensionLevel > 0) {
         NotePages(page, PAGE_KIND_ARRAY);
     } else if (element == VMT_STRING || element == VMT_STRUCT) {
@@ -100,7 +108,7 @@ bool CSavedPageCheck::ArrayPageFits(const SSavedPage& page) {
     return true;
 }
 
-bool CSavedPageCheck::OtherKindFits(const SSavedPage& page) {
+bool CSavedPageCheck::OtherKindFits(SSavedPage& page) {
     if (page.refCount < 1 || page.dataSize % 4 != 0) return false;
     switch (page.kind) {
     case PAGE_KIND_GLOBAL:

@@ -20,22 +20,23 @@ class CSavedPageCheck {
     CSavedPageCheck(const CProgramImage& image, std::vector<SPageReference>& references)
         : image_(image), references_(references) {}
 
-    // Inline for string pages, most of a program's pages, whose bytes need no check.
-    bool Fits(const SSavedPage& page) {
+    // Inline for string pages, most of a program's pages, whose bytes need no check. Notes
+    // in the page whether its slots are counted or hold function values.
+    bool Fits(SSavedPage& page) {
         return page.kind == PAGE_KIND_STRING ? page.refCount >= 1 : OtherKindFits(page);
     }
     // After the last page: the list holds exactly the noted numbers.
     void Finish();
 
   private:
-    bool OtherKindFits(const SSavedPage& page);
+    bool OtherKindFits(SSavedPage& page);
     bool IsFunction(int32_t number) const;
     SPageReference* Room(size_t count);
     void Widen(size_t count);
     void Keep(const SPageReference* end);
     void NotePages(const SSavedPage& page, uint32_t kind);
-    bool TypedPageFits(const SSavedPage& page);
-    bool ArrayPageFits(const SSavedPage& page);
+    bool TypedPageFits(SSavedPage& page);
+    bool ArrayPageFits(SSavedPage& page);
 
     const CProgramImage& image_;
     std::vector<SPageReference>& references_;

@@ -86,21 +86,14 @@ inline void CopySavedBytes(uint8_t* to, const uint8_t* from, size_t count) {
     details.arrayCode = array ? saved.arrayCode : -1;
     details.elementStruct = array ? saved.elementStruct : -1;
     details.rank = saved.rank;
-    bool counted = false;
-    // Only the last dimension of a function array holds functions; the pages above hold sub-arrays.
-    bool functions = array && saved.arrayCode == VMT_ARRAY_FUNCTION && saved.dimensionLevel <= 0;
     if (saved.typeCount == 0) {
         // Strings and arrays, most pages: no walk.
         page.ClearTypes();
     } else {
-        page.AssignTypes(static_cast<size_t>(saved.typeCount), [&saved, &counted, &functions](size_t index) {
-            const int32_t code = saved.TypeAt(static_cast<int32_t>(index));
-            counted = counted || !vmtype::IsValueCode(code);
-            functions = functions || code == VMT_FUNCTION;
-            return code;
-        });
+        page.AssignTypes(static_cast<size_t>(saved.typeCount),
+                         [&saved](size_t index) { return saved.TypeAt(static_cast<int32_t>(index)); });
     }
-    page.countedSlots = counted;
+    page.countedSlots = saved.countedSlots;
     page.AdoptOwnBuffer();
     if (saved.dataSize > 0) {
         page.Resize(static_cast<uint32_t>(saved.dataSize));
@@ -112,7 +105,7 @@ inline void CopySavedBytes(uint8_t* to, const uint8_t* from, size_t count) {
     } else {
         page.size_ = 0;
     }
-    return functions;
+    return saved.functionValues;
 }
 
 void CMemoryFrameManager::RestorePages(const SResumeSnapshot& snapshot) {

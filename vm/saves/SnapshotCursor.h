@@ -14,9 +14,11 @@ class CSnapshotCursor {
 
     size_t Remaining() const { return static_cast<size_t>(end_ - at_); }
     bool Int32(int32_t& value) {
-        if (Remaining() < 4) return false;
+        // Compared as addresses: the sum is then the next position too.
+        const uintptr_t next = reinterpret_cast<uintptr_t>(at_) + 4;
+        if (next > reinterpret_cast<uintptr_t>(end_)) return false;
         value = ReadLittleEndian32(at_);
-        at_ += 4;
+        at_ = reinterpret_cast<const uint8_t*>(next);
         return true;
     }
     bool UInt32(uint32_t& value) {

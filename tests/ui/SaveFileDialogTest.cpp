@@ -63,7 +63,9 @@ TEST(SaveFileDialog, HeadlessAnswers) {
         request.typeIndex = 1;
         const SaveFileAnswer saved = AskSaveFile(request);
         EXPECT_EQ(saved.confirmed, c.confirmed);
-        if (c.confirmed) EXPECT_EQ(saved.path, c.path);
+        if (c.confirmed) {
+            EXPECT_EQ(saved.path, c.path);
+        }
         ASSERT_EQ(log.Lines().size(), c.boxes);
         EXPECT_EQ(log.Lines()[0], "Save\t" + platform::Cp932ToUtf8(c.path));
     }

@@ -197,11 +197,11 @@ class CallTree {
   private:
     struct SStep {
         enum Kind { Push, Load, Store, Call, Stop } kind;
-        int32_t value = 0;  // the pushed or stored value
-        int32_t slot = 0;   // the local read or written
-        int32_t callee = 0; // for Call
-        std::vector<int32_t> arguments; // for Call: the pushed values
-        bool countsDown = false;        // for Call: argument 0 is the caller's argument 0 less 1
+        int32_t value = 0;                   // the pushed or stored value
+        int32_t slot = 0;                    // the local read or written
+        int32_t callee = 0;                  // for Call
+        std::vector<int32_t> arguments = {}; // for Call: the pushed values
+        bool countsDown = false;             // for Call: argument 0 is the caller's argument 0 less 1
     };
     struct SFunctionPlan {
         int arguments = 0;

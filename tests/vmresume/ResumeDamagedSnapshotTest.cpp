@@ -43,12 +43,13 @@ void AddStringArray(SSnapshotModel& model) {
     auto array = [](int32_t level, int32_t rank, int32_t held) {
         return SModelPage{.kind = 3,
                           .fields = Int32(level) + Int32(VMT_ARRAY_STRING) + CString("") + Int32(rank) + Int32(1),
+                          .types = {},
                           .typed = false,
                           .data = Int32(held)};
     };
     model.pages.push_back(array(1, 2, 4));
     model.pages.push_back(array(0, 1, 5));
-    model.pages.push_back(SModelPage{.kind = 2, .fields = Int32(0), .typed = false, .data = CString("x")});
+    model.pages.push_back(SModelPage{.kind = 2, .fields = Int32(0), .types = {}, .typed = false, .data = CString("x")});
     model.pages.push_back(SModelPage{});
 }
 

@@ -259,7 +259,9 @@ TEST_F(Renderer, TheListenersPictureIsReadBackIntoTheSurfaceKeepingItsFourthByte
         world.FailAfter(c.failing, c.successesFirst);
         EXPECT_FALSE(renderer.ReadBackListeners()) << c.failing;
         EXPECT_EQ(surface.PixelAddress(0, 0)[0], 0x30) << "the surface is left alone after " << c.failing;
-        if (c.message) EXPECT_EQ(log.Lines().back(), std::string("\t") + c.message);
+        if (c.message) {
+            EXPECT_EQ(log.Lines().back(), std::string("\t") + c.message);
+        }
         EXPECT_EQ(Device().renderTarget, Device().backBuffer) << c.failing;
         EXPECT_FALSE(Device().inScene) << c.failing;
     }

@@ -111,7 +111,7 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
     // one the whole row goes singly. What is left after the groups goes singly too.
     template <class Groups> void Row(uint8_t* d, const uint8_t* s, const uint8_t* k, int32_t width) const {
         if constexpr (kRowCopy) {
-            std::memmove(d, s, 4 * static_cast<size_t>(width));
+            CopyRow<Groups>(d, s, 4 * static_cast<size_t>(width));
         } else {
             int32_t singles = width;
             int32_t groups = 0;
@@ -157,6 +157,39 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
             return Method::template LanesSingleBlended<L>(d, t, f);
     }
 #endif
+
+    // The copy of a row. The C library's memmove moves rows of some kilobytes, such as a
+    // screen's, with a string instruction that on some processors is slower than a loop of
+    // registers, and many times slower where the target and the source lie at different
+    // places within 64 bytes; shorter rows it moves with registers of its own. Rows in lanes
+    // of 2 KiB or more take the registers of WideLanes. Such a row's source never shares bytes
+    // with the target (those calls copy in portable code): the registers at its ends store some
+    // bytes a second time, the one at its start unaligned, then aligned ones 64 bytes a step and
+    // single ones, then an unaligned one ending at the row's last byte.
+    template <class Groups> static void CopyRow(uint8_t* d, const uint8_t* s, size_t bytes) {
+#if defined(__SSE2__)
+        if constexpr (Groups::kInLanes) {
+            using L = typename Groups::WideLanes;
+            constexpr size_t kRegister = sizeof(typename L::Vector);
+            constexpr size_t kStep = 64;
+            constexpr size_t kLongRow = 2048;
+            if (bytes >= kLongRow) {
+                L::Store(d, L::Load(s));
+                size_t at = kRegister - (reinterpret_cast<uintptr_t>(d) & (kRegister - 1));
+                for (; at + kStep <= bytes; at += kStep) {
+#pragma GCC unroll 4
+                    for (size_t i = 0; i < kStep; i += kRegister)
+                        L::StoreAligned(d + at + i, L::Load(s + at + i));
+                }
+                for (; at + kRegister <= bytes; at += kRegister)
+                    L::StoreAligned(d + at, L::Load(s + at));
+                L::Store(d + bytes - kRegister, L::Load(s + bytes - kRegister));
+                return;
+            }
+        }
+#endif
+        std::memmove(d, s, bytes);
+    }
 
     // Groups in lanes take single pixels a register at a time while a register of them is
     // left, the widest register first.
@@ -245,13 +278,15 @@ template <class Wide> struct LaneGroups {
 using Sse2Groups = LaneGroups<Sse2Lanes>;
 #endif
 
-// The groups of the calls that may not take registers wider than a group: those whose source
-// or mask shares bytes with the target, where a wide register would load pixels before the
-// group ahead of them has stored its own.
+// The groups of the calls whose source or mask shares bytes with the target. They may not
+// take registers wider than a group, which would load pixels before the group ahead of them
+// has stored its own; and the Normal copy moves such rows with memmove, in portable code.
 template <class Groups> struct NarrowGroups { using Type = Groups; };
 #if defined(__SSE2__)
 template <class Wide> struct NarrowGroups<LaneGroups<Wide>> { using Type = Sse2Groups; };
 #endif
+template <bool RowCopy, class Groups>
+using SharedBytesGroups = std::conditional_t<RowCopy, PortableGroups, typename NarrowGroups<Groups>::Type>;
 
 // The bytes from the first pixel of the first row of a rectangle to the last of its last row.
 struct Blit2DSpan {
@@ -296,12 +331,12 @@ void BlitSprite2D(ISurface* target, int32_t dstX, int32_t dstY, ISurface* source
             if constexpr (Pixels::kAlphaClip) k += kPitch;
         }
     };
-    using Narrow = typename NarrowGroups<Groups>::Type;
-    if constexpr (!std::is_same_v<Narrow, Groups>) {
+    using Shared = SharedBytesGroups<Pixels::kRowCopy, Groups>;
+    if constexpr (!std::is_same_v<Shared, Groups>) {
         const Blit2DSpan written(d, dPitch, width, height);
         if (written.Overlaps(Blit2DSpan(s, sPitch, width, height)) ||
             (Pixels::kAlphaClip && written.Overlaps(Blit2DSpan(k, kPitch, width, height))))
-            return rows(Narrow{});
+            return rows(Shared{});
     }
     rows(Groups{});
 }

@@ -13,6 +13,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -193,6 +195,75 @@ TEST(BlendKernels, Avx2MembersGiveTheBytesOfTheSse2Members) {
             const std::string difference = FirstDifference(sse2, shared);
             ASSERT_TRUE(difference.empty()) << MemberName(member.method, member.flags) << " with the source "
                                             << behind << " pixels behind the target: " << difference;
+        }
+    }
+}
+
+// The Normal copy moves rows of 2 KiB (512 pixels) or more in registers, an unaligned one at
+// each end and aligned ones between: every width from short rows to some registers past that
+// length, at every place of the target's first pixel within 64 bytes and of the source's
+// within 32, gives the bytes of the portable member, which moves its rows with memmove. So
+// does a source sharing bytes with the target, a few pixels or a row ahead of it or behind
+// it, where the rows must be moved as memmove moves them.
+TEST(BlendKernels, NormalCopiesGiveTheBytesOfThePortableMemberAtEveryPlaceAndWidth) {
+    const uint32_t flags = Blit2DFlag::UseSse2;
+    std::vector<std::pair<const char*, const BlitSprite2DTable*>> tables = {{"native", &kBlitSprite2D},
+                                                                            {"SSE2", &kBlitSprite2DSse2}};
+    if (Blit2DHasAvx2()) tables.push_back({"AVX2", &kBlitSprite2DAvx2});
+    std::mt19937 random(64);
+    auto surface = [&](int32_t phase) {
+        auto made = std::make_unique<TestSurface>(600, 3, 4 * 603, phase);
+        FillRandom(*made, random);
+        return made;
+    };
+    auto expectPortableBytes = [&](const BlendCall& call, TestSurface& target, TestSurface& source,
+                                   const std::string& where) {
+        const bool shared = &target == &source;
+        for (const auto& [tableName, table] : tables) {
+            TestSurface portable(target);
+            TestSurface drawn(target);
+            RunMember(kBlitSprite2DPortable, call, portable, shared ? portable : source, nullptr,
+                      SharedBlendTables());
+            RunMember(*table, call, drawn, shared ? drawn : source, nullptr, SharedBlendTables());
+            const std::string difference = FirstDifference(portable, drawn);
+            ASSERT_TRUE(difference.empty()) << tableName << " " << where << ": " << difference;
+        }
+    };
+    std::vector<int32_t> widths;
+    for (int32_t width = 1; width <= 16; ++width)
+        widths.push_back(width);
+    for (int32_t width = 500; width <= 580; ++width)
+        widths.push_back(width);
+    auto target = surface(0);
+    std::unique_ptr<TestSurface> sources[] = {surface(0), surface(4), surface(8), surface(12)};
+    for (const int32_t width : widths) {
+        for (int32_t dstX = 0; dstX < 16; ++dstX) {
+            TestSurface& source = *sources[Between(random, 0, 3)];
+            BlendCall call;
+            call.flags = flags;
+            call.width = width;
+            call.height = 3;
+            call.dstX = dstX;
+            call.srcX = Between(random, 0, 8);
+            expectPortableBytes(call, *target, source,
+                                "width " + std::to_string(width) + " at x " + std::to_string(dstX) +
+                                    " from x " + std::to_string(call.srcX));
+        }
+    }
+    for (const int32_t behind : {-9, -4, -1, 1, 3, 8}) {
+        for (const int32_t rowsBehind : {-1, 0, 1}) {
+            auto shared = surface(0);
+            BlendCall call;
+            call.flags = flags;
+            call.width = 590;
+            call.height = 2;
+            call.dstX = behind < 0 ? 0 : behind;
+            call.srcX = behind < 0 ? -behind : 0;
+            call.dstY = rowsBehind < 0 ? 0 : rowsBehind;
+            call.srcY = rowsBehind < 0 ? 1 : 0;
+            expectPortableBytes(call, *shared, *shared,
+                                "source " + std::to_string(behind) + " pixels and " +
+                                    std::to_string(rowsBehind) + " rows behind the target");
         }
     }
 }

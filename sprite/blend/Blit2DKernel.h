@@ -120,9 +120,10 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
                 singles = phase == 0 ? 0 : phase == 8 ? std::min(width, 2) : width;
                 groups = (width - singles) / 4;
             }
-            Singles<Groups>(d, s, k, singles);
-            RunGroups<Groups>(d, s, k, groups);
-            Singles<Groups>(d, s, k, width - singles - 4 * groups);
+            RowPlace at{d, s, k};
+            at = Singles<Groups>(at, singles);
+            at = RunGroups<Groups>(at, groups);
+            Singles<Groups>(at, width - singles - 4 * groups);
         }
     }
 
@@ -191,10 +192,19 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
         std::memmove(d, s, bytes);
     }
 
+    // Where a row goes on in the target, the source and the mask. The parts of a row take it
+    // and give it back by value: pointers passed by reference between them would be kept in
+    // memory, and every step of their loops would wait on a load.
+    struct RowPlace {
+        uint8_t* d;
+        const uint8_t* s;
+        const uint8_t* k;
+    };
+
     // Groups in lanes take single pixels a register at a time while a register of them is
     // left, the widest register first.
-    template <class Groups>
-    void Singles(uint8_t*& d, const uint8_t*& s, const uint8_t*& k, int32_t count) const {
+    template <class Groups> RowPlace Singles(RowPlace at, int32_t count) const {
+        auto [d, s, k] = at;
 #if defined(__SSE2__)
         if constexpr (Groups::kInLanes) {
             using Wide = typename Groups::WideLanes;
@@ -214,12 +224,13 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
             Pixel<false>(d, s, k);
             Step(d, s, k, 1);
         }
+        return {d, s, k};
     }
 
     // Count groups of four pixels from a 16-byte boundary of the target. A register wider than
     // a group starts at its own boundary, after one group where the row is not there yet.
-    template <class Groups>
-    void RunGroups(uint8_t*& d, const uint8_t*& s, const uint8_t*& k, int32_t count) const {
+    template <class Groups> RowPlace RunGroups(RowPlace at, int32_t count) const {
+        auto [d, s, k] = at;
         if constexpr (!Groups::kInLanes) {
 #pragma GCC unroll 2
             for (; count > 0; --count) {
@@ -250,6 +261,7 @@ template <class Method, uint32_t Flags> class Blit2DPixels {
             }
 #endif
         }
+        return {d, s, k};
     }
 
     static void Step(uint8_t*& d, const uint8_t*& s, const uint8_t*& k, int32_t pixels) {

@@ -5,6 +5,7 @@
 #include "Surface.h"
 
 #include <cmath>
+#include <cstring>
 #include <emmintrin.h>
 
 CCrossFade::~CCrossFade() {
@@ -54,6 +55,8 @@ bool CCrossFade::Update(ISurface* target, float rate) {
 
 namespace {
 
+// In 16-bit lanes: (s - b) × 128 fits a signed lane, and the high half of its product with
+// 2k is ((s - b) × k) >> 8, floored as the shift floors.
 struct Sse2Lanes {
     using Vector = __m128i;
     static constexpr int32_t kBytes = 16;
@@ -80,7 +83,12 @@ const bool kHasAvx2 = [] {
 } // namespace
 
 // The widest registers first, then 16 bytes, then byte by byte: the same bytes either way.
+// The ends of the fade are the pictures themselves, copied.
 void CCrossFade::MixRow(const uint8_t* before, const uint8_t* after, uint8_t* out, int32_t count, int k) {
+    if (k == 0 || k == 256) {
+        std::memcpy(out, k == 0 ? before : after, static_cast<size_t>(count));
+        return;
+    }
     int32_t i = kHasAvx2 ? MixLanesAvx2(before, after, out, count, k) : 0;
     i += MixLanes<Sse2Lanes>(before + i, after + i, out + i, count - i, k);
     for (; i < count; ++i)

@@ -8,25 +8,31 @@
 
 namespace {
 
+// b + (((s - b) × k) >> 8) is ((256 - k) × b + k × s) >> 8, floored alike, as 256 × b
+// divides by 256 exactly. The bytes are moved into signed range (less 128) and paired old
+// with new, so that one multiply-add of each pair with (256 - k, k) gives the sum less
+// 128 × 256, which fits 16 signed bits; the shift and the move back give the byte. Both
+// weights must be single bytes: k from 1 to 255, the caller copies for 0 and 256.
 struct Avx2Lanes {
     using Vector = __m256i;
     static constexpr int32_t kBytes = 32;
 
-    static Vector Weight(int k) { return _mm256_set1_epi16(static_cast<int16_t>(2 * k)); }
+    static Vector Weight(int k) { return _mm256_set1_epi16(static_cast<int16_t>((k << 8) | (256 - k))); }
     static Vector Load(const uint8_t* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); }
     static void Store(uint8_t* at, Vector bytes) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), bytes);
     }
-    static Vector MixWide(Vector old, Vector now, Vector weight) {
-        return _mm256_add_epi16(old,
-                                _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(now, old), 7), weight));
+    static Vector MixPairs(Vector pairs, Vector weight) {
+        return _mm256_srai_epi16(_mm256_maddubs_epi16(weight, pairs), 8);
     }
     // Unpacking and packing work within each 16-byte half, so the bytes keep their places.
     static Vector Mix(Vector old, Vector now, Vector weight) {
-        const Vector zero = _mm256_setzero_si256();
-        return _mm256_packus_epi16(
-            MixWide(_mm256_unpacklo_epi8(old, zero), _mm256_unpacklo_epi8(now, zero), weight),
-            MixWide(_mm256_unpackhi_epi8(old, zero), _mm256_unpackhi_epi8(now, zero), weight));
+        const Vector bias = _mm256_set1_epi8(static_cast<char>(0x80));
+        old = _mm256_xor_si256(old, bias);
+        now = _mm256_xor_si256(now, bias);
+        return _mm256_xor_si256(_mm256_packs_epi16(MixPairs(_mm256_unpacklo_epi8(old, now), weight),
+                                                   MixPairs(_mm256_unpackhi_epi8(old, now), weight)),
+                                bias);
     }
 };
 

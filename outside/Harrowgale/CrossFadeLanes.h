@@ -1,7 +1,6 @@
 // The cross-fade's mix over one register width. Each byte depends only on the two bytes at
-// its own place, so a row is mixed a register at a time in 16-bit lanes: (s - b) × 128 fits
-// a signed lane, and the high half of its product with 2k is ((s - b) × k) >> 8, floored as
-// the shift floors. A lanes policy supplies the register type and its operations.
+// its own place, so a row is mixed a register at a time. A lanes policy supplies the
+// register type, its operations and the arithmetic of the mix.
 #pragma once
 
 #include <cstdint>

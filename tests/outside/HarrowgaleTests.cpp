@@ -91,7 +91,8 @@ TEST_F(OutsideHarrowgale, EveryNumberCrossFadesAndRateIsClamped) {
 }
 
 // The mix takes rows many bytes at a time: widths that leave every mix of wide registers,
-// narrower ones and single bytes, over random pictures, give the formula's bytes.
+// narrower ones and single bytes, over random pictures, give the formula's bytes, at the
+// rate's two ends as well as between them.
 TEST_F(OutsideHarrowgale, WideRowsMixLikeTheFormula) {
     std::mt19937 random(11);
     for (int width : {1, 3, 4, 5, 8, 12, 13, 29, 64}) {
@@ -102,7 +103,7 @@ TEST_F(OutsideHarrowgale, WideRowsMixLikeTheFormula) {
             for (int y = 0; y < 3; ++y)
                 for (int byte = 0; byte < 4 * width; ++byte)
                     surface->PixelAddress(0, y)[byte] = static_cast<uint8_t>(random());
-        for (int k : {1, 2, 64, 127, 128, 129, 200, 255}) {
+        for (int k : {0, 1, 2, 64, 127, 128, 129, 200, 255, 256}) {
             SCOPED_TRACE(testing::Message() << "width " << width << ", k " << k);
             CTestSurface target(width, 3, true, false);
             ASSERT_TRUE(transition_->Update(&target, static_cast<float>(k) / 256.0f));

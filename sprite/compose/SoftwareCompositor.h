@@ -24,8 +24,10 @@ QuadKey MakeQuadKey(const SpriteRecord& sprite, bool sourceHasAlpha, bool simd);
 
 class SoftwareCompositor final : public SpriteCompositor {
   public:
-    // Lists drawn together go band by band, each band this many bytes of the widest target.
-    static constexpr int32_t kBandBytes = 64 * 1024;
+    // Lists drawn together go band by band, each band this many bytes of the widest target:
+    // a transition's two bands and the rows their sources give them still fit a core's
+    // 512 KiB cache, and a sprite is cut into fewer calls than with smaller bands.
+    static constexpr int32_t kBandBytes = 128 * 1024;
 
     // `table` gives the scene that alpha clippers are looked up in and the view offset;
     // `graph` clears the target. Both are borrowed and outlive the compositor's use.

@@ -118,18 +118,30 @@ void SoftwareCompositor::RenderSpriteLists(std::span<SpriteListDraw> lists) {
     for (int64_t band = 0; band < bands.Count(); ++band) {
         const int64_t bandTop = bands.top + band * bands.rows;
         const int64_t bandEnd = std::min(bands.bottom, bandTop + bands.rows);
+        // The band's rows of a list's rectangle; none when they do not meet.
+        auto rowsOf = [&](const SpriteRect& rect) {
+            return std::pair{std::max<int64_t>(bandTop, rect.y), std::min(bandEnd, int64_t{rect.y} + rect.height)};
+        };
         for (size_t l = 0; l < lists.size(); ++l) {
-            const SpriteListDraw& list = lists[l];
-            const PlacedList& placed = placedLists_[l];
-            const SpriteRect& rect = list.targetRect;
-            const int64_t first = std::max<int64_t>(bandTop, rect.y);
-            const int64_t end = std::min(bandEnd, int64_t{rect.y} + rect.height);
-            if (first >= end) continue;
-            if (!placed.firstReplacesClear)
-                graph_.FillColor(list.target, rect.x, static_cast<int32_t>(first), rect.width,
+            const SpriteRect& rect = lists[l].targetRect;
+            const auto [first, end] = rowsOf(rect);
+            if (first < end && !placedLists_[l].firstReplacesClear)
+                graph_.FillColor(lists[l].target, rect.x, static_cast<int32_t>(first), rect.width,
                                  static_cast<int32_t>(end - first), 0, 0, 0);
-            for (size_t k = placed.bandStarts[band]; k < placed.bandStarts[band + 1]; ++k)
-                DrawPlainRows(list.target, placed.sprites[placed.bandSprites[k]].plain, first, end);
+        }
+        // The lists take turns sprite by sprite, each in its own order: a source that two
+        // lists draw at one place in their orders, as a transition's pictures mostly do, is
+        // read a second time while it is still in the nearest cache.
+        for (size_t step = 0, drawn = 1; drawn > 0; ++step) {
+            drawn = 0;
+            for (size_t l = 0; l < lists.size(); ++l) {
+                const PlacedList& placed = placedLists_[l];
+                const size_t k = placed.bandStarts[band] + step;
+                const auto [first, end] = rowsOf(lists[l].targetRect);
+                if (k >= placed.bandStarts[band + 1] || first >= end) continue;
+                DrawPlainRows(lists[l].target, placed.sprites[placed.bandSprites[k]].plain, first, end);
+                ++drawn;
+            }
         }
     }
     for (size_t l = 0; l < lists.size(); ++l) {

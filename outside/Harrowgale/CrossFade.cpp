@@ -83,10 +83,10 @@ const bool kHasAvx2 = [] {
 } // namespace
 
 // The widest registers first, then 16 bytes, then byte by byte: the same bytes either way.
-// The ends of the fade are the pictures themselves, copied.
+// The ends of the fade are the pictures themselves, copied (moved: the target may be one).
 void CCrossFade::MixRow(const uint8_t* before, const uint8_t* after, uint8_t* out, int32_t count, int k) {
     if (k == 0 || k == 256) {
-        std::memcpy(out, k == 0 ? before : after, static_cast<size_t>(count));
+        std::memmove(out, k == 0 ? before : after, static_cast<size_t>(count));
         return;
     }
     int32_t i = kHasAvx2 ? MixLanesAvx2(before, after, out, count, k) : 0;

@@ -117,6 +117,32 @@ TEST_F(OutsideHarrowgale, WideRowsMixLikeTheFormula) {
     }
 }
 
+// One of its own pictures as the target (it has Init's size and depth): at the ends of the
+// rate it becomes the picture asked for, itself included, at any width.
+TEST_F(OutsideHarrowgale, ItsOwnPictureAsTheTargetBecomesThePictureOfTheRatesEnd) {
+    ASSERT_TRUE(transition_->Init(19, 2));
+    const uint32_t before = 0x1020C0FFu, after = 0x90204000u;
+    struct Case {
+        bool intoBackScene;
+        float rate;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{true, 1.0f, after}, Case{true, 0.0f, before}, Case{false, 0.0f, before},
+                          Case{false, 1.0f, after}}) {
+        SCOPED_TRACE(testing::Message() << "into the back scene " << c.intoBackScene << ", rate " << c.rate);
+        Paint(before, after);
+        ISurface* target =
+            c.intoBackScene ? transition_->GetBackSceneSurface() : transition_->GetSceneSurface();
+        ASSERT_TRUE(transition_->Update(target, c.rate));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 19; ++x) {
+                uint32_t pixel;
+                std::memcpy(&pixel, target->PixelAddress(x, y), 4);
+                ASSERT_EQ(pixel, c.expected) << x << ", " << y;
+            }
+    }
+}
+
 TEST_F(OutsideHarrowgale, TargetsOfAnotherSizeOrDepthAreRefused) {
     CTestSurface target(3, 2);
     EXPECT_FALSE(transition_->Update(&target, 0.5f)); // before Init

@@ -35,8 +35,8 @@ constexpr SSlotKinds kSlotKinds = [] {
                                                           : static_cast<uint8_t>(KindNamedBy(code));
     return table;
 }();
-static_assert(KindNamedBy(VMT_STRING) != kValueSlot && KindNamedBy(VMT_STRING) != kNoSlot &&
-              SResumeSnapshot::kAnyKind != kValueSlot && SResumeSnapshot::kAnyKind != kNoSlot);
+static_assert(PAGE_KIND_STRUCT < kValueSlot && SResumeSnapshot::kAnyKind != kValueSlot &&
+              SResumeSnapshot::kAnyKind != kNoSlot);
 uint8_t SlotKindOf(int32_t code) {
     return static_cast<uint32_t>(code) < static_cast<uint32_t>(vmtype::kCodeLimit) ? kSlotKinds.entries[code]
                                                                                      : kNoSlot;

@@ -31,7 +31,7 @@ class CFunctionRenumbering {
     std::vector<int32_t> numbers_;
 };
 
-// Called only for the pages whose slots RestorePage found to hold function values.
+// Called only for the pages whose slots the page check found to hold function values.
 void RenumberFunctionValues(CMemoryFrame& page, const CFunctionRenumbering& renumber) {
     int32_t* slots = page.Slots();
     if (page.kind == PAGE_KIND_ARRAY) {

@@ -138,6 +138,26 @@ TEST_F(ResumeDamagedSnapshot, ArraysAndReferencesOfTheirKindsLoad) {
     EXPECT_EQ(pages.GetPage(6), nullptr);
 }
 
+TEST_F(ResumeDamagedSnapshot, TextsOfEveryShortLengthAreRestoredByteForByte) {
+    // Short pages are copied in pieces that overlap: every length up to past the widest piece,
+    // each byte different, and a page saved without bytes, which holds the empty text.
+    const std::string letters = "abcdefghijklmnopq";
+    SSnapshotModel model = Model();
+    model.pages.push_back(SModelPage{.kind = 2, .fields = Int32(0), .types = {}, .typed = false, .data = ""});
+    for (size_t length = 0; length <= letters.size(); ++length)
+        model.pages.push_back(SModelPage{
+            .kind = 2, .fields = Int32(0), .types = {}, .typed = false, .data = CString(letters.substr(0, length))});
+    ASSERT_TRUE(Load(model.Bytes()));
+    CMemoryFrameManager& pages = fixture_.vm->Pages();
+    ASSERT_NE(pages.GetPage(3), nullptr);
+    EXPECT_EQ(pages.GetPage(3)->GetText(), "");
+    for (size_t length = 0; length <= letters.size(); ++length) {
+        const CMemoryFrame* page = pages.GetPage(4 + static_cast<int32_t>(length));
+        ASSERT_NE(page, nullptr) << length;
+        EXPECT_EQ(page->GetText(), letters.substr(0, length)) << length;
+    }
+}
+
 TEST_F(ResumeDamagedSnapshot, BrokenSnapshotsFailAndChangeNothing) {
     struct SCase {
         const char* what;
@@ -289,6 +309,13 @@ TEST(ResumeStructureOwners, PagesOfStructuresWhoseNamesShareABeginningKeepTheirO
         damagedWriter.AppendBytes(static_cast<int32_t>(damaged.size()), damaged.data());
         store.Write("<memory>owners", "", damagedWriter, false);
         EXPECT_FALSE(ReadResume("<memory>owners", *fixture.vm, info, "", "key", store)) << unknown;
+    }
+    // Every cut fails, also inside a name the compare in place meets at the data's end.
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        CByteWriter cutWriter;
+        cutWriter.AppendBytes(static_cast<int32_t>(length), bytes.data());
+        store.Write("<memory>owners", "", cutWriter, false);
+        ASSERT_FALSE(ReadResume("<memory>owners", *fixture.vm, info, "", "key", store)) << length;
     }
 }
 

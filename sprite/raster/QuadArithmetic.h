@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <emmintrin.h>
 
+namespace {
+
 // The perspective terms of one vertex: 1/w, u/w, v/w.
 struct PerspectiveTerms {
     float p, pu, pv;
@@ -172,3 +174,5 @@ struct SseArithmetic {
         u = _mm_mul_ps(su, q);
     }
 };
+
+} // namespace

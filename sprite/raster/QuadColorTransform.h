@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <emmintrin.h>
 
+namespace {
+
 struct NoColorTransform {
     NoColorTransform(const SpriteColor&, const SpriteColor&, const BlendTables&) {}
     QUAD_PIXEL uint32_t operator()(uint32_t texel) const { return texel; }
@@ -61,3 +63,5 @@ struct PackedColorTransform {
         return _mm_adds_epu8(_mm_packus_epi16(low, high), addend);
     }
 };
+
+} // namespace

@@ -1,6 +1,8 @@
 // The one quad kernel: a template over the seven key bits, composed of the arithmetic,
 // traversal, mapping, sampler, colour-transform and pixel-stage policies. No loop tests a
-// feature: each key is its own instantiation.
+// feature: each key is its own instantiation. The kernel headers keep their code in an
+// unnamed namespace: the AVX2 table compiles the same templates for AVX2, and the linker must
+// never take one file's copy for the other's.
 #pragma once
 
 #include "QuadArithmetic.h"
@@ -18,6 +20,8 @@
 #include <type_traits>
 #include <utility>
 #include <xmmintrin.h>
+
+namespace {
 
 template <QuadKey Key> struct QuadPolicies {
     static constexpr QuadFeatures kFeatures{Key};
@@ -291,3 +295,5 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
         traversal.StepRow();
     }
 }
+
+} // namespace

@@ -1,6 +1,8 @@
-// The 128 instantiations of the quad kernel, in key order.
+// The 128 instantiations of the quad kernel, in key order, and the choice of the AVX2 members
+// where the processor has AVX2.
+#include "QuadKernelTable.h"
+
 #include "QuadKernel.h"
-#include "QuadKernels.h"
 
 #include <array>
 #include <utility>
@@ -8,13 +10,12 @@
 namespace {
 
 template <bool Fast, QuadKey... Keys>
-constexpr std::array<QuadKernel, sizeof...(Keys)> MakeTable(std::integer_sequence<QuadKey, Keys...>) {
+constexpr QuadKernelTable MakeTable(std::integer_sequence<QuadKey, Keys...>) {
     return {&RasterizeSpriteQuadMember<Keys, Fast>...};
 }
 
-constexpr std::array<QuadKernel, kQuadKeyCount> kMembers =
-    MakeTable<true>(std::make_integer_sequence<QuadKey, kQuadKeyCount>());
-constexpr std::array<QuadKernel, kQuadKeyCount> kRowByRowMembers =
+constexpr QuadKernelTable kMembers = MakeTable<true>(std::make_integer_sequence<QuadKey, kQuadKeyCount>());
+constexpr QuadKernelTable kRowByRowMembers =
     MakeTable<false>(std::make_integer_sequence<QuadKey, kQuadKeyCount>());
 
 // "RasterizeSpriteQuad_K" and the key in three digits.
@@ -36,6 +37,11 @@ constexpr auto kNames = MakeNames();
 } // namespace
 
 QuadKernel RasterizeSpriteQuad(QuadKey key) {
+    key %= kQuadKeyCount;
+    return key & UseSse && QuadAvx2Available() ? kQuadAvx2Members[key] : kMembers[key];
+}
+
+QuadKernel RasterizeSpriteQuadWithoutAvx2(QuadKey key) {
     return kMembers[key % kQuadKeyCount];
 }
 

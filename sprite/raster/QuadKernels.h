@@ -24,8 +24,12 @@ using QuadKernel = void (*)(ISurface& dest, const ClipRect& clip, const SpriteVe
                             ISurface& source, const SpriteColor& addColor, const SpriteColor& multiplyColor,
                             const BlendTables& tables);
 
-// The member for a key (0..127).
+// The member for a key (0..127). Where the processor has AVX2 the UseSse members are the ones
+// compiled for it: the same picture, byte for byte, as on a processor without.
 QuadKernel RasterizeSpriteQuad(QuadKey key);
+
+// The member a processor without AVX2 draws with (the tests compare it with the AVX2 one).
+QuadKernel RasterizeSpriteQuadWithoutAvx2(QuadKey key);
 
 // The same member drawing its box one row after another, pixel by pixel, where the UseSse
 // members walk four rows at once or four pixels of a row: the same picture, byte for byte
@@ -39,3 +43,6 @@ const char* QuadKernelName(QuadKey key);
 // Tests set ORBISK_QUAD_SCALAR=1 to have it answer false and so draw with the scalar
 // members on a machine that has both.
 bool QuadSseAvailable();
+
+// True when the processor has AVX2, so that RasterizeSpriteQuad gives the AVX2 members.
+bool QuadAvx2Available();

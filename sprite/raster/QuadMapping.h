@@ -12,6 +12,8 @@
 
 #include <xmmintrin.h>
 
+namespace {
+
 template <class Arithmetic> struct AffineMapping {
     static constexpr bool kNeedsWeightsPerPixel = false;
 
@@ -89,3 +91,5 @@ template <class Arithmetic> struct PerspectiveMapping {
         QUAD_PIXEL void StepPixel() {}
     };
 };
+
+} // namespace

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <emmintrin.h>
 
+namespace {
+
 namespace quadstage {
 
 // B, G, R mixed with one weight (0..255) at once: per byte d + (((c - d) × w) >> 8) equals
@@ -204,3 +206,5 @@ struct PackedAlphaStage {
                                 mix(_mm_unpackhi_epi8(destination, zero), _mm_unpackhi_epi8(texels, zero)));
     }
 };
+
+} // namespace

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <emmintrin.h>
 
+namespace {
+
 // The widest row whose columns the samplers work out ahead (the row walk's stack tables).
 inline constexpr int64_t kRowColumnsAhead = 2048;
 
@@ -357,3 +359,5 @@ template <class Arithmetic, class Colour, class Filter> struct FilterSampler {
         return across;
     }
 };
+
+} // namespace

@@ -1,4 +1,5 @@
-// Whether the processor lets the SSE members run, and the tests' switch that says no.
+// Whether the processor lets the SSE members run, and the tests' switch that says no; whether
+// it runs the AVX2 ones.
 #include "QuadKernels.h"
 
 #include <cstdlib>
@@ -9,4 +10,13 @@ bool QuadSseAvailable() {
     if (scalar && std::strcmp(scalar, "1") == 0) return false;
     __builtin_cpu_init();
     return __builtin_cpu_supports("sse") && __builtin_cpu_supports("sse2");
+}
+
+bool QuadAvx2Available() {
+    // Asked on every call of RasterizeSpriteQuad: the answer is found once.
+    static const bool hasAvx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return hasAvx2;
 }

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <xmmintrin.h>
 
+namespace {
+
 // Columns first..end-1 of a row of the box: the pixels it draws.
 struct RowSpan {
     int64_t first, end;
@@ -169,3 +171,5 @@ template <class Arithmetic> struct GeneralQuadTraversal {
         }
     };
 };
+
+} // namespace

@@ -1,7 +1,8 @@
 // The UseSse members walk four rows at once, and affine quads whose v stays the same along a
 // row four pixels at a time (the general ones each row's drawn run): on random turned,
 // sheared, perspective, scaled, trapezoid and out-of-range geometry their pictures equal,
-// byte for byte, those of the same members drawing one row after another.
+// byte for byte, those of the same members drawing one row after another, and those of the
+// members compiled for AVX2 equal those of the members compiled without.
 #include "QuadTestSupport.h"
 #include "QuadTraversal.h"
 
@@ -93,8 +94,10 @@ QuadScene RandomTrapezoid(std::mt19937& random, int32_t destWidth, int32_t destH
 }
 
 using SceneMaker = QuadScene (*)(std::mt19937&, int32_t, int32_t);
+using MemberOf = QuadKernel (*)(QuadKey);
 
-void ExpectRowByRowPictures(SceneMaker makeScene, uint32_t seed) {
+// Each UseSse member from drawn against the one from expected on forty scenes of a kind.
+void ExpectSamePictures(MemberOf drawn, MemberOf expected, SceneMaker makeScene, uint32_t seed) {
     constexpr int32_t kWidth = 48, kHeight = 40;
     std::mt19937 random(seed);
     const std::vector<uint32_t> background = PatternPixels(kWidth, kHeight, 5);
@@ -107,15 +110,18 @@ void ExpectRowByRowPictures(SceneMaker makeScene, uint32_t seed) {
             CheckedSurface fourRows(kWidth, kHeight, false), rowByRow(kWidth, kHeight, false);
             fourRows.SetPixels(background);
             rowByRow.SetPixels(background);
-            RasterizeSpriteQuad(key)(fourRows, s.clip, s.a, s.texA, s.b, s.texB, s.c, s.texC, s.d,
-                                     s.blendRate, source, s.addColor, s.multiplyColor, TestBlendTables());
-            RasterizeSpriteQuadRowByRow(key)(rowByRow, s.clip, s.a, s.texA, s.b, s.texB, s.c, s.texC, s.d,
-                                             s.blendRate, source, s.addColor, s.multiplyColor,
-                                             TestBlendTables());
+            drawn(key)(fourRows, s.clip, s.a, s.texA, s.b, s.texB, s.c, s.texC, s.d, s.blendRate, source,
+                       s.addColor, s.multiplyColor, TestBlendTables());
+            expected(key)(rowByRow, s.clip, s.a, s.texA, s.b, s.texB, s.c, s.texC, s.d, s.blendRate, source,
+                          s.addColor, s.multiplyColor, TestBlendTables());
             ASSERT_EQ(fourRows.Pixels(), rowByRow.Pixels()) << QuadKernelName(key) << ", trial " << trial;
             ASSERT_TRUE(fourRows.PaddingIntact()) << QuadKernelName(key) << ", trial " << trial;
         }
     }
+}
+
+void ExpectRowByRowPictures(SceneMaker makeScene, uint32_t seed) {
+    ExpectSamePictures(RasterizeSpriteQuad, RasterizeSpriteQuadRowByRow, makeScene, seed);
 }
 
 TEST(QuadFourRows, DrawTheSamePictureAsRowByRow) {
@@ -128,6 +134,21 @@ TEST(QuadFourRows, ScaledBoxesDrawTheSamePictureAsRowByRow) {
 
 TEST(QuadFourRows, TrapezoidsDrawTheSamePictureAsRowByRow) {
     ExpectRowByRowPictures(RandomTrapezoid, 20261221);
+}
+
+// Where the processor has AVX2 the UseSse members are the ones compiled for it (the tests
+// above draw with them); on the same kinds of scene they draw the pictures of the members a
+// processor without AVX2 takes. The members without UseSse are the same either way.
+TEST(QuadAvx2, MembersDrawThePicturesOfTheMembersWithoutAvx2) {
+    if (!QuadAvx2Available()) GTEST_SKIP() << "the processor has no AVX2";
+    for (QuadKey key = 0; key < kQuadKeyCount; ++key) {
+        if (!(key & UseSse)) {
+            EXPECT_EQ(RasterizeSpriteQuad(key), RasterizeSpriteQuadWithoutAvx2(key)) << QuadKernelName(key);
+        }
+    }
+    uint32_t seed = 20261223;
+    for (const SceneMaker makeScene : {RandomScene, RandomScale, RandomTrapezoid})
+        ExpectSamePictures(RasterizeSpriteQuad, RasterizeSpriteQuadWithoutAvx2, makeScene, seed++);
 }
 
 // Fixed quads where the four-column blocks meet the ends of the box: a turned quad over the

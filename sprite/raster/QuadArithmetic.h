@@ -156,22 +156,27 @@ struct SseArithmetic {
         fixed = _mm_cvttps_epi32(_mm_mul_ps(Clamp(coordinate, last), _mm_set1_ps(128.0f)));
         second = _mm_cvttps_epi32(Clamp(_mm_add_ps(coordinate, _mm_set1_ps(1.0f)), last));
     }
-    // Four lanes of (wA·uA + wB·uB) + wC·uC.
-    QUAD_PIXEL static __m128 WeightedSum(__m128 wA, __m128 wB, __m128 wC, float uA, float uB, float uC) {
-        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(wA, _mm_set1_ps(uA)), _mm_mul_ps(wB, _mm_set1_ps(uB))),
-                          _mm_mul_ps(wC, _mm_set1_ps(uC)));
+    // The lanes of (wA·uA + wB·uB) + wC·uC.
+    template <class L>
+    QUAD_PIXEL static typename L::Float WeightedSum(typename L::Float wA, typename L::Float wB,
+                                                    typename L::Float wC, float uA, float uB, float uC) {
+        return L::Add(L::Add(L::Multiply(wA, L::Splat(uA)), L::Multiply(wB, L::Splat(uB))),
+                      L::Multiply(wC, L::Splat(uC)));
     }
     // Skipped unless every weight is 0 or more: a lane mask, all ones where covered.
-    QUAD_PIXEL static __m128 Inside(__m128 weight) { return _mm_cmpge_ps(weight, _mm_setzero_ps()); }
-    QUAD_PIXEL static void Project(const PerspectiveTerms& a, const PerspectiveTerms& b,
-                                   const PerspectiveTerms& c, __m128 wA, __m128 wB, __m128 wC, __m128& u,
-                                   __m128& v) {
-        const __m128 s = WeightedSum(wA, wB, wC, a.p, b.p, c.p);
-        const __m128 sv = WeightedSum(wA, wB, wC, a.pv, b.pv, c.pv);
-        const __m128 su = WeightedSum(wA, wB, wC, a.pu, b.pu, c.pu);
-        const __m128 q = _mm_rcp_ps(s);
-        v = _mm_mul_ps(sv, q);
-        u = _mm_mul_ps(su, q);
+    template <class L> QUAD_PIXEL static typename L::Float Inside(typename L::Float weight) {
+        return L::AtLeastZero(weight);
+    }
+    template <class L>
+    QUAD_PIXEL static void Project(const PerspectiveTerms& a, const PerspectiveTerms& b, const PerspectiveTerms& c,
+                                   typename L::Float wA, typename L::Float wB, typename L::Float wC,
+                                   typename L::Float& u, typename L::Float& v) {
+        const typename L::Float s = WeightedSum<L>(wA, wB, wC, a.p, b.p, c.p);
+        const typename L::Float sv = WeightedSum<L>(wA, wB, wC, a.pv, b.pv, c.pv);
+        const typename L::Float su = WeightedSum<L>(wA, wB, wC, a.pu, b.pu, c.pu);
+        const typename L::Float q = L::Reciprocal(s);
+        v = L::Multiply(sv, q);
+        u = L::Multiply(su, q);
     }
 };
 

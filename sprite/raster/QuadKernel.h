@@ -8,6 +8,7 @@
 #include "QuadArithmetic.h"
 #include "QuadColorTransform.h"
 #include "QuadKey.h"
+#include "QuadLanes.h"
 #include "QuadMapping.h"
 #include "QuadPixelStage.h"
 #include "QuadSampler.h"
@@ -15,6 +16,7 @@
 #include "QuadTraversal.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <type_traits>
@@ -47,6 +49,13 @@ template <QuadKey Key> struct QuadPolicies {
     using Stage = std::conditional_t<kFeatures.sourceAlpha, AlphaAnyStage, OpaqueStage>;
 };
 
+// N copies of value.
+template <int N, class T> std::array<T, N> Copies(const T& value) {
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+        return std::array<T, N>{((void)I, value)...};
+    }(std::make_index_sequence<N>());
+}
+
 // Whether source bytes could be target bytes of the box: then the rows are drawn one after
 // another, so that each pixel reads what the rows above it left.
 inline bool Overlaps(const uint8_t* source, ptrdiff_t sourcePitch, int32_t sourceHeight, const uint8_t* dest,
@@ -62,10 +71,11 @@ inline bool Overlaps(const uint8_t* source, ptrdiff_t sourcePitch, int32_t sourc
     return sourceStart < destEnd && destStart < sourceEnd;
 }
 
-// Fast: the SSE members may walk four rows at a time, one per lane, and the affine ones take
-// rows along which v stays the same four pixels at a time; each pixel takes the same steps in
-// the same order as in its row alone, so the picture is the same.
-template <QuadKey Key, bool Fast>
+// Fast: the SSE members may walk several rows at a time, one per lane (the perspective ones as
+// many as WideLanes holds, then four at a time), and the affine ones take rows along which v stays the same four
+// pixels at a time; each pixel takes the same steps in the same order as in its row alone, so
+// the picture is the same.
+template <QuadKey Key, bool Fast, class WideLanes = FourRowLanes>
 void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const SpriteVertex& topLeft,
                                const TexCoord& texTopLeft, const SpriteVertex& topRight,
                                const TexCoord& texTopRight, const SpriteVertex& bottomLeft,
@@ -118,11 +128,11 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
     constexpr bool kStepBC = Mapping::kNeedsWeightsPerPixel || Traversal::kTestsWeights;
     int64_t row = 0;
     if constexpr (Fast && P::kFeatures.useSse) {
-        const __m128 stepA = _mm_set1_ps(a.a), stepB = _mm_set1_ps(b.a), stepC = _mm_set1_ps(c.a);
-        // The next four rows, each started as the single-row loop starts it, as lanes.
-        auto startFourRows = [&](float (&wA)[4], float (&wB)[4], float (&wC)[4], Traversal (&rowTraversals)[4],
-                                 Mapping (&rowMappings)[4]) {
-            for (int lane = 0; lane < 4; ++lane) {
+        // The next rows, each started as the single-row loop starts it, as lanes.
+        auto startRows = [&]<size_t kRows>(float (&wA)[kRows], float (&wB)[kRows], float (&wC)[kRows],
+                                        std::array<Traversal, kRows>& rowTraversals,
+                                        std::array<Mapping, kRows>& rowMappings) {
+            for (size_t lane = 0; lane < kRows; ++lane) {
                 wA[lane] = columnA + rowA;
                 wB[lane] = columnB + rowB;
                 wC[lane] = columnC + rowC;
@@ -160,12 +170,13 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                     // Four rows started as the single-row loop starts each (past the box, worked out
                     // and not drawn), their runs found at once.
                     float wA[4], wB[4], wC[4];
-                    Traversal rowTraversals[4] = {traversal, traversal, traversal, traversal};
-                    Mapping rowMappings[4] = {mapping, mapping, mapping, mapping};
-                    startFourRows(wA, wB, wC, rowTraversals, rowMappings);
+                    auto rowTraversals = Copies<4>(traversal);
+                    auto rowMappings = Copies<4>(mapping);
+                    startRows(wA, wB, wC, rowTraversals, rowMappings);
                     RowSpan spans[4];
-                    typename Traversal::Lanes(rowTraversals)
-                        .Spans(_mm_loadu_ps(wB), _mm_loadu_ps(wC), stepB, stepC, width, spans);
+                    typename Traversal::template Lanes<FourRowLanes>(rowTraversals)
+                        .Spans(_mm_loadu_ps(wB), _mm_loadu_ps(wC), _mm_set1_ps(b.a), _mm_set1_ps(c.a), width,
+                               spans);
                     for (int64_t lane = 0; lane < std::min<int64_t>(4, height - row); ++lane) {
                         const Mapping& rowMapping = rowMappings[lane];
                         const uint32_t start = std::bit_cast<uint32_t>(rowMapping.u);
@@ -197,75 +208,105 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                 return;
             }
         }
-        if (height >= 4 && plane.IndicesFitLanes() &&
-            !Overlaps(plane.base, plane.pitch, sourceHeight, destRow, destPitch, height)) {
-            for (; row + 4 <= height; row += 4) {
-                float wA[4], wB[4], wC[4];
-                Traversal rowTraversals[4] = {traversal, traversal, traversal, traversal};
-                Mapping rowMappings[4] = {mapping, mapping, mapping, mapping};
-                startFourRows(wA, wB, wC, rowTraversals, rowMappings);
-                uint8_t* pixel[4];
-                for (int lane = 0; lane < 4; ++lane) {
+        // Rows L::kRows at a time, one per lane; the texels are fetched and the pixels drawn four
+        // rows at a time, a group of four lanes each.
+        auto walkRows = [&]<class L>() QUAD_PIXEL_LAMBDA {
+            using Float = typename L::Float;
+            constexpr int kRows = L::kRows, kGroups = kRows / 4;
+            const Float stepA = L::Splat(a.a), stepB = L::Splat(b.a), stepC = L::Splat(c.a);
+            for (; row + kRows <= height; row += kRows) {
+                float wA[kRows], wB[kRows], wC[kRows];
+                auto rowTraversals = Copies<kRows>(traversal);
+                auto rowMappings = Copies<kRows>(mapping);
+                startRows(wA, wB, wC, rowTraversals, rowMappings);
+                uint8_t* pixel[kRows];
+                for (int lane = 0; lane < kRows; ++lane) {
                     pixel[lane] = destRow;
                     destRow += destPitch;
                 }
-                typename Traversal::Lanes coverage(rowTraversals);
-                typename Mapping::Lanes lanes(rowMappings);
-                __m128 weightA = _mm_loadu_ps(wA), weightB = _mm_loadu_ps(wB), weightC = _mm_loadu_ps(wC);
-                // The texels of the four rows' pixels in the next column, and which of them are drawn.
-                auto nextColumn = [&](__m128i& texels) QUAD_PIXEL_LAMBDA {
+                typename Traversal::template Lanes<L> coverage(rowTraversals);
+                typename Mapping::template Lanes<L> lanes(rowMappings);
+                Float weightA = L::Load(wA), weightB = L::Load(wB), weightC = L::Load(wC);
+                // The texels of the rows' pixels in the next column, four rows per group, and which
+                // of them are drawn.
+                auto nextColumn = [&](__m128i (&texels)[kGroups]) QUAD_PIXEL_LAMBDA {
                     const int covered = coverage.Covers(weightB, weightC);
                     if (covered) {
                         // Every lane's texel lies inside the source, covered or not.
-                        __m128 u, v;
+                        Float u, v;
                         lanes.Coordinate(weightA, weightB, weightC, u, v);
-                        texels = sample.Four(u, v);
+                        texels[0] = sample.Four(L::template Four<0>(u), L::template Four<0>(v));
+                        if constexpr (kGroups > 1)
+                            texels[1] = sample.Four(L::template Four<1>(u), L::template Four<1>(v));
                     }
-                    if constexpr (kStepA) weightA = _mm_add_ps(weightA, stepA);
+                    if constexpr (kStepA) weightA = L::Add(weightA, stepA);
                     if constexpr (kStepBC) {
-                        weightB = _mm_add_ps(weightB, stepB);
-                        weightC = _mm_add_ps(weightC, stepC);
+                        weightB = L::Add(weightB, stepB);
+                        weightC = L::Add(weightC, stepC);
                     }
                     coverage.StepPixel();
                     lanes.StepPixel();
                     return covered;
                 };
-                // The four rows' pixels of one column through the stage, the drawn ones written.
-                auto drawColumn = [&](int64_t column, __m128i texels, int covered) QUAD_PIXEL_LAMBDA {
-                    uint8_t* const pixels[4] = {pixel[0] + 4 * column, pixel[1] + 4 * column,
-                                                pixel[2] + 4 * column, pixel[3] + 4 * column};
+                // One group's four pixels of a column through the stage, the drawn ones written.
+                auto drawColumn = [&](int group, int64_t column, __m128i texels, int covered) QUAD_PIXEL_LAMBDA {
+                    uint8_t* const* rows = pixel + 4 * group;
+                    uint8_t* const pixels[4] = {rows[0] + 4 * column, rows[1] + 4 * column, rows[2] + 4 * column,
+                                                rows[3] + 4 * column};
                     quadstage::Four(stage, pixels, texels, covered);
                 };
+                auto drawGroups = [&](int64_t column, const __m128i (&texels)[kGroups], int covered)
+                                      QUAD_PIXEL_LAMBDA {
+                    for (int group = 0; group < kGroups; ++group)
+                        if (const int groupCovered = (covered >> 4 * group) & 15)
+                            drawColumn(group, column, texels[group], groupCovered);
+                };
                 int64_t column = 0;
-                // Four columns at a time, as one block where all sixteen pixels are drawn. Worth it
-                // for one-texel fetches where the stage reads the pixels or the texels come
-                // recoloured in a register; an untransformed texel that replaces its pixel goes
-                // from its load straight to its store, and the four-texel filter's cost hides
-                // what the block saves.
+                // Four columns at a time, as one block per group where all its sixteen pixels are
+                // drawn. Worth it for one-texel fetches where the stage reads the pixels or the
+                // texels come recoloured in a register; an untransformed texel that replaces its
+                // pixel goes from its load straight to its store, and the four-texel filter's cost
+                // hides what the block saves.
                 constexpr bool kDrawsBlocks = !P::kFiltersFourTexels && (P::Stage::kReadsDestination ||
                                                                         P::kFeatures.colorTransform);
                 if constexpr (kDrawsBlocks) {
                     for (; column + 4 <= width; column += 4) {
-                        __m128i texels[4] = {};
+                        __m128i texels[4][kGroups] = {};
                         int covered[4];
                         for (int k = 0; k < 4; ++k)
                             covered[k] = nextColumn(texels[k]);
-                        if ((covered[0] & covered[1] & covered[2] & covered[3]) == 15) {
-                            uint8_t* const rows[4] = {pixel[0] + 4 * column, pixel[1] + 4 * column,
-                                                      pixel[2] + 4 * column, pixel[3] + 4 * column};
-                            quadstage::Block(stage, rows, texels);
-                        } else {
-                            for (int k = 0; k < 4; ++k)
-                                if (covered[k]) drawColumn(column + k, texels[k], covered[k]);
+                        const int coveredThroughout = covered[0] & covered[1] & covered[2] & covered[3];
+                        for (int group = 0; group < kGroups; ++group) {
+                            if ((coveredThroughout >> 4 * group & 15) == 15) {
+                                uint8_t* const* rows = pixel + 4 * group;
+                                uint8_t* const blockRows[4] = {rows[0] + 4 * column, rows[1] + 4 * column,
+                                                               rows[2] + 4 * column, rows[3] + 4 * column};
+                                const __m128i block[4] = {texels[0][group], texels[1][group], texels[2][group],
+                                                          texels[3][group]};
+                                quadstage::Block(stage, blockRows, block);
+                            } else {
+                                for (int k = 0; k < 4; ++k)
+                                    if (const int groupCovered = covered[k] >> 4 * group & 15)
+                                        drawColumn(group, column + k, texels[k][group], groupCovered);
+                            }
                         }
                     }
                 }
                 for (; column < width; ++column) {
-                    __m128i texels;
+                    __m128i texels[kGroups];
                     const int covered = nextColumn(texels);
-                    if (covered) drawColumn(column, texels, covered);
+                    drawGroups(column, texels, covered);
                 }
             }
+        };
+        if (height >= 4 && plane.IndicesFitLanes() &&
+            !Overlaps(plane.base, plane.pitch, sourceHeight, destRow, destPitch, height)) {
+            // The wide walk halves the per-pixel float work, of which the perspective members have
+            // much (three weighted sums and a reciprocal); in the affine ones its registers cost
+            // more than it saves.
+            if constexpr (WideLanes::kRows > 4 && P::kFeatures.perspective)
+                walkRows.template operator()<WideLanes>();
+            walkRows.template operator()<FourRowLanes>();
         }
     }
     for (; row < height; ++row) {

@@ -1,15 +1,17 @@
 // Texture mapping over the first triangle (A, B, C); D only bounds and culls. Affine: U
 // and V are formed from the weights at each row's first pixel and stepped by dudx, dvdx
 // along the row. Perspective: u/w, v/w and 1/w are interpolated and divided per pixel.
-// Lanes map four rows at once for the SSE members, each lane as its row's mapping would.
+// Lanes map several rows at once for the SSE members, each lane as its row's mapping would.
 #pragma once
 
 #include "QuadInline.h"
 
 #include "QuadArithmetic.h"
+#include "QuadLanes.h"
 #include "QuadRecords.h"
 #include "QuadSetUp.h"
 
+#include <array>
 #include <xmmintrin.h>
 
 namespace {
@@ -43,20 +45,27 @@ template <class Arithmetic> struct AffineMapping {
         v += dvdx;
     }
 
-    struct Lanes {
-        __m128 u, v, dudx, dvdx;
+    template <class L> struct Lanes {
+        using Float = typename L::Float;
+        Float u, v, dudx, dvdx;
 
-        explicit Lanes(const AffineMapping (&rows)[4])
-            : u(_mm_setr_ps(rows[0].u, rows[1].u, rows[2].u, rows[3].u)),
-              v(_mm_setr_ps(rows[0].v, rows[1].v, rows[2].v, rows[3].v)), dudx(_mm_set1_ps(rows[0].dudx)),
-              dvdx(_mm_set1_ps(rows[0].dvdx)) {}
-        QUAD_PIXEL void Coordinate(__m128, __m128, __m128, __m128& pixelU, __m128& pixelV) const {
+        explicit Lanes(const std::array<AffineMapping, L::kRows>& rows)
+            : dudx(L::Splat(rows[0].dudx)), dvdx(L::Splat(rows[0].dvdx)) {
+            float rowU[L::kRows], rowV[L::kRows];
+            for (int lane = 0; lane < L::kRows; ++lane) {
+                rowU[lane] = rows[lane].u;
+                rowV[lane] = rows[lane].v;
+            }
+            u = L::Load(rowU);
+            v = L::Load(rowV);
+        }
+        QUAD_PIXEL void Coordinate(Float, Float, Float, Float& pixelU, Float& pixelV) const {
             pixelU = u;
             pixelV = v;
         }
         QUAD_PIXEL void StepPixel() {
-            u = _mm_add_ps(u, dudx);
-            v = _mm_add_ps(v, dvdx);
+            u = L::Add(u, dudx);
+            v = L::Add(v, dvdx);
         }
     };
 };
@@ -81,12 +90,13 @@ template <class Arithmetic> struct PerspectiveMapping {
     }
     QUAD_PIXEL void StepPixel() {}
 
-    struct Lanes {
+    template <class L> struct Lanes {
+        using Float = typename L::Float;
         const PerspectiveMapping& mapping;
 
-        explicit Lanes(const PerspectiveMapping (&rows)[4]) : mapping(rows[0]) {}
-        QUAD_PIXEL void Coordinate(__m128 wA, __m128 wB, __m128 wC, __m128& pixelU, __m128& pixelV) const {
-            Arithmetic::Project(mapping.a, mapping.b, mapping.c, wA, wB, wC, pixelU, pixelV);
+        explicit Lanes(const std::array<PerspectiveMapping, L::kRows>& rows) : mapping(rows[0]) {}
+        QUAD_PIXEL void Coordinate(Float wA, Float wB, Float wC, Float& pixelU, Float& pixelV) const {
+            Arithmetic::template Project<L>(mapping.a, mapping.b, mapping.c, wA, wB, wC, pixelU, pixelV);
         }
         QUAD_PIXEL void StepPixel() {}
     };

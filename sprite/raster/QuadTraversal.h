@@ -2,15 +2,17 @@
 // draws a pixel only when its top-left corner lies on the inner side of the four outer
 // edges (C-A and A-B from the first triangle's weights, D-C and B-D from the second's).
 // The diagonal B-C is no edge. Skipped pixels step like drawn ones. The SSE members also walk
-// four rows at once, one per lane (Lanes, built from the four rows' started traversals), and
-// may find each row's drawn run first and draw it as one (Spans).
+// several rows at once, one per lane (Lanes, built from the rows' started traversals), and
+// may find each row's drawn run first and draw it as one (Spans, four rows at a time).
 #pragma once
 
 #include "QuadInline.h"
 
+#include "QuadLanes.h"
 #include "QuadSetUp.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <xmmintrin.h>
@@ -31,9 +33,9 @@ struct AxisAlignedTraversal {
     QUAD_PIXEL void StepPixel() {}
     QUAD_PIXEL void StepRow() {}
 
-    struct Lanes {
-        explicit Lanes(const AxisAlignedTraversal (&)[4]) {}
-        QUAD_PIXEL int Covers(__m128, __m128) const { return 15; }
+    template <class L> struct Lanes {
+        explicit Lanes(const std::array<AxisAlignedTraversal, L::kRows>&) {}
+        QUAD_PIXEL int Covers(typename L::Float, typename L::Float) const { return (1 << L::kRows) - 1; }
         QUAD_PIXEL void StepPixel() {}
         QUAD_PIXEL void Spans(__m128, __m128, __m128, __m128, int64_t width, RowSpan (&spans)[4]) const {
             for (RowSpan& span : spans)
@@ -98,23 +100,31 @@ template <class Arithmetic> struct GeneralQuadTraversal {
         rowC2 += c2.b;
     }
 
-    // The four rows' weights of the second triangle, stepped as StepPixel steps each.
-    struct Lanes {
-        __m128 weightB2, weightC2, stepB2, stepC2;
+    // The rows' weights of the second triangle, one row per lane, stepped as StepPixel steps
+    // each.
+    template <class L> struct Lanes {
+        using Float = typename L::Float;
+        Float weightB2, weightC2, stepB2, stepC2;
 
-        explicit Lanes(const GeneralQuadTraversal (&rows)[4])
-            : weightB2(_mm_setr_ps(rows[0].weightB2, rows[1].weightB2, rows[2].weightB2, rows[3].weightB2)),
-              weightC2(_mm_setr_ps(rows[0].weightC2, rows[1].weightC2, rows[2].weightC2, rows[3].weightC2)),
-              stepB2(_mm_set1_ps(rows[0].b2.a)), stepC2(_mm_set1_ps(rows[0].c2.a)) {}
+        explicit Lanes(const std::array<GeneralQuadTraversal, L::kRows>& rows) : stepB2(L::Splat(rows[0].b2.a)),
+                                                                          stepC2(L::Splat(rows[0].c2.a)) {
+            float b2[L::kRows], c2[L::kRows];
+            for (int lane = 0; lane < L::kRows; ++lane) {
+                b2[lane] = rows[lane].weightB2;
+                c2[lane] = rows[lane].weightC2;
+            }
+            weightB2 = L::Load(b2);
+            weightC2 = L::Load(c2);
+        }
         // Bit j set when row j's pixel is drawn.
-        QUAD_PIXEL int Covers(__m128 weightB, __m128 weightC) const {
-            return _mm_movemask_ps(
-                _mm_and_ps(_mm_and_ps(Arithmetic::Inside(weightB), Arithmetic::Inside(weightC)),
-                           _mm_and_ps(Arithmetic::Inside(weightB2), Arithmetic::Inside(weightC2))));
+        QUAD_PIXEL int Covers(Float weightB, Float weightC) const {
+            using A = Arithmetic;
+            return L::Mask(L::And(L::And(A::template Inside<L>(weightB), A::template Inside<L>(weightC)),
+                                  L::And(A::template Inside<L>(weightB2), A::template Inside<L>(weightC2))));
         }
         QUAD_PIXEL void StepPixel() {
-            weightB2 = _mm_add_ps(weightB2, stepB2);
-            weightC2 = _mm_add_ps(weightC2, stepC2);
+            weightB2 = L::Add(weightB2, stepB2);
+            weightC2 = L::Add(weightC2, stepC2);
         }
         // Each lane's drawn run, from its first pixel's weights B and C and their steps. Along
         // a row every weight takes the same constant at each step, so (rounding keeps the

@@ -263,12 +263,13 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                 };
                 int64_t column = 0;
                 // Four columns at a time, as one block per group where all its sixteen pixels are
-                // drawn. Worth it for one-texel fetches where the stage reads the pixels or the
-                // texels come recoloured in a register; an untransformed texel that replaces its
-                // pixel goes from its load straight to its store, and the four-texel filter's cost
-                // hides what the block saves.
-                constexpr bool kDrawsBlocks = !P::kFiltersFourTexels && (P::Stage::kReadsDestination ||
-                                                                        P::kFeatures.colorTransform);
+                // drawn. Worth it for one-texel fetches where the stage reads the pixels or, in the
+                // four-row walk, the texels come recoloured in a register; an untransformed texel
+                // that replaces its pixel goes from its load straight to its store, and the
+                // four-texel filter's cost hides what the block saves.
+                constexpr bool kDrawsBlocks =
+                    !P::kFiltersFourTexels &&
+                    (P::Stage::kReadsDestination || (kRows == 4 && P::kFeatures.colorTransform));
                 if constexpr (kDrawsBlocks) {
                     for (; column + 4 <= width; column += 4) {
                         __m128i texels[4][kGroups] = {};

@@ -168,9 +168,9 @@ struct SseArithmetic {
         return L::AtLeastZero(weight);
     }
     template <class L>
-    QUAD_PIXEL static void Project(const PerspectiveTerms& a, const PerspectiveTerms& b, const PerspectiveTerms& c,
-                                   typename L::Float wA, typename L::Float wB, typename L::Float wC,
-                                   typename L::Float& u, typename L::Float& v) {
+    QUAD_PIXEL static void Project(const PerspectiveTerms& a, const PerspectiveTerms& b,
+                                   const PerspectiveTerms& c, typename L::Float wA, typename L::Float wB,
+                                   typename L::Float wC, typename L::Float& u, typename L::Float& v) {
         const typename L::Float s = WeightedSum<L>(wA, wB, wC, a.p, b.p, c.p);
         const typename L::Float sv = WeightedSum<L>(wA, wB, wC, a.pv, b.pv, c.pv);
         const typename L::Float su = WeightedSum<L>(wA, wB, wC, a.pu, b.pu, c.pu);

@@ -72,9 +72,9 @@ inline bool Overlaps(const uint8_t* source, ptrdiff_t sourcePitch, int32_t sourc
 }
 
 // Fast: the SSE members may walk several rows at a time, one per lane (the perspective ones as
-// many as WideLanes holds, then four at a time), and the affine ones take rows along which v stays the same four
-// pixels at a time; each pixel takes the same steps in the same order as in its row alone, so
-// the picture is the same.
+// many as WideLanes holds, then four at a time), and the affine ones take rows along which v
+// stays the same four pixels at a time; each pixel takes the same steps in the same order as in
+// its row alone, so the picture is the same.
 template <QuadKey Key, bool Fast, class WideLanes = FourRowLanes>
 void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const SpriteVertex& topLeft,
                                const TexCoord& texTopLeft, const SpriteVertex& topRight,
@@ -130,8 +130,8 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
     if constexpr (Fast && P::kFeatures.useSse) {
         // The next rows, each started as the single-row loop starts it, as lanes.
         auto startRows = [&]<size_t kRows>(float (&wA)[kRows], float (&wB)[kRows], float (&wC)[kRows],
-                                        std::array<Traversal, kRows>& rowTraversals,
-                                        std::array<Mapping, kRows>& rowMappings) {
+                                           std::array<Traversal, kRows>& rowTraversals,
+                                           std::array<Mapping, kRows>& rowMappings) {
             for (size_t lane = 0; lane < kRows; ++lane) {
                 wA[lane] = columnA + rowA;
                 wB[lane] = columnB + rowB;
@@ -249,10 +249,11 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                     return covered;
                 };
                 // One group's four pixels of a column through the stage, the drawn ones written.
-                auto drawColumn = [&](int group, int64_t column, __m128i texels, int covered) QUAD_PIXEL_LAMBDA {
+                auto drawColumn = [&](int group, int64_t column, __m128i texels,
+                                      int covered) QUAD_PIXEL_LAMBDA {
                     uint8_t* const* rows = pixel + 4 * group;
-                    uint8_t* const pixels[4] = {rows[0] + 4 * column, rows[1] + 4 * column, rows[2] + 4 * column,
-                                                rows[3] + 4 * column};
+                    uint8_t* const pixels[4] = {rows[0] + 4 * column, rows[1] + 4 * column,
+                                                rows[2] + 4 * column, rows[3] + 4 * column};
                     quadstage::Four(stage, pixels, texels, covered);
                 };
                 auto drawGroups = [&](int64_t column, const __m128i (&texels)[kGroups], int covered)
@@ -282,8 +283,8 @@ void RasterizeSpriteQuadMember(ISurface& dest, const ClipRect& clip, const Sprit
                                 uint8_t* const* rows = pixel + 4 * group;
                                 uint8_t* const blockRows[4] = {rows[0] + 4 * column, rows[1] + 4 * column,
                                                                rows[2] + 4 * column, rows[3] + 4 * column};
-                                const __m128i block[4] = {texels[0][group], texels[1][group], texels[2][group],
-                                                          texels[3][group]};
+                                const __m128i block[4] = {texels[0][group], texels[1][group],
+                                                          texels[2][group], texels[3][group]};
                                 quadstage::Block(stage, blockRows, block);
                             } else {
                                 for (int k = 0; k < 4; ++k)

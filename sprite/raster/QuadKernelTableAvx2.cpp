@@ -38,8 +38,10 @@ struct EightRowLanes {
     QUAD_PIXEL static int Mask(Float a) { return _mm256_movemask_ps(a); }
     QUAD_PIXEL static Float Reciprocal(Float a) { return _mm256_rcp_ps(a); }
     template <int Group> QUAD_PIXEL static __m128 Four(Float a) {
-        if constexpr (Group == 0) return _mm256_castps256_ps128(a);
-        else return _mm256_extractf128_ps(a, 1);
+        if constexpr (Group == 0)
+            return _mm256_castps256_ps128(a);
+        else
+            return _mm256_extractf128_ps(a, 1);
     }
 };
 

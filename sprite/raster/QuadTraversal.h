@@ -106,8 +106,8 @@ template <class Arithmetic> struct GeneralQuadTraversal {
         using Float = typename L::Float;
         Float weightB2, weightC2, stepB2, stepC2;
 
-        explicit Lanes(const std::array<GeneralQuadTraversal, L::kRows>& rows) : stepB2(L::Splat(rows[0].b2.a)),
-                                                                          stepC2(L::Splat(rows[0].c2.a)) {
+        explicit Lanes(const std::array<GeneralQuadTraversal, L::kRows>& rows)
+            : stepB2(L::Splat(rows[0].b2.a)), stepC2(L::Splat(rows[0].c2.a)) {
             float b2[L::kRows], c2[L::kRows];
             for (int lane = 0; lane < L::kRows; ++lane) {
                 b2[lane] = rows[lane].weightB2;

@@ -1,5 +1,5 @@
-// The tables of quad kernel members the key selects from: the kernel's instantiations for
-// the processor the library is built for, and its UseSse members compiled for AVX2.
+// A table of quad kernel members by key, and the one of the UseSse members compiled for AVX2
+// (QuadKernelTableAvx2.cpp), which RasterizeSpriteQuad takes from where the processor has AVX2.
 #pragma once
 
 #include "QuadKernels.h"

@@ -73,7 +73,10 @@ inline double SecondsSince(BenchClock::time_point start) {
 namespace best_time {
 
 // A run of `call` repeated as often as fills about `seconds`: the count is found once, by
-// doubling it until a trial lasts a quarter of that; the first trial warms the call up.
+// doubling it until a trial lasts a quarter of that; the first trial warms the call up. The
+// count stops at kMostRepeats: a call the compiler has emptied takes no measurable time, and
+// doubling for it would overflow the count and never end.
+inline constexpr int kMostRepeats = 1 << 30;
 template <class Call> std::function<double()> RepeatedRun(double seconds, Call& call) {
     int repeats = 1;
     for (;;) {
@@ -81,8 +84,9 @@ template <class Call> std::function<double()> RepeatedRun(double seconds, Call& 
         for (int i = 0; i < repeats; ++i)
             call();
         const double taken = SecondsSince(start);
-        if (taken >= seconds / 4) {
-            repeats = std::max(1, int(repeats * seconds / std::max(taken, 1e-9)));
+        if (taken >= seconds / 4 || repeats >= kMostRepeats) {
+            const double fitting = repeats * seconds / std::max(taken, 1e-9);
+            repeats = int(std::clamp(fitting, 1.0, double(kMostRepeats)));
             break;
         }
         repeats *= 2;

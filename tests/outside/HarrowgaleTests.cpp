@@ -117,6 +117,33 @@ TEST_F(OutsideHarrowgale, WideRowsMixLikeTheFormula) {
     }
 }
 
+// Every pair of an old and a new byte, at every rate between the ends: the extremes (0 beside
+// 255 at k 1 and 255) are where a mix in narrow signed lanes would saturate or wrap, and
+// random pictures seldom hold them.
+TEST_F(OutsideHarrowgale, EveryPairOfBytesMixesLikeTheFormulaAtEveryRate) {
+    constexpr int kSide = 128; // 128 x 128 pixels: 65536 bytes, one for each pair
+    ASSERT_TRUE(transition_->Init(kSide, kSide));
+    ISurface* back = transition_->GetBackSceneSurface();
+    ISurface* scene = transition_->GetSceneSurface();
+    for (int y = 0; y < kSide; ++y)
+        for (int byte = 0; byte < 4 * kSide; ++byte) {
+            const int pair = y * 4 * kSide + byte;
+            back->PixelAddress(0, y)[byte] = static_cast<uint8_t>(pair & 0xFF);
+            scene->PixelAddress(0, y)[byte] = static_cast<uint8_t>(pair >> 8);
+        }
+    CTestSurface target(kSide, kSide, true, false);
+    for (int k = 1; k < 256; ++k) {
+        ASSERT_TRUE(transition_->Update(&target, static_cast<float>(k) / 256.0f));
+        for (int pair = 0; pair < 65536; ++pair) {
+            const int b = pair & 0xFF, s = pair >> 8;
+            const int got = target.PixelAddress(0, pair / (4 * kSide))[pair % (4 * kSide)];
+            if (got != b + (((s - b) * k) >> 8))
+                FAIL() << "k " << k << ", old " << b << ", new " << s << ": " << got;
+        }
+    }
+    EXPECT_TRUE(target.PaddingIsClear());
+}
+
 // One of its own pictures as the target (it has Init's size and depth): at the ends of the
 // rate it becomes the picture asked for, itself included, at any width.
 TEST_F(OutsideHarrowgale, ItsOwnPictureAsTheTargetBecomesThePictureOfTheRatesEnd) {

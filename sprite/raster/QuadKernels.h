@@ -25,7 +25,9 @@ using QuadKernel = void (*)(ISurface& dest, const ClipRect& clip, const SpriteVe
                             const BlendTables& tables);
 
 // The member for a key (0..127). Where the processor has AVX2 the UseSse members are the ones
-// compiled for it: the same picture, byte for byte, as on a processor without.
+// compiled for it: the same picture, byte for byte, as the members compiled without draw on
+// that processor. Not across processors: the approximate reciprocal of the perspective
+// members is each processor's own.
 QuadKernel RasterizeSpriteQuad(QuadKey key);
 
 // The member a processor without AVX2 draws with (the tests compare it with the AVX2 one).

@@ -36,6 +36,8 @@ bool RunFrameCycleBench() {
         return false;
     }
     EngineCore& core = *engine.Core();
+    // The frame cycle alone: the layer draws through the compositor that draws nothing.
+    core.layer.SetCompositor(nullptr);
 
     // Positions and depths spread like a busy scene: few depths, many positions.
     std::vector<Key> keys;

@@ -2,6 +2,8 @@
 // it runs the AVX2 ones.
 #include "QuadKernels.h"
 
+#include "BlitSprite2D.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -13,10 +15,6 @@ bool QuadSseAvailable() {
 }
 
 bool QuadAvx2Available() {
-    // Asked on every call of RasterizeSpriteQuad: the answer is found once.
-    static const bool hasAvx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return hasAvx2;
+    // The blend kernels' answer, found once: both kernel families run AVX2 on the same processors.
+    return Blit2DHasAvx2();
 }
